@@ -1,0 +1,22 @@
+#pragma once
+// An RGB(A) picture in memory: rows without padding, row 0 the top row.
+#include <cstdint>
+#include <vector>
+
+class image_t {
+public:
+  image_t() = default;
+  virtual ~image_t() = default;
+
+  // Allocates width x height x bpp / 8 bytes (contents undefined). False, with
+  // no pixels held, when the size is not positive, overflows or exceeds the cap.
+  bool create(int width, int height, int bpp);
+
+  int width = 0;
+  int height = 0;
+  int bpp = 0;
+  std::vector<uint8_t> pixels;
+
+  // Largest side any reader or create() accepts.
+  static constexpr int MAX_SIDE = 32768;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The thin file edge of the format code: whole-file reads and safe writes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads a whole file. Fails on open or read errors and on files larger than
+// max_size (so a hostile path such as a device cannot exhaust memory).
+bool file_read_all(const char* path, std::vector<uint8_t>& out,
+                   size_t max_size = size_t(1) << 31);
+
+// Writes bytes to path through a temporary file in the same folder that is
+// renamed over the target only after every byte reached the disk: a full disk
+// or a missing permission reports failure and leaves no half-written file
+// under the chosen name. New files get the given permission bits.
+bool file_write_atomic(const char* path, const void* data, size_t size,
+                       unsigned mode = 0644, std::string* error = nullptr);

@@ -1,0 +1,80 @@
+#pragma once
+// The MDX model record (Kingpin's model format) and its reader.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The 92-byte file header, field for field as stored (little-endian on disk).
+struct mdx_header_t {
+  char ident[4];  // "IDPX"
+  int32_t version;
+  int32_t skin_width;
+  int32_t skin_height;
+  int32_t frame_size;
+  int32_t num_skins;
+  int32_t num_verts;
+  int32_t num_tris;
+  int32_t num_glcmds;
+  int32_t num_frames;
+  int32_t unread_a[3];
+  int32_t ofs_skins;
+  int32_t ofs_tris;
+  int32_t ofs_frames;
+  int32_t ofs_glcmds;
+  int32_t unread_b[6];
+};
+static_assert(sizeof(mdx_header_t) == 92, "the MDX header is 92 bytes");
+
+struct mdx_triangle_t {
+  int16_t index_xyz[3];  // vertex indices, checked against num_verts by the reader
+  int16_t unused[3];     // kept as stored, never used
+};
+
+struct mdx_vertex_t {
+  float pos[3];     // view axes: (x, z, -y) of the file's point
+  float normal[3];  // file axes, as in the normal table
+};
+
+struct mdx_frame_t {
+  char name[16];  // always zero-terminated
+  std::vector<mdx_vertex_t> verts;
+};
+
+using mdx_skin_name_t = std::array<char, 64>;  // always zero-terminated
+
+struct mdx_model_t {
+  mdx_header_t header{};
+  std::vector<mdx_skin_name_t> skins;
+  std::vector<mdx_triangle_t> triangles;
+  std::vector<mdx_frame_t> frames;
+  std::vector<int32_t> glcmds;       // the GL command words as stored (floats by bit pattern)
+  std::vector<uint8_t> frame_bytes;  // ofs_frames .. ofs_glcmds, byte for byte
+};
+
+// Reads an MDX file; null when it cannot be read or is not a sound MDX file.
+// The caller owns the result and releases it with mdx_free_model.
+mdx_model_t* mdx_read_model(const char* path);
+// The same from bytes in memory; on failure *error (when given) says why.
+mdx_model_t* mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr);
+void mdx_free_model(mdx_model_t* model);
+
+// The 162 unit normals of the Quake II model formats, in their published order.
+extern const float mdx_normal_table[162][3];
+
+// Bounding box of frame 0 in view axes: minX, maxX, minY, maxY, minZ, maxZ.
+struct bounds_t {
+  float minX, maxX, minY, maxY, minZ, maxZ;
+};
+// False (and the box untouched) when the model has no frame 0.
+bool mdx_frame_bounds(const mdx_model_t* model, bounds_t& out);
+
+// GL command words hold floats by their bit pattern.
+float mdx_word_float(int32_t word);
+int32_t mdx_float_word(float value);
+
+// Light normals regenerated from the triangles (replaces stored normals).
+void mdx_face_normal(const mdx_model_t* model, const mdx_triangle_t& tri, int frame, float out[3]);
+void mdx_normalize(float v[3]);
+void mdx_generate_light_normals(mdx_model_t* model);

@@ -1,0 +1,26 @@
+#pragma once
+// PAK archives (the game's "PACK" files): the directory and single entries.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct pak_entry_t {
+  char name[56];  // zero-terminated path inside the archive, "/" separated
+  int32_t offset;
+  int32_t length;
+};
+static_assert(sizeof(pak_entry_t) == 64, "a PAK directory record is 64 bytes");
+
+// Reads the directory sorted in the browser's order. False when the file
+// cannot be opened or is not an archive; *error (when given) says why.
+bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std::string* error = nullptr);
+
+// Folders first, then byte order of the names.
+int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b);
+
+// Copies the first entry named exactly `name` to `dest`. The destination is
+// created only once the entry is found and its data is whole.
+bool pak_extract_entry(const char* path, const char* name, const char* dest, std::string* error = nullptr);
+// The entry's bytes in memory instead of a file.
+bool pak_read_entry(const char* path, const char* name, std::vector<uint8_t>& out, std::string* error = nullptr);

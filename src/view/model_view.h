@@ -1,0 +1,98 @@
+#pragma once
+// The OpenGL view: six model slots, eight texture slots, the camera, render
+// settings and the animation clock.
+#include <cstdint>
+
+#include "model/mdx.h"
+#include "platform/gl_window.h"
+
+enum {
+  VIEW_WATER = 1,
+  VIEW_LIGHT = 2,
+  VIEW_SHININESS = 4,
+  VIEW_INTERPOLATE = 8,
+  VIEW_PAUSED = 32,
+  VIEW_BACKGROUND = 64,
+};
+
+enum {
+  RENDER_WIREFRAME = 0,
+  RENDER_FLAT = 1,
+  RENDER_SMOOTH = 2,
+  RENDER_TEXTURED = 3,
+};
+
+enum { MODEL_SLOTS = 6, TEXTURE_SLOTS = 8 };
+
+// Texture slot holding the skin of each model slot.
+constexpr int skin_texture_slot(int model_slot) {
+  return model_slot == 0 ? 1 : model_slot == 1 ? 2 : model_slot + 3;
+}
+
+// Blends frames in mdx_draw_model while on; always equal to VIEW_INTERPOLATE.
+extern bool mdx_interpolate;
+
+class ModelView : public GlWindow {
+public:
+  // On-screen child of the main window.
+  explicit ModelView(Widget* parent);
+  // Offscreen, for the command-line tool and the drawing tests.
+  ModelView(int width, int height);
+  ~ModelView() override;
+
+  int handleEvent(const Event& event) override;
+  void draw() override;
+
+  // Models and textures.
+  mdx_model_t* setModel(int slot, const char* path);
+  // Puts an already read model into a slot (the view takes ownership).
+  mdx_model_t* setModel(int slot, mdx_model_t* model);
+  mdx_model_t* model(int slot) const;
+  // path is lower-cased in place; returns the slot on success, else 0.
+  int loadTexture(char* path, int slot);
+
+  // Settings; only setBrightness redraws.
+  void setRenderMode(int mode) { renderMode = mode; }
+  void setFlag(int flag, bool on);
+  bool hasFlag(int flag) const { return (flags & flag) == flag; }
+  void setFrameTime(float ms);
+  void setBackgroundColor(float r, float g, float b);
+  void setShadeColor(float r, float g, float b);
+  void setWireframeColor(float r, float g, float b);
+  void setLightColor(float r, float g, float b);
+  void setBrightness(int percent);
+  void setTextureSizeLimit(int pixels) { textureSizeLimit = pixels; }
+  void centerModel();
+
+  // Animation.
+  void setFrameRange(int start, int end);
+  void setFrameState(int start, int end, int current, int next, float fraction);
+  // One clock step at tick count `now` (milliseconds); what an idle event does.
+  void clockStep(uint32_t now);
+
+  // Camera.
+  float rotationX = 0, rotationY = 0, panX = 0, panY = 0, distance = 50.0f;
+  // Slots.
+  mdx_model_t* models[MODEL_SLOTS] = {};
+  unsigned textures[TEXTURE_SLOTS] = {};  // index slot - 1
+  int textureSizeLimit = 512;
+  int renderMode = RENDER_WIREFRAME;
+  // Clock.
+  float frameFraction = 0;
+  int currentFrame = 0, nextFrame = 0, startFrame = 0, endFrame = 0;
+  float frameTime = 125.0f;
+  // Colours, 0..1.
+  float backgroundColor[3] = {0, 0, 0};
+  float shadeColor[3] = {1, 1, 1};
+  float wireframeColor[3] = {1, 1, 1};
+  float lightColor[3] = {1, 1, 1};
+  float brightness = 0.05f;
+  int flags = VIEW_INTERPOLATE;
+
+private:
+  void init();
+  // Mouse state at the last mouse-down.
+  int mouseX0_ = 0, mouseY0_ = 0;
+  float rotationX0_ = 0, rotationY0_ = 0, panX0_ = 0, panY0_ = 0, distance0_ = 0;
+  uint32_t lastTick_ = 0;
+};

@@ -1,0 +1,30 @@
+#include "testing.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string test_temp_dir(const std::string& name) {
+  fs::path dir = fs::path(ORVANE_BINARY_DIR) / "test-tmp" / (name + "-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+std::vector<uint8_t> test_read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void test_write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string test_data_dir(const std::string& package) {
+  fs::path dir = fs::path(ORVANE_TESTDATA_DIR) / package;
+  return fs::is_directory(dir) ? dir.string() : std::string();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Helpers shared by the tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh empty folder under the build tree for one test, removed at exit.
+std::string test_temp_dir(const std::string& name);
+std::vector<uint8_t> test_read_file(const std::string& path);
+void test_write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// Folder of a real package unpacked by tools/fetch-test-data.sh, or "" when
+// it is missing (the test then skips).
+std::string test_data_dir(const std::string& package);

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds Orvane and opens it on the bundled demo.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+build/src/orvane-tool info build/demo/demo.mdx

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package Orvane needs to build, run and test.
+# Only missing packages are installed, so a second run takes seconds.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools
+  libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri
+  libsdl2-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libgtest-dev
+  clang libclang-rt-14-dev
+  xvfb xauth
+  ffmpeg imagemagick assimp-utils
+  desktop-file-utils libxml2-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

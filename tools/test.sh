@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test:
+#   the core, drawing and tool tests (no display), the window tests under
+#   Xvfb, the core tests again under AddressSanitizer and UBSan, and each
+#   reader's fuzzer for a short bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash tools/setup.sh
+
+jobs=$(nproc)
+fuzz_seconds=${ORVANE_FUZZ_SECONDS:-15}
+
+echo "== build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+bash tools/fetch-test-data.sh build/testdata
+
+failed=0
+
+echo "== tests without a display"
+(cd build && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -LE gui) || failed=1
+
+echo "== window tests under Xvfb"
+display=""
+for n in $(seq 90 130); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+(cd build && DISPLAY=$display QT_QPA_PLATFORM=xcb ctest --output-on-failure -L gui) || failed=1
+kill $xvfb_pid 2>/dev/null || true
+
+echo "== core tests under AddressSanitizer and UBSan"
+san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S . -B build-asan -DORVANE_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="$san" \
+  -DORVANE_TESTDATA_DIR_OVERRIDE="$root/build/testdata" >/dev/null
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ctest --output-on-failure) || failed=1
+
+echo "== fuzzers, ${fuzz_seconds}s each"
+cmake -S . -B build-fuzz -DORVANE_FUZZ=ON -DORVANE_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-fuzz -j"$jobs"
+rm -rf build-fuzz/seeds && build-fuzz/tools/orvane-make-seeds build-fuzz/seeds
+fuzz_total=0 fuzz_failed=0
+for target in build-fuzz/tests/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target"); reader=${name#fuzz_}
+  corpus=build-fuzz/corpus/$reader
+  mkdir -p "$corpus" "build-fuzz/seeds/$reader"
+  fuzz_total=$((fuzz_total + 1))
+  if "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 -timeout=10 \
+       -artifact_prefix="build-fuzz/$name-" "$corpus" "build-fuzz/seeds/$reader" >"build-fuzz/$name.log" 2>&1; then
+    echo "fuzz $name: ok ($(grep -c . "build-fuzz/$name.log") log lines)"
+  else
+    echo "fuzz $name: FAILED"; tail -n 40 "build-fuzz/$name.log"
+    fuzz_failed=$((fuzz_failed + 1)); failed=1
+  fi
+done
+echo "fuzz: $((fuzz_total - fuzz_failed)) passed, $fuzz_failed failed"
+
+exit $failed
