@@ -1,0 +1,20 @@
+#pragma once
+// Byte layout of MDX files, in one place; the in-memory records are in mdx.h.
+#include <cstddef>
+#include <cstdint>
+
+namespace mdx_layout {
+constexpr uint32_t IDENT = 0x58504449;  // "IDPX"
+constexpr size_t HEADER_SIZE = 92;
+// Header field offsets.
+constexpr size_t IDENT_OFS = 0, VERSION = 4, SKIN_WIDTH = 8, SKIN_HEIGHT = 12, FRAME_SIZE = 16,
+                 NUM_SKINS = 20, NUM_VERTS = 24, NUM_TRIS = 28, NUM_GLCMDS = 32, NUM_FRAMES = 36,
+                 OFS_SKINS = 52, OFS_TRIS = 56, OFS_FRAMES = 60, OFS_GLCMDS = 64;
+constexpr size_t SKIN_NAME_SIZE = 64;
+constexpr size_t TRIANGLE_SIZE = 12;
+constexpr size_t FRAME_HEADER_SIZE = 40;  // scale[3], translate[3], name[16]
+constexpr size_t FRAME_NAME_OFS = 24, FRAME_NAME_SIZE = 16;
+constexpr size_t VERTEX_SIZE = 4;         // x, y, z, normal index
+constexpr size_t MAX_FRAME_SIZE = 8320;   // 40 + 4 x 2070 vertices
+constexpr int NUM_NORMALS = 162;
+}  // namespace mdx_layout
