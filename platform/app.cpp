@@ -1,0 +1,45 @@
+#include "platform/app.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+
+#include "platform/event.h"
+#include "platform/widget.h"
+
+namespace {
+Widget* g_idle_target = nullptr;
+std::unique_ptr<QApplication> g_app;
+int g_status = 0;
+}  // namespace
+
+bool app_init(int& argc, char** argv) {
+  QCoreApplication::setApplicationName("orvane");
+  QCoreApplication::setOrganizationName("orvane");
+  if (!QApplication::instance()) g_app = std::make_unique<QApplication>(argc, argv);
+  return QApplication::instance() != nullptr;
+}
+
+int app_run() {
+  // A zero-interval timer fires whenever the event queue is empty: the idle loop.
+  QTimer idle;
+  QObject::connect(&idle, &QTimer::timeout, [] {
+    if (g_idle_target) {
+      Event e;
+      e.type = EV_IDLE;
+      g_idle_target->handleEvent(e);
+    }
+  });
+  idle.start(0);
+  int rc = QApplication::exec();
+  return rc ? rc : g_status;
+}
+
+void app_quit(int status) {
+  g_status = status;
+  QCoreApplication::exit(status);
+}
+
+void app_set_idle_target(Widget* target) { g_idle_target = target; }
+Widget* app_idle_target() { return g_idle_target; }
+bool app_is_running() { return QApplication::instance() != nullptr; }

@@ -1,0 +1,16 @@
+#pragma once
+// The application: start-up of the toolkit, the message loop with its idle
+// target, and quit.
+class Widget;
+
+// Initialises the toolkit (on-screen use). Returns false when no display can be had.
+bool app_init(int& argc, char** argv);
+// Runs the message loop until app_quit; whenever the queue is empty the idle
+// target gets an idle event. Returns the status given to app_quit.
+int app_run();
+void app_quit(int status = 0);
+// The one widget that receives idle events; null for none.
+void app_set_idle_target(Widget* target);
+Widget* app_idle_target();
+// True between app_init and the end of the program.
+bool app_is_running();
