@@ -1,0 +1,15 @@
+#pragma once
+// orvane-tool: each subcommand is a function taking its own arguments
+// (argv[0] is the subcommand's name) and returning the exit status:
+// 0 success, 1 failure (a clear message on standard error), 2 wrong usage.
+enum { TOOL_OK = 0, TOOL_FAILED = 1, TOOL_USAGE = 2 };
+
+struct tool_command_t {
+  const char* name;
+  const char* usage;  // one line: arguments and options
+  int (*run)(int argc, char** argv);
+};
+
+// The subcommands, one line each in tool_commands.cpp.
+extern const tool_command_t tool_commands[];
+extern const int tool_command_count;
