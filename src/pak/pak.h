@@ -14,6 +14,10 @@ static_assert(sizeof(pak_entry_t) == 64, "a PAK directory record is 64 bytes");
 
 // Reads the directory sorted in the browser's order. False when the file
 // cannot be opened or is not an archive; *error (when given) says why.
+// Only records wholly inside the file are listed, and a record whose name
+// fills all 56 bytes without a terminating zero is left out, so every listed
+// name is a zero-terminated string. Offsets and lengths are as stored; they
+// are checked when an entry is read.
 bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std::string* error = nullptr);
 
 // Folders first, then byte order of the names.
@@ -24,3 +28,13 @@ int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b);
 bool pak_extract_entry(const char* path, const char* name, const char* dest, std::string* error = nullptr);
 // The entry's bytes in memory instead of a file.
 bool pak_read_entry(const char* path, const char* name, std::vector<uint8_t>& out, std::string* error = nullptr);
+
+// The same rules over an archive held in memory (tests, fuzzing). The file
+// functions above run the same header, directory and lookup code.
+bool pak_read_directory_mem(const uint8_t* data, size_t size, std::vector<pak_entry_t>& entries,
+                            std::string* error = nullptr);
+bool pak_read_entry_mem(const uint8_t* data, size_t size, const char* name, std::vector<uint8_t>& out,
+                        std::string* error = nullptr);
+
+// Sorts records by pak_compare_entries (fast for large directories).
+void pak_sort_entries(std::vector<pak_entry_t>& entries);

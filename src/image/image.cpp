@@ -1,0 +1,31 @@
+#include "image/image.h"
+
+#include <cstdint>
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+
+bool image_t::create(int w, int h, int depth) {
+  pixels.clear();
+  pixels.shrink_to_fit();
+  // A failed create leaves an empty image, so no caller can trust a stale
+  // width and height over a buffer that is gone.
+  width = height = bpp = 0;
+  if (w <= 0 || h <= 0 || depth <= 0 || depth > 32 || w > MAX_SIDE || h > MAX_SIDE) return false;
+  const uint64_t bits = uint64_t(w) * uint64_t(h) * uint64_t(depth);
+  const uint64_t bytes = bits / 8;
+  if (bytes == 0 || bytes > uint64_t(SIZE_MAX)) return false;
+  try {
+    pixels.resize(std::size_t(bytes));
+  } catch (const std::bad_alloc&) {
+    pixels = {};
+    return false;
+  } catch (const std::length_error&) {
+    pixels = {};
+    return false;
+  }
+  width = w;
+  height = h;
+  bpp = depth;
+  return true;
+}

@@ -1,0 +1,209 @@
+#include "image/tga.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "io/byte_reader.h"
+#include "io/file_io.h"
+#include "io/report.h"
+
+namespace tga {
+// The first 12 header bytes as a whole: no image ID, no colour map, origin 0.
+constexpr size_t PATTERN_SIZE = 12;
+constexpr uint8_t PATTERN_UNCOMPRESSED[PATTERN_SIZE] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr uint8_t PATTERN_RLE[PATTERN_SIZE] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr size_t HEADER_SIZE = 18;
+constexpr uint8_t TYPE_UNCOMPRESSED = 2;
+constexpr uint8_t WRITE_DEPTH = 24;
+constexpr unsigned RLE_RUN_BIT = 0x80;
+constexpr size_t RLE_MAX_PACKET = 128;
+}  // namespace tga
+
+namespace {
+
+const char* const CAPTION_ERROR = "ERROR";
+
+// Stores decoded pixels into the image, file row 0 going to the image's last
+// row. With no image it only counts, so a file that cannot fill its declared
+// size still ends with the message its packets lead to.
+class PixelSink {
+public:
+  PixelSink(image_t* image, uint32_t width, uint32_t height, size_t bytes_per_pixel)
+      : image_(image), width_(width), height_(height), bypp_(bytes_per_pixel),
+        total_(uint64_t(width) * height) {
+    seekRow();
+  }
+
+  uint64_t left() const { return total_ - stored_; }
+
+  // Stores n pixels (n <= left()): consecutive ones from src, or one repeated.
+  void put(const uint8_t* src, uint64_t n, bool repeat) {
+    while (n > 0) {
+      const uint64_t k = std::min<uint64_t>(n, width_ - col_);
+      if (dst_) {
+        for (uint64_t i = 0; i < k; ++i) {
+          dst_[0] = src[2];
+          dst_[1] = src[1];
+          dst_[2] = src[0];
+          dst_ += 3;
+          if (!repeat) src += bypp_;
+        }
+      } else if (!repeat) {
+        src += k * bypp_;
+      }
+      n -= k;
+      stored_ += k;
+      col_ += uint32_t(k);
+      if (col_ == width_) {
+        col_ = 0;
+        ++file_row_;
+        seekRow();
+      }
+    }
+  }
+
+private:
+  void seekRow() {
+    dst_ = nullptr;
+    if (image_ && file_row_ < height_)
+      dst_ = image_->pixels.data() + size_t(height_ - 1 - file_row_) * width_ * 3;
+  }
+
+  image_t* image_;
+  uint32_t width_, height_;
+  size_t bypp_;
+  uint64_t total_;
+  uint64_t stored_ = 0;
+  uint32_t col_ = 0, file_row_ = 0;
+  uint8_t* dst_ = nullptr;
+};
+
+}  // namespace
+
+image_t* tga_decode_image(const uint8_t* data, size_t size, std::string* message, std::string* caption) {
+  if (message) message->clear();
+  if (caption) caption->clear();
+  auto fail = [&](const char* text, const char* cap = CAPTION_ERROR) -> image_t* {
+    if (message) *message = text;
+    if (caption) *caption = cap;
+    return nullptr;
+  };
+
+  ByteReader r(data, size);
+  const uint8_t* pattern = r.view(tga::PATTERN_SIZE);
+  if (!pattern) return fail("Could not read file header");
+  bool rle;
+  if (std::memcmp(pattern, tga::PATTERN_UNCOMPRESSED, tga::PATTERN_SIZE) == 0)
+    rle = false;
+  else if (std::memcmp(pattern, tga::PATTERN_RLE, tga::PATTERN_SIZE) == 0)
+    rle = true;
+  else
+    return fail("TGA file be type 2 or type 10 ", "Invalid Image");
+
+  uint16_t width = 0, height = 0;
+  uint8_t depth = 0, descriptor = 0;
+  if (!r.u16(width) || !r.u16(height) || !r.u8(depth) || !r.u8(descriptor))
+    return fail("Could not read info header");
+  // The descriptor's origin bits are not consulted: rows are always reversed.
+  if (width == 0 || height == 0 || (depth != 24 && depth != 32)) return fail("Invalid texture information");
+  if (width > image_t::MAX_SIDE || height > image_t::MAX_SIDE) return fail("Could not allocate memory for image");
+
+  const size_t bypp = depth / 8;
+  const uint64_t count = uint64_t(width) * height;
+  auto image = std::make_unique<image_t>();
+
+  if (!rle) {
+    // Checked before allocating, so the buffer never exceeds what the file holds.
+    if (count * bypp > r.remaining()) return fail("Could not read image data");
+    if (!image->create(width, height, 24)) return fail("Could not allocate memory for image");
+    PixelSink sink(image.get(), width, height, bypp);
+    sink.put(r.view(size_t(count * bypp)), count, false);
+    return image.release();
+  }
+
+  // Each packet takes at least 1 + bypp bytes and yields at most 128 pixels.
+  // A file that cannot expand to width x height pixels is decoded without a
+  // buffer: it fails anyway, and its header must not make us allocate.
+  const uint64_t packets = r.remaining() / (1 + bypp) + 1;
+  const bool backed = count <= packets * tga::RLE_MAX_PACKET;
+  if (backed && !image->create(width, height, 24)) return fail("Could not allocate memory for image");
+  PixelSink sink(backed ? image.get() : nullptr, width, height, bypp);
+
+  while (sink.left() > 0) {
+    uint8_t head = 0;
+    if (!r.u8(head)) return fail("Could not read RLE header");
+    if (head & tga::RLE_RUN_BIT) {
+      const uint64_t n = uint64_t(head) - 127;
+      const uint8_t* px = r.view(bypp);
+      if (!px) return fail("Could not read from file");
+      if (n > sink.left()) return fail("Too many pixels read");
+      sink.put(px, n, true);
+    } else {
+      const uint64_t n = uint64_t(head) + 1;
+      // Pixel by pixel a raw packet first reads, then checks the count: the
+      // earlier of a missing pixel and an excess pixel decides the message.
+      const uint64_t readable = std::min<uint64_t>(n, r.remaining() / bypp);
+      const uint64_t fits = std::min<uint64_t>(n, sink.left());
+      const uint64_t take = std::min(readable, fits);
+      sink.put(r.view(size_t(take * bypp)), take, false);
+      if (take < n) return fail(readable <= fits ? "Could not read image data" : "Too many pixels read");
+    }
+  }
+  if (!backed) return nullptr;  // not reached: an unbacked size cannot be filled
+  return image.release();
+}
+
+image_t* tga_read_image(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (!path || !file_read_all(path, bytes)) {
+    report_message("Could not open texture file", CAPTION_ERROR);
+    return nullptr;
+  }
+  std::string message, caption;
+  image_t* image = tga_decode_image(bytes.data(), bytes.size(), &message, &caption);
+  if (!image && !message.empty()) report_message(message.c_str(), caption.c_str());
+  return image;
+}
+
+bool tga_encode_image(const image_t* image, std::vector<uint8_t>& out) {
+  out.clear();
+  if (!image || image->bpp != 24) return false;
+  // The header holds 16-bit sides; a larger side would be stored cut short.
+  if (image->width < 0 || image->height < 0 || image->width > 0xFFFF || image->height > 0xFFFF) return false;
+  const size_t row = size_t(image->width) * 3;
+  const size_t total = row * size_t(image->height);
+  if (image->pixels.size() < total) return false;
+
+  out.reserve(tga::HEADER_SIZE + total);
+  put_u8(out, 0);
+  put_u8(out, 0);
+  put_u8(out, tga::TYPE_UNCOMPRESSED);
+  put_u16(out, 0);
+  put_u16(out, 0);
+  put_u8(out, 0);
+  put_u16(out, 0);
+  put_u16(out, 0);
+  put_u16(out, uint16_t(image->width));
+  put_u16(out, uint16_t(image->height));
+  put_u8(out, tga::WRITE_DEPTH);
+  put_u8(out, 0);
+
+  out.resize(tga::HEADER_SIZE + total);
+  uint8_t* dst = out.data() + tga::HEADER_SIZE;
+  for (int y = image->height - 1; y >= 0; --y) {
+    const uint8_t* src = image->pixels.data() + size_t(y) * row;
+    for (int x = 0; x < image->width; ++x, src += 3, dst += 3) {
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+    }
+  }
+  return true;
+}
+
+bool tga_write_image(const char* path, const image_t* image) {
+  std::vector<uint8_t> bytes;
+  if (!path || !tga_encode_image(image, bytes)) return false;
+  return file_write_atomic(path, bytes.data(), bytes.size());
+}

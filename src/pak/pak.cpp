@@ -1,0 +1,421 @@
+#include "pak/pak.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "io/byte_reader.h"
+
+namespace pak {
+constexpr uint8_t MAGIC[4] = {'P', 'A', 'C', 'K'};
+constexpr size_t HEADER_SIZE = 12;
+constexpr size_t RECORD_SIZE = 64;
+constexpr size_t NAME_SIZE = 56;
+// Records scanned per read when looking an entry up in a file.
+constexpr size_t LOOKUP_CHUNK = 1024;
+constexpr size_t COPY_CHUNK = size_t(1) << 20;
+}  // namespace pak
+
+namespace {
+
+void set_error(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+// Where the whole directory records lie, as far as the archive holds them.
+struct DirectorySpan {
+  uint64_t offset = 0;
+  uint64_t count = 0;
+};
+
+// `got` header bytes (at most 12) of an archive of archive_size bytes. A
+// directory running past the end of the archive keeps only its whole records.
+bool parse_header(const uint8_t* data, size_t got, uint64_t archive_size, DirectorySpan& span,
+                  std::string* error) {
+  ByteReader r(data, std::min(got, pak::HEADER_SIZE));
+  const uint8_t* magic = r.view(4);
+  if (!magic || std::memcmp(magic, pak::MAGIC, 4) != 0) {
+    set_error(error, "not a PAK archive (no \"PACK\" signature)");
+    return false;
+  }
+  int32_t dir_offset = 0, dir_length = 0;
+  if (!r.i32(dir_offset) || !r.i32(dir_length)) {
+    set_error(error, "PAK header is cut short");
+    return false;
+  }
+  const int32_t count = dir_length / int32_t(pak::RECORD_SIZE);
+  if (count < 0) {
+    set_error(error, "negative PAK directory length " + std::to_string(dir_length));
+    return false;
+  }
+  if (dir_offset < 0) {
+    set_error(error, "negative PAK directory offset " + std::to_string(dir_offset));
+    return false;
+  }
+  const uint64_t offset = uint64_t(dir_offset);
+  const uint64_t whole = offset >= archive_size ? 0 : (archive_size - offset) / pak::RECORD_SIZE;
+  span.offset = offset;
+  span.count = std::min<uint64_t>(uint64_t(count), whole);
+  return true;
+}
+
+// Decodes one 64-byte record; false for a name without a terminating zero.
+bool parse_record(const uint8_t* record, pak_entry_t& e) {
+  ByteReader r(record, pak::RECORD_SIZE);
+  r.bytes(e.name, pak::NAME_SIZE);
+  r.i32(e.offset);
+  r.i32(e.length);
+  return std::memchr(e.name, 0, pak::NAME_SIZE) != nullptr;
+}
+
+void parse_records(const uint8_t* dir, size_t count, std::vector<pak_entry_t>& out) {
+  out.clear();
+  out.reserve(count);
+  pak_entry_t e;
+  for (size_t i = 0; i < count; ++i)
+    if (parse_record(dir + i * pak::RECORD_SIZE, e)) out.push_back(e);
+}
+
+// The first record in file order whose name equals name (of name_len bytes).
+bool find_record(const uint8_t* dir, size_t count, const char* name, size_t name_len, pak_entry_t& found) {
+  if (name_len >= pak::NAME_SIZE) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* rec = dir + i * pak::RECORD_SIZE;
+    if (rec[name_len] == 0 && std::memcmp(rec, name, name_len) == 0) {
+      parse_record(rec, found);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool check_data(const pak_entry_t& e, uint64_t archive_size, std::string* error) {
+  const std::string what = "entry \"" + std::string(e.name) + "\": ";
+  if (e.offset < 0 || e.length < 0) {
+    set_error(error, what + "negative offset " + std::to_string(e.offset) + " or length " +
+                         std::to_string(e.length));
+    return false;
+  }
+  const uint64_t off = uint64_t(e.offset), len = uint64_t(e.length);
+  if (len > 0 && (off > archive_size || len > archive_size - off)) {
+    set_error(error, what + std::to_string(len) + " bytes at offset " + std::to_string(off) +
+                         " run past the end of the archive (" + std::to_string(archive_size) + " bytes)");
+    return false;
+  }
+  return true;
+}
+
+std::string not_found(const char* name) { return "no entry named \"" + std::string(name) + "\""; }
+
+// ---- the file edge ----
+
+class File {
+public:
+  ~File() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool open(const char* path, std::string* error) {
+    if (!path || !*path) {
+      set_error(error, "no archive path");
+      return false;
+    }
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+      set_error(error, std::string("cannot open ") + path + ": " + std::strerror(errno));
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      set_error(error, std::string(path) + " is not a regular file");
+      return false;
+    }
+    size_ = uint64_t(st.st_size);
+    return true;
+  }
+  uint64_t size() const { return size_; }
+  // Reads up to n bytes at off; returns how many arrived (short at the end
+  // of a file that shrank, or on an error).
+  size_t read(uint64_t off, void* out, size_t n) const {
+    size_t got = 0;
+    while (got < n) {
+      ssize_t k = ::pread(fd_, static_cast<uint8_t*>(out) + got, n - got, off_t(off + got));
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) break;
+      got += size_t(k);
+    }
+    return got;
+  }
+  bool header(DirectorySpan& span, std::string* error) const {
+    uint8_t head[pak::HEADER_SIZE];
+    return parse_header(head, read(0, head, sizeof head), size_, span, error);
+  }
+
+private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
+
+// The directory is read a chunk at a time: a lookup never holds more of a
+// large (or hostile) directory than one chunk.
+bool find_in_file(const File& f, const char* name, pak_entry_t& found, std::string* error) {
+  DirectorySpan span;
+  if (!f.header(span, error)) return false;
+  const size_t name_len = std::strlen(name);
+  std::vector<uint8_t> chunk;
+  for (uint64_t first = 0; first < span.count; first += pak::LOOKUP_CHUNK) {
+    const size_t n = size_t(std::min<uint64_t>(pak::LOOKUP_CHUNK, span.count - first));
+    chunk.resize(n * pak::RECORD_SIZE);
+    const size_t got = f.read(span.offset + first * pak::RECORD_SIZE, chunk.data(), chunk.size());
+    if (find_record(chunk.data(), got / pak::RECORD_SIZE, name, name_len, found)) return true;
+    if (got < chunk.size()) break;
+  }
+  set_error(error, not_found(name));
+  return false;
+}
+
+bool find_checked(const File& f, const char* name, pak_entry_t& e, std::string* error) {
+  if (!name) {
+    set_error(error, "no entry name");
+    return false;
+  }
+  return find_in_file(f, name, e, error) && check_data(e, f.size(), error);
+}
+
+// ---- sorting ----
+
+// Sort keys: a folder flag byte (0 for names with a "/", so they come first)
+// then the name zero-padded, as 7 big-endian words; comparing keys word by
+// word is then the same as pak_compare_entries.
+constexpr size_t KEY_WORDS = 7;
+constexpr size_t SMALL_GROUP = 32;
+
+struct KeyRef {
+  uint64_t word;
+  uint32_t index;
+};
+
+class KeySorter {
+public:
+  explicit KeySorter(const std::vector<pak_entry_t>& entries) : keys_(entries.size() * KEY_WORDS * 8) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const char* name = entries[i].name;
+      const size_t len = strnlen(name, pak::NAME_SIZE);
+      uint8_t* k = &keys_[i * KEY_WORDS * 8];
+      k[0] = std::memchr(name, '/', len) ? 0 : 1;
+      std::memcpy(k + 1, name, len);
+    }
+  }
+
+  void sort(std::vector<KeyRef>& refs) {
+    tmp_.resize(refs.size());
+    sortRange(refs.data(), tmp_.data(), refs.size(), 0);
+  }
+
+private:
+  uint64_t word(uint32_t index, size_t w) const {
+    uint64_t v;
+    std::memcpy(&v, &keys_[(size_t(index) * KEY_WORDS + w) * 8], 8);
+    return __builtin_bswap64(v);
+  }
+  int compareFrom(uint32_t a, uint32_t b, size_t w) const {
+    const size_t off = w * 8;
+    return std::memcmp(&keys_[size_t(a) * KEY_WORDS * 8 + off], &keys_[size_t(b) * KEY_WORDS * 8 + off],
+                       KEY_WORDS * 8 - off);
+  }
+
+  // Most significant word first; inside a word a byte-wise radix sort that
+  // skips the bytes all keys share (long common folder prefixes cost little).
+  void sortRange(KeyRef* a, KeyRef* tmp, size_t n, size_t w) {
+    if (n <= SMALL_GROUP) {
+      for (size_t i = 1; i < n; ++i) {
+        KeyRef v = a[i];
+        size_t j = i;
+        for (; j > 0 && compareFrom(v.index, a[j - 1].index, w) < 0; --j) a[j] = a[j - 1];
+        a[j] = v;
+      }
+      return;
+    }
+    size_t counts[8][256] = {};
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t k = a[i].word = word(a[i].index, w);
+      for (int b = 0; b < 8; ++b) ++counts[b][(k >> (8 * b)) & 0xFF];
+    }
+    KeyRef* src = a;
+    KeyRef* dst = tmp;
+    for (int b = 0; b < 8; ++b) {
+      size_t* c = counts[b];
+      if (c[(src[0].word >> (8 * b)) & 0xFF] == n) continue;
+      size_t sum = 0;
+      for (int d = 0; d < 256; ++d) {
+        const size_t t = c[d];
+        c[d] = sum;
+        sum += t;
+      }
+      for (size_t i = 0; i < n; ++i) dst[c[(src[i].word >> (8 * b)) & 0xFF]++] = src[i];
+      std::swap(src, dst);
+    }
+    if (src != a) std::copy(src, src + n, a);
+    if (w + 1 == KEY_WORDS) return;
+    for (size_t s = 0; s < n;) {
+      size_t e = s + 1;
+      while (e < n && a[e].word == a[s].word) ++e;
+      if (e - s > 1) sortRange(a + s, tmp + s, e - s, w + 1);
+      s = e;
+    }
+  }
+
+  std::vector<uint8_t> keys_;
+  std::vector<KeyRef> tmp_;
+};
+
+}  // namespace
+
+int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b) {
+  const size_t la = strnlen(a.name, pak::NAME_SIZE), lb = strnlen(b.name, pak::NAME_SIZE);
+  const bool fa = std::memchr(a.name, '/', la) != nullptr, fb = std::memchr(b.name, '/', lb) != nullptr;
+  if (fa && !fb) return -1;
+  if (!fa && fb) return 1;
+  const int c = std::memcmp(a.name, b.name, std::min(la, lb));
+  if (c != 0) return c < 0 ? -1 : 1;
+  return la < lb ? -1 : la > lb ? 1 : 0;
+}
+
+void pak_sort_entries(std::vector<pak_entry_t>& entries) {
+  if (entries.size() < 2) return;
+  // The key holds names of up to 55 bytes; a caller's unterminated name takes
+  // the plain comparison sort.
+  for (const auto& e : entries) {
+    if (strnlen(e.name, pak::NAME_SIZE) == pak::NAME_SIZE || entries.size() > UINT32_MAX) {
+      std::sort(entries.begin(), entries.end(),
+                [](const pak_entry_t& a, const pak_entry_t& b) { return pak_compare_entries(a, b) < 0; });
+      return;
+    }
+  }
+  KeySorter sorter(entries);
+  std::vector<KeyRef> refs(entries.size());
+  for (size_t i = 0; i < refs.size(); ++i) refs[i].index = uint32_t(i);
+  sorter.sort(refs);
+  std::vector<pak_entry_t> sorted(entries.size());
+  for (size_t i = 0; i < refs.size(); ++i) sorted[i] = entries[refs[i].index];
+  entries.swap(sorted);
+}
+
+bool pak_read_directory_mem(const uint8_t* data, size_t size, std::vector<pak_entry_t>& entries,
+                            std::string* error) {
+  entries.clear();
+  DirectorySpan span;
+  if (!parse_header(data, size, size, span, error)) return false;
+  parse_records(data + span.offset, size_t(span.count), entries);
+  pak_sort_entries(entries);
+  return true;
+}
+
+bool pak_read_entry_mem(const uint8_t* data, size_t size, const char* name, std::vector<uint8_t>& out,
+                        std::string* error) {
+  out.clear();
+  DirectorySpan span;
+  if (!parse_header(data, size, size, span, error)) return false;
+  pak_entry_t e;
+  if (!name) {
+    set_error(error, "no entry name");
+    return false;
+  }
+  if (!find_record(data + span.offset, size_t(span.count), name, std::strlen(name), e)) {
+    set_error(error, not_found(name));
+    return false;
+  }
+  if (!check_data(e, size, error)) return false;
+  out.assign(data + e.offset, data + e.offset + e.length);
+  return true;
+}
+
+bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std::string* error) {
+  entries.clear();
+  File f;
+  DirectorySpan span;
+  if (!f.open(path, error) || !f.header(span, error)) return false;
+  // The span counts only records inside the file, so the file backs this buffer.
+  std::vector<uint8_t> dir(size_t(span.count) * pak::RECORD_SIZE);
+  const size_t got = f.read(span.offset, dir.data(), dir.size());
+  parse_records(dir.data(), got / pak::RECORD_SIZE, entries);
+  pak_sort_entries(entries);
+  return true;
+}
+
+bool pak_read_entry(const char* path, const char* name, std::vector<uint8_t>& out, std::string* error) {
+  out.clear();
+  File f;
+  pak_entry_t e;
+  if (!f.open(path, error) || !find_checked(f, name, e, error)) return false;
+  out.resize(size_t(e.length));
+  if (f.read(uint64_t(e.offset), out.data(), out.size()) != out.size()) {
+    out.clear();
+    set_error(error, "entry \"" + std::string(name) + "\": the archive ended while reading its data");
+    return false;
+  }
+  return true;
+}
+
+bool pak_extract_entry(const char* path, const char* name, const char* dest, std::string* error) {
+  File f;
+  pak_entry_t e;
+  if (!f.open(path, error) || !find_checked(f, name, e, error)) return false;
+  if (!dest || !*dest) {
+    set_error(error, "no destination path");
+    return false;
+  }
+  // The data goes to a temporary file beside the destination, renamed over it
+  // only when every byte arrived: a failed copy leaves nothing behind and an
+  // existing destination as it was.
+  std::string tmp = std::string(dest) + ".XXXXXX";
+  const int out = ::mkstemp(tmp.data());
+  if (out < 0) {
+    set_error(error, std::string("cannot create ") + dest + ": " + std::strerror(errno));
+    return false;
+  }
+  struct stat st;
+  const mode_t mode = ::stat(dest, &st) == 0 ? (st.st_mode & 07777) : 0644;
+  std::string why;
+  bool ok = ::fchmod(out, mode) == 0;
+  if (!ok) why = std::strerror(errno);
+  std::vector<uint8_t> buf(std::min<size_t>(size_t(e.length), pak::COPY_CHUNK));
+  for (uint64_t done = 0; ok && done < uint64_t(e.length);) {
+    const size_t n = size_t(std::min<uint64_t>(buf.size(), uint64_t(e.length) - done));
+    if (f.read(uint64_t(e.offset) + done, buf.data(), n) != n) {
+      ok = false;
+      why = "the archive ended while reading the entry's data";
+      break;
+    }
+    for (size_t w = 0; w < n;) {
+      const ssize_t k = ::write(out, buf.data() + w, n - w);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) {
+        ok = false;
+        why = std::strerror(k < 0 ? errno : ENOSPC);
+        break;
+      }
+      w += size_t(k);
+    }
+    done += n;
+  }
+  if (ok && ::fsync(out) != 0) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (ok && ::rename(tmp.c_str(), dest) != 0) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    set_error(error, std::string("cannot write ") + dest + ": " + why);
+  }
+  return ok;
+}
