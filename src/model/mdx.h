@@ -56,6 +56,7 @@ struct mdx_model_t {
 // Reads an MDX file; null when it cannot be read or is not a sound MDX file.
 // The caller owns the result and releases it with mdx_free_model.
 mdx_model_t* mdx_read_model(const char* path);
+mdx_model_t* mdx_read_model(const char* path, std::string* error);
 // The same from bytes in memory; on failure *error (when given) says why.
 mdx_model_t* mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr);
 void mdx_free_model(mdx_model_t* model);

@@ -1,0 +1,254 @@
+// The MDX reader: one pass over the file's bytes, every count, offset and
+// index checked before it is used, so a model that comes out of here can be
+// drawn (its GL command list walked to the 0) and exported without checks.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "io/byte_reader.h"
+#include "io/file_io.h"
+#include "model/mdx.h"
+#include "model/mdx_format.h"
+
+namespace {
+namespace L = mdx_layout;
+
+bool fail(std::string* error, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+bool fail(std::string* error, const char* fmt, ...) {
+  if (error) {
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    *error = text;
+  }
+  return false;
+}
+
+inline int32_t le_i32(const uint8_t* p) {
+  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                              uint32_t(p[3]) << 24);
+}
+inline int16_t le_i16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
+inline float le_f32(const uint8_t* p) {
+  uint32_t u = static_cast<uint32_t>(le_i32(p));
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+std::string printable_ident(const char ident[4]) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) {
+    unsigned char c = static_cast<unsigned char>(ident[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += char(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// A file shorter than the header leaves the rest of the header zero, as the
+// game's own loader did; the sections it names are checked on their own.
+void read_header(const uint8_t* data, size_t size, mdx_header_t& h) {
+  uint8_t raw[L::HEADER_SIZE] = {};
+  std::memcpy(raw, data, size < sizeof raw ? size : sizeof raw);
+  std::memcpy(h.ident, raw + L::IDENT_OFS, 4);
+  h.version = le_i32(raw + L::VERSION);
+  h.skin_width = le_i32(raw + L::SKIN_WIDTH);
+  h.skin_height = le_i32(raw + L::SKIN_HEIGHT);
+  h.frame_size = le_i32(raw + L::FRAME_SIZE);
+  h.num_skins = le_i32(raw + L::NUM_SKINS);
+  h.num_verts = le_i32(raw + L::NUM_VERTS);
+  h.num_tris = le_i32(raw + L::NUM_TRIS);
+  h.num_glcmds = le_i32(raw + L::NUM_GLCMDS);
+  h.num_frames = le_i32(raw + L::NUM_FRAMES);
+  for (size_t i = 0; i < 3; ++i) h.unread_a[i] = le_i32(raw + L::UNREAD_A + 4 * i);
+  h.ofs_skins = le_i32(raw + L::OFS_SKINS);
+  h.ofs_tris = le_i32(raw + L::OFS_TRIS);
+  h.ofs_frames = le_i32(raw + L::OFS_FRAMES);
+  h.ofs_glcmds = le_i32(raw + L::OFS_GLCMDS);
+  for (size_t i = 0; i < 6; ++i) h.unread_b[i] = le_i32(raw + L::UNREAD_B + 4 * i);
+}
+
+// The bytes of `count` records of `stride` bytes at a stored offset, or null
+// with an error when they are not all inside the file.
+const uint8_t* section(ByteReader& r, const char* what, int32_t ofs, int64_t count, size_t stride,
+                       std::string* error) {
+  if (ofs < 0) {
+    fail(error, "%s at negative offset %d", what, ofs);
+    return nullptr;
+  }
+  if (!r.seekSigned(ofs) || static_cast<uint64_t>(count) > r.remaining() / stride) {
+    fail(error, "%s (%lld x %zu bytes at offset %d) lie outside the file of %zu bytes", what,
+         static_cast<long long>(count), stride, ofs, r.size());
+    return nullptr;
+  }
+  return r.view(static_cast<size_t>(count) * stride);
+}
+
+bool read_skins(ByteReader& r, mdx_model_t& m, std::string* error) {
+  const int32_t n = m.header.num_skins;
+  if (n <= 0) return true;
+  const uint8_t* p = section(r, "skin names", m.header.ofs_skins, n, L::SKIN_NAME_SIZE, error);
+  if (!p) return false;
+  m.skins.resize(size_t(n));
+  for (auto& skin : m.skins) {
+    std::memcpy(skin.data(), p, L::SKIN_NAME_SIZE);
+    skin.back() = 0;  // a name filling all 64 bytes loses its last character
+    p += L::SKIN_NAME_SIZE;
+  }
+  return true;
+}
+
+bool read_triangles(ByteReader& r, mdx_model_t& m, std::string* error) {
+  const int32_t n = m.header.num_tris;
+  if (n <= 0) return true;
+  const uint8_t* p = section(r, "triangles", m.header.ofs_tris, n, L::TRIANGLE_SIZE, error);
+  if (!p) return false;
+  const int32_t num_verts = m.header.num_verts;
+  m.triangles.resize(size_t(n));
+  for (int32_t i = 0; i < n; ++i, p += L::TRIANGLE_SIZE) {
+    mdx_triangle_t& t = m.triangles[size_t(i)];
+    for (int k = 0; k < 3; ++k) {
+      t.index_xyz[k] = le_i16(p + 2 * k);
+      t.unused[k] = le_i16(p + 6 + 2 * k);
+      if (t.index_xyz[k] < 0 || t.index_xyz[k] >= num_verts)
+        return fail(error, "triangle %d uses vertex %d, but the model has %d vertices", i,
+                    t.index_xyz[k], num_verts);
+    }
+  }
+  return true;
+}
+
+bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
+  const mdx_header_t& h = m.header;
+  const int32_t n = h.num_frames;
+  if (n <= 0) return true;
+  const int32_t num_verts = h.num_verts;
+  if (num_verts < 0) return fail(error, "%d frames of a negative number of vertices (%d)", n, num_verts);
+  if (h.frame_size < 0 ||
+      uint64_t(h.frame_size) < L::FRAME_HEADER_SIZE + L::VERTEX_SIZE * uint64_t(num_verts))
+    return fail(error, "frame size %d is smaller than 40 + 4 x %d vertices", h.frame_size, num_verts);
+  if (uint64_t(h.frame_size) > L::MAX_FRAME_SIZE)
+    return fail(error, "frame size %d is larger than %zu bytes", h.frame_size, L::MAX_FRAME_SIZE);
+  const size_t frame_size = size_t(h.frame_size);
+  const uint8_t* base = section(r, "frames", h.ofs_frames, n, frame_size, error);
+  if (!base) return false;
+
+  m.frames.resize(size_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t* f = base + size_t(i) * frame_size;
+    mdx_frame_t& frame = m.frames[size_t(i)];
+    const float sx = le_f32(f), sy = le_f32(f + 4), sz = le_f32(f + 8);
+    const float tx = le_f32(f + 12), ty = le_f32(f + 16), tz = le_f32(f + 20);
+    std::memcpy(frame.name, f + L::FRAME_NAME_OFS, L::FRAME_NAME_SIZE);
+    frame.name[L::FRAME_NAME_SIZE - 1] = 0;  // a 16-character name is cut to 15
+
+    frame.verts.resize(size_t(num_verts));
+    mdx_vertex_t* out = frame.verts.data();
+    const uint8_t* v = f + L::FRAME_HEADER_SIZE;
+    for (int32_t j = 0; j < num_verts; ++j, v += L::VERTEX_SIZE) {
+      if (v[3] >= L::NUM_NORMALS)
+        return fail(error, "frame %d vertex %d has normal index %d above %d", i, j, v[3],
+                    L::NUM_NORMALS - 1);
+      // The view's axes are the file's (x, z, -y).
+      out[j].pos[0] = float(v[0]) * sx + tx;
+      out[j].pos[1] = float(v[2]) * sz + tz;
+      out[j].pos[2] = -(float(v[1]) * sy + ty);
+      std::memcpy(out[j].normal, mdx_normal_table[v[3]], sizeof out[j].normal);
+    }
+  }
+
+  // The kept frame section runs up to the GL commands. When those are stored
+  // before (or inside) the frames that would be a negative or short length,
+  // so the section is then exactly the frames.
+  const int64_t frames_len = int64_t(n) * h.frame_size;
+  const int64_t end = int64_t(h.ofs_frames) + frames_len;
+  const int64_t len = h.ofs_glcmds >= end ? int64_t(h.ofs_glcmds) - h.ofs_frames : frames_len;
+  if (uint64_t(len) > r.size() - size_t(h.ofs_frames))
+    return fail(error, "frame section up to the GL commands at offset %d runs past the end of the file (%zu bytes)",
+                h.ofs_glcmds, r.size());
+  const uint8_t* p = r.data() + h.ofs_frames;
+  m.frame_bytes.assign(p, p + len);
+  return true;
+}
+
+// Walks the list as the drawing and the export will: every command must fit
+// in the stored words, every corner must name a vertex, and a 0 must end it.
+bool check_glcmds(const mdx_model_t& m, std::string* error) {
+  const std::vector<int32_t>& w = m.glcmds;
+  const size_t n = w.size();
+  const int32_t num_verts = m.header.num_verts;
+  size_t at = 0;
+  while (at < n) {
+    const int64_t count = w[at];
+    if (count == 0) return true;
+    const uint64_t corners = uint64_t(count < 0 ? -count : count);
+    if (2 + 3 * corners > n - at)
+      return fail(error, "GL command at word %zu (%lld vertices) runs past the %zu words of the list", at,
+                  static_cast<long long>(count), n);
+    for (uint64_t k = 0; k < corners; ++k) {
+      const int32_t vertex = w[at + 2 + 3 * k + 2];
+      if (vertex < 0 || vertex >= num_verts)
+        return fail(error, "GL command at word %zu uses vertex %d, but the model has %d vertices", at,
+                    vertex, num_verts);
+    }
+    at += 2 + 3 * corners;
+  }
+  return fail(error, "GL command list of %zu words has no terminating 0", n);
+}
+
+bool read_glcmds(ByteReader& r, mdx_model_t& m, std::string* error) {
+  const int32_t n = m.header.num_glcmds;
+  if (n < 0) return fail(error, "negative GL command count %d", n);
+  if (n == 0) return true;
+  const uint8_t* p = section(r, "GL commands", m.header.ofs_glcmds, n, 4, error);
+  if (!p) return false;
+  m.glcmds.resize(size_t(n));
+  for (int32_t i = 0; i < n; ++i) m.glcmds[size_t(i)] = le_i32(p + 4 * size_t(i));
+  return check_glcmds(m, error);
+}
+
+bool parse(const uint8_t* data, size_t size, mdx_model_t& m, std::string* error) {
+  read_header(data, size, m.header);
+  if (std::memcmp(m.header.ident, "IDPX", 4) != 0)
+    return fail(error, "ident \"%s\" is not \"IDPX\"", printable_ident(m.header.ident).c_str());
+  ByteReader r(data, size);
+  return read_skins(r, m, error) && read_frames(r, m, error) && read_triangles(r, m, error) &&
+         read_glcmds(r, m, error);
+}
+}  // namespace
+
+mdx_model_t* mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error) {
+  if (!data) size = 0;
+  static const uint8_t none[1] = {};
+  try {
+    auto model = std::make_unique<mdx_model_t>();
+    if (!parse(data ? data : none, size, *model, error)) return nullptr;
+    return model.release();
+  } catch (const std::bad_alloc&) {
+    fail(error, "out of memory");
+    return nullptr;
+  }
+}
+
+mdx_model_t* mdx_read_model(const char* path, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!file_read_all(path, bytes)) {
+    fail(error, "cannot read the file");
+    return nullptr;
+  }
+  return mdx_read_model_from_bytes(bytes.data(), bytes.size(), error);
+}
+
+mdx_model_t* mdx_read_model(const char* path) { return mdx_read_model(path, nullptr); }
+
+void mdx_free_model(mdx_model_t* model) { delete model; }
