@@ -1,0 +1,16 @@
+// GL command words carry texture coordinates as float bit patterns.
+#include <cstring>
+
+#include "model/mdx.h"
+
+float mdx_word_float(int32_t word) {
+  float f;
+  std::memcpy(&f, &word, sizeof f);
+  return f;
+}
+
+int32_t mdx_float_word(float value) {
+  int32_t w;
+  std::memcpy(&w, &value, sizeof w);
+  return w;
+}
