@@ -120,3 +120,208 @@ TEST(PakExtract, FoundEntriesAndLookupRules) {
   ASSERT_TRUE(pak_read_directory(a.path.c_str(), entries));
   EXPECT_EQ(names_of(entries), (std::vector<std::string>{"models/a.mdx", "models/a.mdx", "empty.txt"}));
 }
+
+// Corrupt archives, one field each. The listing keeps only whole records
+// inside the file; an extraction whose data is not whole fails and creates
+// nothing. The file and in-memory readers agree on every case.
+TEST(PakHostile, CorruptionsTable) {
+  const std::vector<pak_fixture_entry> good = {{"models/a.mdx", bytes_of("AAAA")}, {"b.txt", bytes_of("BB")}};
+  const std::vector<uint8_t> base = pak_fixture_bytes(good);
+  const size_t rec0 = pak_fixture_record_offset(base, 0);  // record 0's offset field
+  using Bytes = std::vector<uint8_t>;
+  auto set32 = [&](size_t at, int32_t v) {
+    Bytes b = base;
+    mdx_fixture_patch_i32(b, at, v);
+    return b;
+  };
+  auto cut = [&](size_t n) { return Bytes(base.begin(), base.begin() + std::ptrdiff_t(n)); };
+  Bytes long_name = pak_fixture_bytes(
+      {{std::string(56, 'n'), bytes_of("N")}, {"models/a.mdx", bytes_of("AAAA")}});
+  const std::vector<std::string> both = {"models/a.mdx", "b.txt"};
+  const std::vector<std::string> none;
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool lists;
+    std::vector<std::string> listed;
+    bool extracts;  // models/a.mdx
+    std::string error;  // start of the listing's or the extraction's error
+  } cases[] = {
+      {"intact", base, true, both, true, ""},
+      {"wrong magic", [&] { Bytes b = base; b[0] = 'Z'; return b; }(), false, none, false, "not a PAK archive"},
+      {"three bytes", cut(3), false, none, false, "not a PAK archive"},
+      {"header cut", cut(10), false, none, false, "PAK header is cut short"},
+      {"negative dir_length", set32(PAK_FIXTURE_DIR_LENGTH, -64), false, none, false,
+       "negative PAK directory length -64"},
+      {"dir_length -10 counts no record", set32(PAK_FIXTURE_DIR_LENGTH, -10), true, none, false,
+       "no entry named"},
+      {"negative dir_offset", set32(PAK_FIXTURE_DIR_OFFSET, -1), false, none, false,
+       "negative PAK directory offset -1"},
+      {"dir_offset past the end", set32(PAK_FIXTURE_DIR_OFFSET, 1 << 30), true, none, false, "no entry named"},
+      {"dir_length past the end", set32(PAK_FIXTURE_DIR_LENGTH, 64 * 100000), true, both, true, ""},
+      {"dir_length INT32_MAX", set32(PAK_FIXTURE_DIR_LENGTH, INT32_MAX), true, both, true, ""},
+      {"last record cut short", cut(base.size() - 1), true, {"models/a.mdx"}, true, ""},
+      {"negative entry offset", set32(rec0, -4), true, both, false, "entry \"models/a.mdx\": negative offset"},
+      {"negative entry length", set32(rec0 + 4, -1), true, both, false, "entry \"models/a.mdx\": negative"},
+      {"data past the end", set32(rec0 + 4, 1 << 30), true, both, false, "entry \"models/a.mdx\": 1073741824 bytes"},
+      {"offset past the end", set32(rec0, INT32_MAX), true, both, false, "entry \"models/a.mdx\": 4 bytes"},
+      {"offset and length overflow", [&] {
+         Bytes b = set32(rec0, INT32_MAX);
+         mdx_fixture_patch_i32(b, rec0 + 4, INT32_MAX);
+         return b;
+       }(), true, both, false, "entry \"models/a.mdx\": 2147483647 bytes"},
+      // A name filling all 56 bytes has no terminator: that record is left out.
+      {"unterminated name", long_name, true, {"models/a.mdx"}, true, ""},
+  };
+  std::string dir = test_temp_dir("pak_hostile");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = dir + "/h.pak", dest = dir + "/out.bin";
+    test_write_file(path, c.bytes);
+    std::filesystem::remove(dest);
+
+    std::vector<pak_entry_t> entries;
+    std::string error;
+    EXPECT_EQ(pak_read_directory(path.c_str(), entries, &error), c.lists);
+    EXPECT_EQ(names_of(entries), c.listed);
+    if (!c.lists) {
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    std::vector<pak_entry_t> mem_entries;
+    EXPECT_EQ(pak_read_directory_mem(c.bytes.data(), c.bytes.size(), mem_entries), c.lists);
+    EXPECT_EQ(names_of(mem_entries), c.listed);
+
+    error.clear();
+    EXPECT_EQ(pak_extract_entry(path.c_str(), "models/a.mdx", dest.c_str(), &error), c.extracts) << error;
+    EXPECT_EQ(std::filesystem::exists(dest), c.extracts);
+    if (c.extracts) {
+      EXPECT_EQ(test_read_file(dest), bytes_of("AAAA"));
+    } else {
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    std::vector<uint8_t> data;
+    EXPECT_EQ(pak_read_entry_mem(c.bytes.data(), c.bytes.size(), "models/a.mdx", data), c.extracts);
+    EXPECT_EQ(pak_read_entry(path.c_str(), "models/a.mdx", data), c.extracts);
+    // Nothing but the archive and a good extraction is left in the folder.
+    size_t files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, c.extracts ? 2u : 1u);
+  }
+  // The unterminated 56-byte name cannot be asked for either.
+  std::vector<uint8_t> data;
+  EXPECT_FALSE(pak_read_entry_mem(long_name.data(), long_name.size(), std::string(56, 'n').c_str(), data));
+}
+
+TEST(PakHostile, UnreadableArchiveAndDestination) {
+  Archive a("pak_paths", {{"a.txt", bytes_of("a")}});
+  std::vector<pak_entry_t> entries;
+  std::string error;
+  EXPECT_FALSE(pak_read_directory((a.dir + "/missing.pak").c_str(), entries, &error));
+  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+  EXPECT_FALSE(pak_read_directory(a.dir.c_str(), entries, &error));  // a folder
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+
+  EXPECT_FALSE(pak_extract_entry(a.path.c_str(), "a.txt", (a.dir + "/no/such/dir/x").c_str(), &error));
+  EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+  // The name is taken by a folder: the copy is made, the rename fails, and
+  // the temporary file goes away.
+  std::filesystem::create_directory(a.dir + "/taken");
+  EXPECT_FALSE(pak_extract_entry(a.path.c_str(), "a.txt", (a.dir + "/taken").c_str(), &error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  size_t files = 0;
+  for (auto& e : std::filesystem::directory_iterator(a.dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
+
+  // An extraction over an existing file replaces it whole.
+  std::string dest = a.dir + "/out";
+  test_write_file(dest, std::vector<uint8_t>(1000, 'x'));
+  ASSERT_TRUE(pak_extract_entry(a.path.c_str(), "a.txt", dest.c_str()));
+  EXPECT_EQ(test_read_file(dest), bytes_of("a"));
+}
+
+// The radix sort agrees with the comparison on names made to collide: shared
+// prefixes, unsigned bytes, folders and files, prefixes of each other, equal names.
+TEST(PakDirectory, SortMatchesCompare) {
+  std::mt19937 rng(12345);
+  const char alphabet[] = {'a', 'b', 'B', '/', '.', '\x7f', '\x80', '\xe9', '\xff'};
+  for (size_t n : {0u, 1u, 2u, 31u, 33u, 500u, 20000u}) {
+    std::vector<pak_entry_t> entries;
+    for (size_t i = 0; i < n; ++i) {
+      std::string name = (i % 3 == 0) ? "models/actors/thug/" : (i % 3 == 1 ? "pics/" : "");
+      const size_t len = rng() % (56 - name.size());
+      for (size_t k = 0; k < len; ++k) name += alphabet[rng() % sizeof alphabet];
+      if (rng() % 4 == 0) name.resize(std::min<size_t>(name.size(), 20 + rng() % 3));
+      pak_entry_t e = entry(name);
+      e.offset = int32_t(i);
+      entries.push_back(e);
+    }
+    auto expected = entries;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const pak_entry_t& a, const pak_entry_t& b) { return pak_compare_entries(a, b) < 0; });
+    pak_sort_entries(entries);
+    ASSERT_EQ(names_of(entries), names_of(expected)) << n;
+  }
+}
+
+TEST(PakDirectory, LargeArchive) {
+  std::vector<pak_fixture_entry> many;
+  for (int i = 65535; i >= 0; --i)
+    many.push_back({"models/actors/a" + std::to_string(i % 97) + "/skin" + std::to_string(i) + ".tga",
+                    {uint8_t(i)}});
+  Archive a("pak_large", many);
+  std::vector<pak_entry_t> entries;
+  ASSERT_TRUE(pak_read_directory(a.path.c_str(), entries));
+  ASSERT_EQ(entries.size(), 65536u);
+  EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
+    return pak_compare_entries(x, y) < 0;
+  }));
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(pak_read_entry(a.path.c_str(), "models/actors/a0/skin0.tga", data));  // the last record
+  EXPECT_EQ(data, std::vector<uint8_t>{0});
+}
+
+// A real archive nobody here wrote: the listing is its directory in browser
+// order, and each extraction is the bytes at the directory's offsets.
+TEST(PakReal, Quakespasm) {
+  const std::string path = std::string(ORVANE_TESTDATA_DIR) + "/quakespasm.pak";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "run tools/fetch-test-data.sh build/testdata";
+  const std::vector<uint8_t> raw = test_read_file(path);
+  ASSERT_GE(raw.size(), 12u);
+  ASSERT_EQ(std::memcmp(raw.data(), "PACK", 4), 0);
+  int32_t dir_offset, dir_length;
+  std::memcpy(&dir_offset, &raw[4], 4);
+  std::memcpy(&dir_length, &raw[8], 4);
+  struct Rec {
+    std::string name;
+    int32_t offset, length;
+  };
+  std::vector<Rec> records;
+  for (int32_t i = 0; i < dir_length / 64; ++i) {
+    const uint8_t* r = &raw[size_t(dir_offset) + size_t(i) * 64];
+    Rec rec{std::string(reinterpret_cast<const char*>(r), strnlen(reinterpret_cast<const char*>(r), 56)), 0, 0};
+    std::memcpy(&rec.offset, r + 56, 4);
+    std::memcpy(&rec.length, r + 60, 4);
+    records.push_back(rec);
+  }
+  ASSERT_FALSE(records.empty());
+
+  std::vector<pak_entry_t> entries;
+  std::string error;
+  ASSERT_TRUE(pak_read_directory(path.c_str(), entries, &error)) << error;
+  ASSERT_EQ(entries.size(), records.size());
+  std::vector<std::string> listed = names_of(entries), stored;
+  for (const auto& r : records) stored.push_back(r.name);
+  EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
+    return pak_compare_entries(x, y) < 0;
+  }));
+  std::sort(listed.begin(), listed.end());
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(listed, stored);
+
+  std::string out = test_temp_dir("pak_real") + "/entry.bin";
+  for (const auto& r : records) {
+    ASSERT_TRUE(pak_extract_entry(path.c_str(), r.name.c_str(), out.c_str(), &error)) << r.name << ": " << error;
+    const std::vector<uint8_t> want(raw.begin() + r.offset, raw.begin() + r.offset + r.length);
+    ASSERT_EQ(test_read_file(out), want) << r.name;
+  }
+}
