@@ -60,31 +60,38 @@ TEST(TgaReal, ImageMagickVariants) {
   for (const auto& p : px) src.insert(src.end(), p.begin(), p.end());
   test_write_file(dir + "/src.pam", src);
 
+  // This ImageMagick writes rows in memory order and declares the image's
+  // orientation: flipped and declared bottom-left, the file is the usual
+  // bottom-up TGA of the picture; declared top-left, a top-down one.
   const struct {
     const char* name;
     const char* options;
     uint8_t type, depth;
+    bool top_down;
   } variants[] = {
-      {"rgb.tga", "-alpha off", 2, 24},
-      {"rgb-rle.tga", "-alpha off -compress RLE", 10, 24},
-      {"rgba.tga", "", 2, 32},
-      {"rgba-rle.tga", "-compress RLE", 10, 32},
+      {"rgb.tga", "-alpha off -flip -orient BottomLeft", 2, 24, false},
+      {"rgb-rle.tga", "-alpha off -flip -orient BottomLeft -compress RLE", 10, 24, false},
+      {"rgba.tga", "-flip -orient BottomLeft", 2, 32, false},
+      {"rgba-rle.tga", "-flip -orient BottomLeft -compress RLE", 10, 32, false},
+      {"rgba-rle-top.tga", "-orient TopLeft -compress RLE", 10, 32, true},
   };
+  std::vector<uint8_t> rgb;
+  for (const auto& p : px) rgb.insert(rgb.end(), p.begin(), p.begin() + 3);
   for (const auto& v : variants) {
     const std::string out = dir + "/" + v.name;
     const std::string cmd = "convert '" + dir + "/src.pam' " + v.options + " '" + out + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const auto bytes = test_read_file(out);
     ASSERT_GE(bytes.size(), 18u);
-    EXPECT_EQ(bytes[2], v.type) << v.name;  // the variant we meant to test
+    // The variant we meant to test.
+    EXPECT_EQ(bytes[2], v.type) << v.name;
     EXPECT_EQ(bytes[16], v.depth) << v.name;
+    EXPECT_EQ((bytes[17] & 0x20) != 0, v.top_down) << v.name;
     expect_matches_magick(out, dir);
-    // And the picture itself, alpha dropped.
+    // And the picture itself, alpha dropped (upside down when top-down).
     std::unique_ptr<image_t> img(tga_decode_image(bytes.data(), bytes.size()));
     ASSERT_TRUE(img);
-    std::vector<uint8_t> rgb;
-    for (const auto& p : px) rgb.insert(rgb.end(), p.begin(), p.begin() + 3);
-    EXPECT_EQ(img->pixels, rgb) << v.name;
+    EXPECT_EQ(img->pixels, v.top_down ? flip_rows(rgb, w, h) : rgb) << v.name;
   }
 }
 
