@@ -11,6 +11,7 @@ namespace {
 Widget* g_idle_target = nullptr;
 std::unique_ptr<QApplication> g_app;
 int g_status = 0;
+int g_modal_depth = 0;
 }  // namespace
 
 bool app_init(int& argc, char** argv) {
@@ -24,7 +25,7 @@ int app_run() {
   // A zero-interval timer fires whenever the event queue is empty: the idle loop.
   QTimer idle;
   QObject::connect(&idle, &QTimer::timeout, [] {
-    if (g_idle_target) {
+    if (g_idle_target && !app_in_modal()) {
       Event e;
       e.type = EV_IDLE;
       g_idle_target->handleEvent(e);
@@ -32,12 +33,24 @@ int app_run() {
   });
   idle.start(0);
   int rc = QApplication::exec();
+  idle.stop();
+  // The toolkit owns the windows: the newest go first, the main window last.
+  widget_destroy_all();
   return rc ? rc : g_status;
 }
 
 void app_quit(int status) {
   g_status = status;
   QCoreApplication::exit(status);
+}
+
+void app_enter_modal() { ++g_modal_depth; }
+void app_leave_modal() {
+  if (g_modal_depth > 0) --g_modal_depth;
+}
+bool app_in_modal() {
+  // Qt's own modal dialogs run a nested loop of their own.
+  return g_modal_depth > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
 void app_set_idle_target(Widget* target) { g_idle_target = target; }

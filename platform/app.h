@@ -12,5 +12,10 @@ void app_quit(int status = 0);
 // The one widget that receives idle events; null for none.
 void app_set_idle_target(Widget* target);
 Widget* app_idle_target();
+// While a modal dialog, message box or popup menu is open (these nest), the
+// idle target gets no idle events.
+void app_enter_modal();
+void app_leave_modal();
+bool app_in_modal();
 // True between app_init and the end of the program.
 bool app_is_running();

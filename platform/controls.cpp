@@ -1,0 +1,175 @@
+#include "platform/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace {
+QWidget* parent_native(Widget* parent) { return parent ? parent->native() : nullptr; }
+template <class T>
+T* as(QWidget* w) {
+  return static_cast<T*>(w);
+}
+}  // namespace
+
+ChoiceList::ChoiceList(Widget* parent, int x, int y, int w, int h, int id) : Widget(parent) {
+  setId(id);
+  auto* box = new QComboBox(parent_native(parent));
+  // Only the user's changes get through: the program's are made with the
+  // signals blocked.
+  QObject::connect(box, &QComboBox::currentIndexChanged, [this](int index) {
+    if (index >= 0) sendAction();
+  });
+  setNative(box);
+  move(x, y, w, h);
+}
+
+void ChoiceList::clear() {
+  auto* box = as<QComboBox>(native());
+  if (!box) return;
+  QSignalBlocker quiet(box);
+  box->clear();
+}
+
+void ChoiceList::add(const std::string& text) {
+  auto* box = as<QComboBox>(native());
+  if (!box) return;
+  QSignalBlocker quiet(box);
+  int before = box->currentIndex();
+  box->addItem(QString::fromUtf8(text.c_str()));
+  // Qt selects the first entry added to an empty list; the list here does not.
+  if (before < 0) box->setCurrentIndex(-1);
+}
+
+void ChoiceList::select(int index) {
+  auto* box = as<QComboBox>(native());
+  if (!box || index < -1 || index >= box->count()) return;
+  QSignalBlocker quiet(box);
+  box->setCurrentIndex(index);
+}
+
+int ChoiceList::selectedIndex() const {
+  auto* box = as<QComboBox>(native());
+  return box ? box->currentIndex() : -1;
+}
+
+int ChoiceList::count() const {
+  auto* box = as<QComboBox>(native());
+  return box ? box->count() : 0;
+}
+
+std::string ChoiceList::entry(int index) const {
+  auto* box = as<QComboBox>(native());
+  return box && index >= 0 && index < box->count() ? box->itemText(index).toStdString() : std::string();
+}
+
+CheckBox::CheckBox(Widget* parent, int x, int y, int w, int h, const std::string& label, int id)
+    : Widget(parent) {
+  setId(id);
+  auto* box = new QCheckBox(parent_native(parent));
+  QObject::connect(box, &QCheckBox::clicked, [this] { sendAction(); });
+  setNative(box);
+  setText(label);
+  move(x, y, w, h);
+}
+
+void CheckBox::setTicked(bool on) {
+  if (auto* box = as<QCheckBox>(native())) box->setChecked(on);
+}
+bool CheckBox::isTicked() const {
+  auto* box = as<QCheckBox>(native());
+  return box && box->isChecked();
+}
+
+Slider::Slider(Widget* parent, int x, int y, int w, int h, int id) : Widget(parent) {
+  setId(id);
+  auto* slider = new QSlider(Qt::Horizontal, parent_native(parent));
+  // valueChanged carries drags and key or page steps; set* block it. The
+  // release ends a drag with one more event.
+  QObject::connect(slider, &QSlider::valueChanged, [this] { sendAction(); });
+  QObject::connect(slider, &QSlider::sliderReleased, [this] { sendAction(); });
+  setNative(slider);
+  move(x, y, w, h);
+}
+
+void Slider::setRange(int min, int max) {
+  auto* s = as<QSlider>(native());
+  if (!s) return;
+  QSignalBlocker quiet(s);
+  s->setRange(min, max);
+}
+void Slider::setPosition(int value) {
+  auto* s = as<QSlider>(native());
+  if (!s) return;
+  QSignalBlocker quiet(s);
+  s->setValue(value);
+}
+int Slider::position() const {
+  auto* s = as<QSlider>(native());
+  return s ? s->value() : 0;
+}
+int Slider::minimum() const {
+  auto* s = as<QSlider>(native());
+  return s ? s->minimum() : 0;
+}
+int Slider::maximum() const {
+  auto* s = as<QSlider>(native());
+  return s ? s->maximum() : 0;
+}
+
+PushButton::PushButton(Widget* parent, int x, int y, int w, int h, const std::string& label, int id)
+    : Widget(parent) {
+  setId(id);
+  auto* button = new QPushButton(parent_native(parent));
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, [this] { sendAction(); });
+  setNative(button);
+  setText(label);
+  move(x, y, w, h);
+}
+
+LineEdit::LineEdit(Widget* parent, int x, int y, int w, int h, const std::string& text, int id)
+    : Widget(parent) {
+  setId(id);
+  setNative(new QLineEdit(parent_native(parent)));
+  setText(text);
+  move(x, y, w, h);
+}
+
+Label::Label(Widget* parent, int x, int y, int w, int h, const std::string& text) : Widget(parent) {
+  auto* label = new QLabel(parent_native(parent));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setWordWrap(true);
+  setNative(label);
+  setText(text);
+  move(x, y, w, h);
+}
+
+ProgressBar::ProgressBar(Widget* parent, int x, int y, int w, int h) : Widget(parent) {
+  auto* bar = new QProgressBar(parent_native(parent));
+  bar->setTextVisible(false);
+  setNative(bar);
+  setRange(0, 100);
+  move(x, y, w, h);
+}
+
+void ProgressBar::setRange(int min, int max) {
+  min_ = min;
+  max_ = max < min ? min : max;
+  // An empty range would make Qt show a busy animation instead of a bar.
+  if (auto* bar = as<QProgressBar>(native())) bar->setRange(min_, max_ > min_ ? max_ : min_ + 1);
+  setPosition(position_);
+}
+void ProgressBar::setPosition(int value) {
+  position_ = value < min_ ? min_ : value > max_ ? max_ : value;
+  if (auto* bar = as<QProgressBar>(native())) bar->setValue(position_);
+}
+int ProgressBar::position() const { return position_; }
+int ProgressBar::minimum() const { return min_; }
+int ProgressBar::maximum() const { return max_; }

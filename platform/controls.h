@@ -1,0 +1,77 @@
+#pragma once
+// The controls of the toolkit. Each is placed at x, y with size w × h in its
+// parent's client area, uses the standard control font, and sends action
+// events (its id, itself as sender) up the parent chain when the user works
+// it. Changes made by the program send no events.
+#include <string>
+
+#include "platform/widget.h"
+
+// A drop-down list. Entries keep the order added; adding entries does not
+// change the selection. A change of selection by the user sends an event.
+class ChoiceList : public Widget {
+public:
+  ChoiceList(Widget* parent, int x, int y, int w, int h, int id);
+  void clear();
+  void add(const std::string& text);
+  // -1 selects nothing; an index out of range changes nothing.
+  void select(int index);
+  int selectedIndex() const;  // -1 when none
+  int count() const;
+  std::string entry(int index) const;
+};
+
+// A self-toggling checkbox, created unticked. A click sends an event after
+// the box has toggled.
+class CheckBox : public Widget {
+public:
+  CheckBox(Widget* parent, int x, int y, int w, int h, const std::string& label, int id);
+  void setTicked(bool on);
+  bool isTicked() const;
+};
+
+// A horizontal slider. Moving the thumb sends events while it is dragged and
+// once more when the change ends (release, keys, clicks beside the thumb).
+class Slider : public Widget {
+public:
+  Slider(Widget* parent, int x, int y, int w, int h, int id);
+  void setRange(int min, int max);
+  void setPosition(int value);
+  int position() const;
+  int minimum() const;
+  int maximum() const;
+};
+
+// A click sends an event.
+class PushButton : public Widget {
+public:
+  PushButton(Widget* parent, int x, int y, int w, int h, const std::string& label, int id);
+};
+
+// A one-line edit box. Its edits send no events; text() gives what the user
+// typed (at most 255 characters).
+class LineEdit : public Widget {
+public:
+  LineEdit(Widget* parent, int x, int y, int w, int h, const std::string& text, int id = 0);
+};
+
+// Static text, top-left aligned; "\n" starts a new line and long lines wrap.
+class Label : public Widget {
+public:
+  Label(Widget* parent, int x, int y, int w, int h, const std::string& text);
+};
+
+// A horizontal progress bar without a text, range 0..100 at first. The
+// position is kept inside the range.
+class ProgressBar : public Widget {
+public:
+  ProgressBar(Widget* parent, int x, int y, int w, int h);
+  void setRange(int min, int max);
+  void setPosition(int value);
+  int position() const;
+  int minimum() const;
+  int maximum() const;
+
+private:
+  int min_ = 0, max_ = 100, position_ = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The seam for everything a person answers: message boxes, the open-file and
+// save-file dialogs, the colour dialog and popup menus. The program calls the
+// ui_* functions below; they ask the installed Dialogs, which by default shows
+// Qt's dialogs. Tests install a ScriptedDialogs (platform/scripted_dialogs.h)
+// that hands out queued answers and records every request, so every command
+// can run end to end with nobody at the screen.
+//
+// While any of these is open the idle target gets no idle events (the
+// animation stands still), as with a modal dialog.
+#include <string>
+
+class Menu;
+class Widget;
+
+enum MessageIcon { ICON_ERROR = 0, ICON_INFO = 1 };
+
+class Dialogs {
+public:
+  virtual ~Dialogs() = default;
+  // A modal box with an OK button. owner may be null.
+  virtual void messageBox(Widget* owner, const std::string& text, const std::string& caption,
+                          MessageIcon icon) = 0;
+  // folder: where the dialog starts, empty for the default; pattern such as
+  // "*.mdx". True with *path set when a file was chosen, false when cancelled.
+  virtual bool openFile(Widget* owner, const std::string& folder, const std::string& pattern,
+                        std::string* path) = 0;
+  virtual bool saveFile(Widget* owner, const std::string& folder, const std::string& pattern,
+                        std::string* path) = 0;
+  // rgb: 0..255 each, the starting colour in, the chosen one out. False when
+  // cancelled (rgb untouched).
+  virtual bool chooseColor(Widget* owner, int rgb[3]) = 0;
+  // Shows menu at client point (x, y) of window; the chosen item's id or 0
+  // when dismissed.
+  virtual int popupMenu(Menu& menu, Widget* window, int x, int y) = 0;
+};
+
+// Installs d (not owned); null brings back the Qt dialogs.
+void ui_set_dialogs(Dialogs* d);
+Dialogs& ui_dialogs();
+
+void ui_message_box(Widget* owner, const std::string& text, const std::string& caption, MessageIcon icon);
+bool ui_open_file(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path);
+bool ui_save_file(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path);
+bool ui_choose_color(Widget* owner, int rgb[3]);
+int ui_popup_menu(Menu& menu, Widget* window, int x, int y);

@@ -1,0 +1,71 @@
+#include "platform/scripted_dialogs.h"
+
+ScriptedDialogs::ScriptedDialogs() { ui_set_dialogs(this); }
+
+ScriptedDialogs::~ScriptedDialogs() {
+  if (&ui_dialogs() == this) ui_set_dialogs(nullptr);
+}
+
+void ScriptedDialogs::clearRecords() {
+  boxes.clear();
+  files.clear();
+  colors.clear();
+  popups.clear();
+  unanswered = 0;
+}
+
+void ScriptedDialogs::messageBox(Widget* owner, const std::string& text, const std::string& caption,
+                                 MessageIcon icon) {
+  boxes.push_back({owner, text, caption, icon});
+}
+
+bool ScriptedDialogs::file(Widget* owner, bool save, const std::string& folder, const std::string& pattern,
+                           std::string* path) {
+  files.push_back({owner, save, folder, pattern});
+  if (fileAnswers.empty()) {
+    ++unanswered;
+    return false;
+  }
+  std::optional<std::string> answer = fileAnswers.front();
+  fileAnswers.pop_front();
+  if (!answer) return false;
+  if (path) *path = *answer;
+  return true;
+}
+
+bool ScriptedDialogs::openFile(Widget* owner, const std::string& folder, const std::string& pattern,
+                               std::string* path) {
+  return file(owner, false, folder, pattern, path);
+}
+
+bool ScriptedDialogs::saveFile(Widget* owner, const std::string& folder, const std::string& pattern,
+                               std::string* path) {
+  return file(owner, true, folder, pattern, path);
+}
+
+bool ScriptedDialogs::chooseColor(Widget* owner, int rgb[3]) {
+  colors.push_back({owner, {rgb[0], rgb[1], rgb[2]}});
+  if (colorAnswers.empty()) {
+    ++unanswered;
+    return false;
+  }
+  std::optional<std::array<int, 3>> answer = colorAnswers.front();
+  colorAnswers.pop_front();
+  if (!answer) return false;
+  for (int i = 0; i < 3; ++i) rgb[i] = (*answer)[i];
+  return true;
+}
+
+int ScriptedDialogs::popupMenu(Menu& menu, Widget* window, int x, int y) {
+  popups.push_back({window, x, y, menu.items()});
+  if (popupAnswers.empty()) {
+    ++unanswered;
+    return 0;
+  }
+  int id = popupAnswers.front();
+  popupAnswers.pop_front();
+  // Nobody can choose a greyed item: that click dismisses the menu.
+  MenuItem item;
+  if (!menu.findItem(id, &item) || !item.enabled) return 0;
+  return id;
+}

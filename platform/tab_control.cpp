@@ -1,0 +1,34 @@
+#include "platform/tab_control.h"
+
+#include <QTabWidget>
+
+TabControl::TabControl(Widget* parent) : Widget(parent) {
+  setNative(new QTabWidget(parent ? parent->native() : nullptr));
+}
+
+void TabControl::addPage(Widget* page, const std::string& title) {
+  auto* tabs = static_cast<QTabWidget*>(native());
+  if (!tabs || !page || !page->frame()) return;
+  tabs->addTab(page->frame(), QString::fromUtf8(title.c_str()));
+  pages_.push_back(page);
+}
+
+int TabControl::pageCount() const { return static_cast<int>(pages_.size()); }
+
+std::string TabControl::pageTitle(int index) const {
+  auto* tabs = static_cast<QTabWidget*>(native());
+  return tabs && index >= 0 && index < tabs->count() ? tabs->tabText(index).toStdString() : std::string();
+}
+
+Widget* TabControl::page(int index) const {
+  return index >= 0 && index < pageCount() ? pages_[index] : nullptr;
+}
+
+int TabControl::selectedPage() const {
+  auto* tabs = static_cast<QTabWidget*>(native());
+  return tabs ? tabs->currentIndex() : -1;
+}
+
+void TabControl::selectPage(int index) {
+  if (auto* tabs = static_cast<QTabWidget*>(native())) tabs->setCurrentIndex(index);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A tab control: pages with titles; the selected page fills the tab's display
+// area (laid out again whenever the control is moved or resized) and the
+// others are hidden. The first page added is selected.
+#include <string>
+
+#include "platform/widget.h"
+
+class TabControl : public Widget {
+public:
+  explicit TabControl(Widget* parent);
+  // page keeps its Widget parent (its events still climb to it); on screen it
+  // now lives inside the tab control.
+  void addPage(Widget* page, const std::string& title);
+  int pageCount() const;
+  std::string pageTitle(int index) const;
+  Widget* page(int index) const;
+  int selectedPage() const;
+  void selectPage(int index);
+
+private:
+  std::vector<Widget*> pages_;
+};

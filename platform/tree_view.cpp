@@ -1,0 +1,118 @@
+#include "platform/tree_view.h"
+
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+namespace {
+QTreeWidgetItem* qitem(TreeItem* item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
+TreeItem* handle(QTreeWidgetItem* item) { return reinterpret_cast<TreeItem*>(item); }
+
+class TreeWidget : public QTreeWidget {
+public:
+  TreeWidget(TreeView* owner, QWidget* parent) : QTreeWidget(parent), owner_(owner) {}
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    // A right-click acts on the selection as it stands.
+    if (event->button() == Qt::RightButton) {
+      send(TREE_RIGHT_CLICK, event->position().toPoint());
+      return;
+    }
+    QTreeWidget::mousePressEvent(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::RightButton) return;
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) send(TREE_DOUBLE_CLICK, event->position().toPoint());
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
+
+private:
+  void send(int mark, QPoint viewportPoint) {
+    int x, y;
+    if (!owner_->labelPosition(owner_->selectedItem(), &x, &y)) {
+      QPoint p = viewport()->mapTo(this, viewportPoint);
+      x = p.x(), y = p.y();
+    }
+    // The handler may reopen the archive and so clear this tree: nothing of
+    // the event is used after it returns.
+    owner_->sendActionFromTree(mark, x, y);
+  }
+  TreeView* owner_;
+};
+}  // namespace
+
+TreeView::TreeView(Widget* parent, int id) : Widget(parent) {
+  setId(id);
+  auto* tree = new TreeWidget(this, parent ? parent->native() : nullptr);
+  tree->setHeaderHidden(true);
+  tree->setColumnCount(1);
+  tree->setRootIsDecorated(true);
+  tree->setItemsExpandable(true);
+  tree->setExpandsOnDoubleClick(false);
+  tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setNative(tree);
+  setSunken(true);
+}
+
+void TreeView::sendActionFromTree(int mark, int x, int y) { sendAction(mark, x, y); }
+
+TreeItem* TreeView::insertItem(TreeItem* parent, const std::string& text) {
+  auto* tree = static_cast<QTreeWidget*>(native());
+  if (!tree) return nullptr;
+  auto* item = new QTreeWidgetItem(QStringList(QString::fromUtf8(text.c_str())));
+  if (parent) qitem(parent)->addChild(item);
+  else tree->addTopLevelItem(item);
+  return handle(item);
+}
+
+void TreeView::deleteAll() {
+  if (auto* tree = static_cast<QTreeWidget*>(native())) tree->clear();
+}
+
+TreeItem* TreeView::selectedItem() const {
+  auto* tree = static_cast<QTreeWidget*>(native());
+  if (!tree) return nullptr;
+  QList<QTreeWidgetItem*> selected = tree->selectedItems();
+  return selected.isEmpty() ? nullptr : handle(selected.first());
+}
+
+void TreeView::selectItem(TreeItem* item) {
+  auto* tree = static_cast<QTreeWidget*>(native());
+  if (!tree) return;
+  if (item) tree->setCurrentItem(qitem(item));
+  else tree->clearSelection();
+}
+
+std::string TreeView::itemText(TreeItem* item) const {
+  return item ? qitem(item)->text(0).toStdString() : std::string();
+}
+
+TreeItem* TreeView::itemParent(TreeItem* item) const {
+  return item ? handle(qitem(item)->parent()) : nullptr;
+}
+
+std::vector<TreeItem*> TreeView::itemChildren(TreeItem* item) const {
+  std::vector<TreeItem*> out;
+  auto* tree = static_cast<QTreeWidget*>(native());
+  if (!tree) return out;
+  QTreeWidgetItem* p = item ? qitem(item) : tree->invisibleRootItem();
+  for (int i = 0; i < p->childCount(); ++i) out.push_back(handle(p->child(i)));
+  return out;
+}
+
+bool TreeView::isExpanded(TreeItem* item) const { return item && qitem(item)->isExpanded(); }
+
+bool TreeView::labelPosition(TreeItem* item, int* x, int* y) const {
+  auto* tree = static_cast<QTreeWidget*>(native());
+  if (!tree || !item) return false;
+  for (QTreeWidgetItem* up = qitem(item)->parent(); up; up = up->parent())
+    if (!up->isExpanded()) return false;
+  QRect r = tree->visualItemRect(qitem(item));
+  if (!r.isValid() || !tree->viewport()->rect().intersects(r)) return false;
+  QPoint p = tree->viewport()->mapTo(tree, QPoint(r.left(), r.top() + r.height()));
+  *x = p.x();
+  *y = p.y();
+  return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A tree view with expand buttons and lines at the root; items carry only
+// their text and start collapsed. The selection stays shown without focus.
+//
+// Action events (the tree's id, sender the tree) carry a mark in treeFlags:
+// TREE_RIGHT_CLICK for a right-click (which leaves the selection alone) and
+// TREE_DOUBLE_CLICK for a double-click (which selects the item clicked and
+// neither expands nor collapses it). x, y hold the left end of the bottom edge
+// of the selected item's label in the tree's coordinates; with no selected
+// item on show they hold the pointer position.
+#include <string>
+#include <vector>
+
+#include "platform/widget.h"
+
+struct TreeItem;  // an item handle; null stands for the root
+
+class TreeView : public Widget {
+public:
+  TreeView(Widget* parent, int id);
+  // A new item with text as the last child of parent (null: the root).
+  TreeItem* insertItem(TreeItem* parent, const std::string& text);
+  void deleteAll();
+  TreeItem* selectedItem() const;
+  void selectItem(TreeItem* item);
+  std::string itemText(TreeItem* item) const;
+  TreeItem* itemParent(TreeItem* item) const;  // null for a top-level item
+  std::vector<TreeItem*> itemChildren(TreeItem* item) const;  // of the root for null
+  bool isExpanded(TreeItem* item) const;
+  // The label position of item (see above); false when it is not on show.
+  bool labelPosition(TreeItem* item, int* x, int* y) const;
+
+  // For the Qt side: sends the tree's action event.
+  void sendActionFromTree(int mark, int x, int y);
+};

@@ -1,0 +1,104 @@
+#include "platform/window.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "platform/app.h"
+#include "platform/menu.h"
+
+// The outer widget of a top-level window: menu bar on top, client area below.
+class TopFrame : public QWidget {
+public:
+  explicit TopFrame(TopWindow* owner) : owner_(owner) {}
+
+protected:
+  void resizeEvent(QResizeEvent*) override { owner_->layoutFrame(); }
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    app_set_idle_target(nullptr);
+    app_quit(0);
+  }
+
+private:
+  TopWindow* owner_;
+};
+
+namespace {
+class ClientArea : public QWidget {
+public:
+  ClientArea(TopWindow* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+
+protected:
+  void resizeEvent(QResizeEvent*) override { owner_->sendSize(); }
+  void paintEvent(QPaintEvent*) override { owner_->redraw(); }
+
+private:
+  TopWindow* owner_;
+};
+
+class ChildFrame : public QFrame {
+public:
+  ChildFrame(Widget* owner, QWidget* parent) : QFrame(parent), owner_(owner) {}
+
+protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QFrame::resizeEvent(event);
+    Event e;
+    e.type = EV_SIZE;
+    e.width = contentsRect().width();
+    e.height = contentsRect().height();
+    owner_->dispatch(e);
+  }
+
+private:
+  Widget* owner_;
+};
+}  // namespace
+
+TopWindow::TopWindow(const std::string& title) : Widget(nullptr) {
+  auto* frame = new TopFrame(this);
+  frame->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setFrame(frame);
+  setNative(new ClientArea(this, frame));
+  setText(title);
+}
+
+TopWindow::~TopWindow() = default;
+
+void TopWindow::redraw() { sendSize(); }
+
+void TopWindow::sendSize() {
+  Event e;
+  e.type = EV_SIZE;
+  e.width = clientWidth();
+  e.height = clientHeight();
+  dispatch(e);
+}
+
+void TopWindow::layoutFrame() {
+  QWidget* outer = frame();
+  if (!outer || !native()) return;
+  int w = outer->width(), h = outer->height(), top = 0;
+  if (menuBar_ && menuBar_->bar()) {
+    QWidget* bar = menuBar_->bar();
+    top = bar->heightForWidth(w);
+    if (top <= 0) top = bar->sizeHint().height();
+    bar->setGeometry(0, 0, w, top);
+  }
+  native()->setGeometry(0, top, w, std::max(0, h - top));
+}
+
+void TopWindow::placed() {
+  layoutFrame();
+  // A hidden window gets its resize events only when shown; the caller
+  // relies on the size event now.
+  sendSize();
+}
+
+ChildWindow::ChildWindow(Widget* parent) : Widget(parent) {
+  setNative(new ChildFrame(this, parent ? parent->native() : nullptr));
+}
