@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/event.h"
+#include "platform/gl_window.h"
 #include "platform/widget.h"
 
 namespace {
@@ -17,6 +18,7 @@ int g_modal_depth = 0;
 bool app_init(int& argc, char** argv) {
   QCoreApplication::setApplicationName("orvane");
   QCoreApplication::setOrganizationName("orvane");
+  gl_set_default_surface_format();
   if (!QApplication::instance()) g_app = std::make_unique<QApplication>(argc, argv);
   return QApplication::instance() != nullptr;
 }

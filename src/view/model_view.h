@@ -67,7 +67,8 @@ public:
   // Animation.
   void setFrameRange(int start, int end);
   void setFrameState(int start, int end, int current, int next, float fraction);
-  // One clock step at tick count `now` (milliseconds); what an idle event does.
+  // The clock's part of an idle event at tick count `now` (milliseconds):
+  // advances the fraction and the frames; no pause check and no redraw.
   void clockStep(uint32_t now);
 
   // Camera.
@@ -89,10 +90,14 @@ public:
   float brightness = 0.05f;
   int flags = VIEW_INTERPOLATE;
 
+protected:
+  void initializeContext() override;
+
 private:
   void init();
   // Mouse state at the last mouse-down.
   int mouseX0_ = 0, mouseY0_ = 0;
   float rotationX0_ = 0, rotationY0_ = 0, panX0_ = 0, panY0_ = 0, distance0_ = 0;
   uint32_t lastTick_ = 0;
+  bool stepped_ = false;  // a clock step has happened since construction
 };

@@ -1,0 +1,26 @@
+#pragma once
+// What the two GL window backends have in common; private to platform/.
+class GlWindow;
+
+class GlBackend {
+public:
+  virtual ~GlBackend() = default;
+  virtual bool isOffscreen() const = 0;
+  virtual bool hasContext() const = 0;
+  // Makes the context current with the window's framebuffer bound.
+  virtual bool makeCurrent() = 0;
+  // Shows the picture draw has just rendered.
+  virtual void present() = 0;
+  // Called instead of drawing when there is no context yet (on screen: the
+  // widget draws once it is first shown).
+  virtual void schedule() {}
+  virtual int pixelWidth() const = 0;
+  virtual int pixelHeight() const = 0;
+  virtual void resize(int /*width*/, int /*height*/) {}
+
+  static GlBackend* createOffscreen(GlWindow* owner, int width, int height);
+  static GlBackend* createOnscreen(GlWindow* owner);
+  // The owner's protected parts, for the backends.
+  static void drawOwner(GlWindow* owner);
+  static void contextCreated(GlWindow* owner);
+};

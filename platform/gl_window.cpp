@@ -1,0 +1,81 @@
+#include "platform/gl_window.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "image/image.h"
+#include "platform/gl_backend.h"
+
+GlWindow::GlWindow(Widget* parent) : Widget(parent) {
+  backend_.reset(GlBackend::createOnscreen(this));
+}
+
+GlWindow::GlWindow(int width, int height) : Widget(nullptr) {
+  Widget::move(0, 0, width, height);
+  backend_.reset(GlBackend::createOffscreen(this, width, height));
+}
+
+GlWindow::~GlWindow() = default;
+
+void GlWindow::redraw() {
+  if (!backend_->hasContext()) {
+    backend_->schedule();
+    return;
+  }
+  if (!backend_->makeCurrent()) return;
+  draw();
+  backend_->present();
+}
+
+void GlWindow::draw() {
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool GlWindow::isOffscreen() const { return backend_->isOffscreen(); }
+bool GlWindow::hasContext() const { return backend_->hasContext(); }
+bool GlWindow::makeCurrent() { return backend_->hasContext() && backend_->makeCurrent(); }
+int GlWindow::viewWidth() const { return backend_->pixelWidth(); }
+int GlWindow::viewHeight() const { return backend_->pixelHeight(); }
+
+void GlWindow::resizeOffscreen(int width, int height) {
+  if (!backend_->isOffscreen()) return;
+  Widget::move(0, 0, width, height);
+  backend_->resize(width, height);
+}
+
+bool GlWindow::readPixels(image_t& out) {
+  if (!makeCurrent()) return false;
+  const int w = viewWidth(), h = viewHeight();
+  if (w <= 0 || h <= 0) return false;
+  image_t img;
+  img.width = w;
+  img.height = h;
+  img.bpp = 24;
+  img.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  GLint packAlignment = 4;
+  glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // Drop errors left by the drawing so only the read's own are seen.
+  for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, img.pixels.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+  if (glGetError() != GL_NO_ERROR) return false;
+  // OpenGL's rows run bottom-up; images run top-down.
+  const size_t stride = static_cast<size_t>(w) * 3;
+  std::vector<uint8_t> row(stride);
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* a = img.pixels.data() + static_cast<size_t>(y) * stride;
+    uint8_t* b = img.pixels.data() + static_cast<size_t>(h - 1 - y) * stride;
+    std::memcpy(row.data(), a, stride);
+    std::memcpy(a, b, stride);
+    std::memcpy(b, row.data(), stride);
+  }
+  out = std::move(img);
+  return true;
+}
+
+void GlBackend::drawOwner(GlWindow* owner) { owner->draw(); }
+void GlBackend::contextCreated(GlWindow* owner) { owner->initializeContext(); }

@@ -1,0 +1,164 @@
+#include "view/model_view.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "platform/app.h"
+#include "platform/system.h"
+
+bool mdx_interpolate = true;
+
+namespace {
+
+bool valid_model_slot(int slot) { return slot >= 0 && slot < MODEL_SLOTS; }
+
+}  // namespace
+
+ModelView::ModelView(Widget* parent) : GlWindow(parent) {
+  init();
+  // Only the window's view drives the animation; offscreen views are stepped
+  // by their callers.
+  app_set_idle_target(this);
+}
+
+ModelView::ModelView(int width, int height) : GlWindow(width, height) { init(); }
+
+void ModelView::init() {
+  setFrameRange(0, 0);
+  setRenderMode(RENDER_WIREFRAME);
+  setFlag(VIEW_WATER, false);
+  setFlag(VIEW_LIGHT, false);
+  setFlag(VIEW_SHININESS, false);
+  setFlag(VIEW_INTERPOLATE, true);
+  setFlag(VIEW_PAUSED, false);
+  setFlag(VIEW_BACKGROUND, false);
+  setFrameTime(125);
+  setBackgroundColor(0, 0, 0);
+  setShadeColor(1, 1, 1);
+  setWireframeColor(1, 1, 1);
+  setLightColor(1, 1, 1);
+  setBrightness(5);
+  setTextureSizeLimit(512);
+  // An offscreen context exists already; an on-screen one arrives with the
+  // first show and gets the same set-up from initializeContext.
+  if (makeCurrent()) initializeContext();
+}
+
+void ModelView::initializeContext() {
+  // The models' winding makes their outside faces the front faces as OpenGL
+  // sees them, so the back of the model is what culling removes.
+  glCullFace(GL_FRONT);
+}
+
+ModelView::~ModelView() {
+  if (app_idle_target() == this) app_set_idle_target(nullptr);
+  for (mdx_model_t*& m : models) {
+    mdx_free_model(m);
+    m = nullptr;
+  }
+}
+
+mdx_model_t* ModelView::setModel(int slot, const char* path) {
+  if (!valid_model_slot(slot)) return nullptr;
+  // The old model goes first, also when the new file then fails to read.
+  mdx_free_model(models[slot]);
+  models[slot] = nullptr;
+  if (path && *path) models[slot] = mdx_read_model(path);
+  return models[slot];
+}
+
+mdx_model_t* ModelView::setModel(int slot, mdx_model_t* model) {
+  if (!valid_model_slot(slot)) {
+    mdx_free_model(model);
+    return nullptr;
+  }
+  if (models[slot] != model) {
+    mdx_free_model(models[slot]);
+    models[slot] = model;
+  }
+  return models[slot];
+}
+
+mdx_model_t* ModelView::model(int slot) const { return valid_model_slot(slot) ? models[slot] : nullptr; }
+
+void ModelView::setFlag(int flag, bool on) {
+  if (on)
+    flags |= flag;
+  else
+    flags &= ~flag;
+  mdx_interpolate = hasFlag(VIEW_INTERPOLATE);
+}
+
+void ModelView::setFrameTime(float ms) { frameTime = ms >= 0 ? ms : 0; }
+
+void ModelView::setBackgroundColor(float r, float g, float b) {
+  backgroundColor[0] = r, backgroundColor[1] = g, backgroundColor[2] = b;
+}
+void ModelView::setShadeColor(float r, float g, float b) {
+  shadeColor[0] = r, shadeColor[1] = g, shadeColor[2] = b;
+}
+void ModelView::setWireframeColor(float r, float g, float b) {
+  wireframeColor[0] = r, wireframeColor[1] = g, wireframeColor[2] = b;
+}
+void ModelView::setLightColor(float r, float g, float b) {
+  lightColor[0] = r, lightColor[1] = g, lightColor[2] = b;
+}
+
+void ModelView::setBrightness(int percent) {
+  brightness = static_cast<float>(percent) / 100.0f;
+  redraw();
+}
+
+void ModelView::centerModel() {
+  bounds_t b;
+  // No main model, or one without a first frame to measure: the camera stays.
+  if (!models[0] || !mdx_frame_bounds(models[0], b)) return;
+  // A first frame without vertices leaves the box inside out; centring on it
+  // would put the eye two million units behind the model.
+  if (b.maxX < b.minX) return;
+  panY = (b.minY + b.maxY) / 2;
+  distance = 1.2f * std::max({b.maxX - b.minX, b.maxY - b.minY, b.maxZ - b.minZ});
+  panX = 0;
+  rotationX = 0;
+  rotationY = 0;
+}
+
+int ModelView::handleEvent(const Event& event) {
+  switch (event.type) {
+    case EV_IDLE:
+      if (hasFlag(VIEW_PAUSED)) return 0;
+      clockStep(sys_ticks_ms());
+      redraw();
+      return 1;
+    case EV_MOUSE_DOWN:
+      mouseX0_ = event.x;
+      mouseY0_ = event.y;
+      rotationX0_ = rotationX;
+      rotationY0_ = rotationY;
+      panX0_ = panX;
+      panY0_ = panY;
+      distance0_ = distance;
+      return 1;
+    case EV_DRAG: {
+      const float dx = static_cast<float>(event.x - mouseX0_);
+      const float dy = static_cast<float>(event.y - mouseY0_);
+      if (event.buttons & MOUSE_LEFT) {
+        if (event.modifiers & MOD_SHIFT) {
+          // The model follows the pointer: screen y grows downwards.
+          panX = panX0_ - dx;
+          panY = panY0_ + dy;
+        } else {
+          rotationX = rotationX0_ + dy;
+          rotationY = rotationY0_ + dx;
+        }
+      } else if (event.buttons & MOUSE_RIGHT) {
+        distance = distance0_ + dy;
+      }
+      redraw();
+      return 1;
+    }
+    default:
+      return 1;
+  }
+}
