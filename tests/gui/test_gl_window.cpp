@@ -1,0 +1,154 @@
+// The on-screen GL window: its context, its picture and its mouse events.
+#include <GL/gl.h>
+
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QtTest>
+
+#include "image/image.h"
+#include "platform/app.h"
+#include "view/model_view.h"
+
+namespace {
+
+// A top-level window to put the view in.
+class Host : public Widget {
+public:
+  Host() : Widget(nullptr) { setNative(new QWidget); }
+};
+
+void send_mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QMouseEvent ev(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, mods);
+  QApplication::sendEvent(w, &ev);
+}
+
+// Records the events the view hands to handleEvent.
+class RecordingView : public ModelView {
+public:
+  explicit RecordingView(Widget* parent) : ModelView(parent) {}
+  int handleEvent(const Event& e) override {
+    if (e.type != EV_IDLE && e.type != EV_SIZE) events.push_back(e);
+    return ModelView::handleEvent(e);
+  }
+  std::vector<Event> events;
+};
+
+}  // namespace
+
+class TestGlWindow : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    // The view's context is a compatibility profile even when the program's
+    // own start-up did not set the default format.
+    host_ = new Host;
+    host_->move(20, 20, 200, 150);
+    view_ = new RecordingView(host_);
+    view_->move(10, 10, 64, 48);
+    QVERIFY(!view_->hasContext());  // comes with the first show
+    view_->setBackgroundColor(0.2f, 0.4f, 0.6f);
+    host_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host_->native()));
+    QTRY_VERIFY(view_->hasContext());
+  }
+
+  void cleanupTestCase() {
+    delete view_;
+    QCOMPARE(app_idle_target(), static_cast<Widget*>(nullptr));
+    delete host_;
+  }
+
+  void registersAsIdleTarget() { QCOMPARE(app_idle_target(), static_cast<Widget*>(view_)); }
+
+  void contextIsSetUpForTheFixedFunctionDrawing() {
+    QVERIFY(view_->makeCurrent());
+    GLint cull = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+    QCOMPARE(cull, GLint(GL_FRONT));
+    glBegin(GL_TRIANGLES);
+    glEnd();
+    QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
+  }
+
+  void redrawShowsTheBackgroundColour() {
+    view_->redraw();
+    image_t img;
+    QVERIFY(view_->readPixels(img));
+    QCOMPARE(img.width, view_->viewWidth());
+    QCOMPARE(img.height, view_->viewHeight());
+    QVERIFY(img.width >= 64);
+    const uint8_t* p = img.pixels.data();
+    QVERIFY(qAbs(p[0] - 51) <= 1 && qAbs(p[1] - 102) <= 1 && qAbs(p[2] - 153) <= 1);
+    // A paint request after a redraw keeps the picture.
+    view_->native()->repaint();
+    QVERIFY(view_->readPixels(img));
+    p = img.pixels.data() + img.pixels.size() - 3;
+    QVERIFY(qAbs(p[0] - 51) <= 1 && qAbs(p[1] - 102) <= 1 && qAbs(p[2] - 153) <= 1);
+  }
+
+  void pictureReachesTheScreen() {
+    view_->setBackgroundColor(1, 0, 0);
+    view_->redraw();
+    QWidget* top = host_->native();
+    const QPoint inside = view_->native()->mapTo(top, QPoint(32, 24));
+    QTRY_COMPARE(top->screen()->grabWindow(top->winId()).toImage().pixelColor(inside), QColor(255, 0, 0));
+    view_->setBackgroundColor(0, 0, 1);
+    view_->redraw();
+    QTRY_COMPARE(top->screen()->grabWindow(top->winId()).toImage().pixelColor(inside), QColor(0, 0, 255));
+  }
+
+  void mouseBecomesEvents() {
+    QWidget* w = view_->native();
+    view_->events.clear();
+    view_->rotationX = view_->rotationY = 0;
+    send_mouse(w, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+    send_mouse(w, QEvent::MouseMove, {30, 15}, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    send_mouse(w, QEvent::MouseButtonRelease, {30, 15}, Qt::LeftButton, Qt::NoButton);
+    send_mouse(w, QEvent::MouseMove, {31, 16}, Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
+
+    QCOMPARE(int(view_->events.size()), 4);
+    const Event& down = view_->events[0];
+    QCOMPARE(int(down.type), int(EV_MOUSE_DOWN));
+    QCOMPARE(down.x, 10);
+    QCOMPARE(down.y, 10);
+    QCOMPARE(down.buttons, int(MOUSE_LEFT));
+    const Event& drag = view_->events[1];
+    QCOMPARE(int(drag.type), int(EV_DRAG));
+    QCOMPARE(drag.modifiers, int(MOD_CTRL));
+    QCOMPARE(int(view_->events[2].type), int(EV_MOUSE_UP));
+    const Event& move = view_->events[3];
+    QCOMPARE(int(move.type), int(EV_MOUSE_MOVE));
+    QCOMPARE(move.modifiers, int(MOD_SHIFT));
+    QCOMPARE(move.buttons, 0);
+    // Left drag by (20, 5): the camera turned.
+    QCOMPARE(view_->rotationY, 20.0f);
+    QCOMPARE(view_->rotationX, 5.0f);
+  }
+
+  void buttonsMapToTheToolkitBits() {
+    QWidget* w = view_->native();
+    view_->events.clear();
+    send_mouse(w, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
+    send_mouse(w, QEvent::MouseButtonPress, {5, 5}, Qt::MiddleButton, Qt::RightButton | Qt::MiddleButton,
+               Qt::ShiftModifier | Qt::ControlModifier);
+    send_mouse(w, QEvent::MouseMove, {6, 9}, Qt::NoButton, Qt::RightButton | Qt::MiddleButton);
+    send_mouse(w, QEvent::MouseButtonRelease, {6, 9}, Qt::MiddleButton, Qt::RightButton);
+    send_mouse(w, QEvent::MouseButtonRelease, {6, 9}, Qt::RightButton, Qt::NoButton);
+    QCOMPARE(int(view_->events.size()), 5);
+    QCOMPARE(view_->events[1].buttons, int(MOUSE_RIGHT | MOUSE_MIDDLE));
+    QCOMPARE(view_->events[1].modifiers, int(MOD_CTRL | MOD_SHIFT));
+    QCOMPARE(int(view_->events[2].type), int(EV_DRAG));
+    QCOMPARE(view_->events[2].buttons, int(MOUSE_RIGHT | MOUSE_MIDDLE));
+    QCOMPARE(view_->events[3].buttons, int(MOUSE_RIGHT));
+  }
+
+private:
+  Host* host_ = nullptr;
+  RecordingView* view_ = nullptr;
+};
+
+QTEST_MAIN(TestGlWindow)
+#include "test_gl_window.moc"
