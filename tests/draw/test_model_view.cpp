@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/mdx_writer.h"
+#include "testing.h"
 #include "view/model_view.h"
 
 namespace {
@@ -340,6 +342,24 @@ TEST_F(ModelViewTest, UnreadableFileEmptiesTheSlot) {
   view.setModel(1, make_model(2));
   EXPECT_EQ(view.setModel(1, "/nonexistent/orvane/model.mdx"), nullptr);
   EXPECT_EQ(view.model(1), nullptr);
+}
+
+TEST_F(ModelViewTest, ModelFileIsReadIntoTheSlotAndBoundsTheRange) {
+  mdx_fixture_t fx;
+  for (int i = 0; i < 3; ++i)
+    fx.frames.push_back(mdx_fixture_frame_from_points("run" + std::to_string(i), {{0, 0, 0}, {10, 20, 60}}));
+  const std::string path = test_temp_dir("model_view") + "/three.mdx";
+  ASSERT_TRUE(mdx_fixture_write(path, fx));
+  view.setModel(0, make_model(40));
+  mdx_model_t* m = view.setModel(0, path.c_str());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(view.model(0), m);
+  view.setFrameRange(0, 100);
+  EXPECT_EQ(view.endFrame, 2);
+  // File z is the view's y: the box runs 0..60 upwards.
+  view.centerModel();
+  EXPECT_FLOAT_EQ(view.panY, 30);
+  EXPECT_FLOAT_EQ(view.distance, 72);
 }
 
 TEST_F(ModelViewTest, PuttingTheSameModelBackKeepsIt) {
