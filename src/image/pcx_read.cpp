@@ -1,0 +1,112 @@
+#include "image/pcx.h"
+
+#include <memory>
+#include <vector>
+
+#include "io/byte_reader.h"
+#include "io/file_io.h"
+#include "io/report.h"
+
+namespace {
+namespace pcx_layout {
+constexpr size_t HEADER_SIZE = 128;
+constexpr uint8_t MANUFACTURER = 0x0A;
+constexpr uint8_t RLE = 1;
+constexpr size_t PALETTE_SIZE = 768;
+constexpr uint8_t PALETTE_MARK = 0x0C;  // precedes the 256-colour palette
+}  // namespace pcx_layout
+
+image_t* fail(std::string* message, const char* text) {
+  if (message) *message = text;
+  return nullptr;
+}
+}  // namespace
+
+image_t* pcx_decode_image(const uint8_t* data, size_t size, std::string* message) {
+  namespace L = pcx_layout;
+  ByteReader r(data, size);
+  uint8_t manufacturer = 0, version = 0, encoding = 0, bits = 0, planes = 0;
+  uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0, bytes_per_line = 0;
+  if (!r.u8(manufacturer) || !r.u8(version) || !r.u8(encoding) || !r.u8(bits) || !r.u16(xmin) ||
+      !r.u16(ymin) || !r.u16(xmax) || !r.u16(ymax) || size < L::HEADER_SIZE)
+    return fail(message, "Could not read PCX header");
+  if (manufacturer != L::MANUFACTURER || encoding != L::RLE) return fail(message, "Not a PCX file");
+  r.seek(65);
+  r.u8(planes);
+  r.u16(bytes_per_line);
+  if (bits != 8 || (planes != 1 && planes != 3))
+    return fail(message, "PCX file must be 8-bit paletted or 24-bit");
+  if (xmax < xmin || ymax < ymin) return fail(message, "Invalid PCX image size");
+  const int width = xmax - xmin + 1, height = ymax - ymin + 1;
+  if (bytes_per_line < width) return fail(message, "Invalid PCX image size");
+
+  // A paletted file ends with the marker and 768 palette bytes, which the
+  // pixel data must not run into.
+  size_t data_end = size;
+  const uint8_t* palette = nullptr;
+  if (planes == 1) {
+    if (size < L::HEADER_SIZE + L::PALETTE_SIZE + 1 || data[size - L::PALETTE_SIZE - 1] != L::PALETTE_MARK)
+      return fail(message, "PCX file has no 256-colour palette");
+    palette = data + size - L::PALETTE_SIZE;
+    data_end = size - L::PALETTE_SIZE - 1;
+  }
+
+  const size_t line = size_t(bytes_per_line) * planes;
+  // Each two packed bytes expand to at most 63 pixel bytes: a header asking
+  // for more than that cannot be backed by the file.
+  const uint64_t needed = uint64_t(line) * uint64_t(height);
+  if (needed > (uint64_t(data_end - L::HEADER_SIZE) / 2 + 1) * 63)
+    return fail(message, "Could not read image data");
+
+  std::unique_ptr<image_t> img(new image_t);
+  if (!img->create(width, height, 24)) return fail(message, "Could not allocate memory for image");
+
+  size_t pos = L::HEADER_SIZE, run_left = 0;
+  uint8_t run_value = 0;
+  // Runs may cross scan lines in some writers, so the run state carries over.
+  auto next = [&](uint8_t& out) {
+    while (run_left == 0) {
+      if (pos >= data_end) return false;
+      const uint8_t c = data[pos++];
+      if ((c & 0xC0) == 0xC0) {
+        if (pos >= data_end) return false;
+        run_left = c & 0x3F;
+        run_value = data[pos++];
+      } else {
+        run_left = 1;
+        run_value = c;
+      }
+    }
+    --run_left;
+    out = run_value;
+    return true;
+  };
+
+  std::vector<uint8_t> scan(line);
+  for (int y = 0; y < height; ++y) {
+    for (uint8_t& b : scan)
+      if (!next(b)) return fail(message, "Could not read image data");
+    uint8_t* row = img->pixels.data() + size_t(y) * size_t(width) * 3;
+    for (int x = 0; x < width; ++x) {
+      if (palette) {
+        const uint8_t* c = palette + 3 * scan[size_t(x)];
+        row[3 * x] = c[0], row[3 * x + 1] = c[1], row[3 * x + 2] = c[2];
+      } else {
+        for (int p = 0; p < 3; ++p) row[3 * x + p] = scan[size_t(p) * bytes_per_line + size_t(x)];
+      }
+    }
+  }
+  return img.release();
+}
+
+image_t* pcx_read_image(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (!file_read_all(path, bytes)) {
+    report_message("Could not open texture file", "ERROR");
+    return nullptr;
+  }
+  std::string message;
+  image_t* img = pcx_decode_image(bytes.data(), bytes.size(), &message);
+  if (!img) report_message(message.c_str(), "ERROR");
+  return img;
+}
