@@ -7,7 +7,7 @@
 
 #include "image/pcx.h"
 #include "io/report.h"
-#include "pcx_writer.h"
+#include "fixtures/pcx_writer.h"
 #include "testing.h"
 
 namespace {
