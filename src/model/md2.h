@@ -43,13 +43,13 @@ struct md2_builder_t {
   std::vector<md2_corner_t> trial_corners;  // drawing order
   std::vector<int> trial_tris;              // order added
 
-  // Edge index: hash slot -> edge group; a group's edges (3 * triangle +
-  // corner) lie in edges[group_begin[g] .. group_begin[g + 1]) in ascending order.
-  std::vector<uint64_t> slot_key;
-  std::vector<int32_t> slot_group;  // -1: empty slot
-  std::vector<int32_t> group_begin;
+  // Edge index: edges (3 * triangle + corner) grouped by a hash of their
+  // directed corner pair, each bucket's edges in ascending order, which is
+  // the order a scan of the triangles would meet them. Bucket h holds
+  // edges[bucket_begin[h] .. bucket_begin[h + 1]).
+  std::vector<int32_t> bucket_begin;
   std::vector<int32_t> edges;
-  unsigned slot_bits = 0;
+  unsigned bucket_bits = 0;
 };
 
 // Prepares `b` for the trials over `tris` (all triangles free).

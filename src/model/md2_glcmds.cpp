@@ -22,29 +22,28 @@ inline uint64_t edge_key(md2_corner_t a, md2_corner_t b) {
   return uint64_t(corner_bits(a)) << 32 | corner_bits(b);
 }
 
-inline size_t slot_of(uint64_t key, unsigned bits) {
+inline size_t bucket_of(uint64_t key, unsigned bits) {
   return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
-// The group of edges with this key, or -1.
-int32_t find_group(const md2_builder_t& b, uint64_t key) {
-  const size_t mask = b.slot_key.size() - 1;
-  for (size_t s = slot_of(key, b.slot_bits);; s = (s + 1) & mask) {
-    if (b.slot_group[s] < 0) return -1;
-    if (b.slot_key[s] == key) return b.slot_group[s];
-  }
+inline uint64_t key_of_edge(const md2_triangle_t* tris, int32_t e) {
+  const md2_triangle_t& tri = tris[e / 3];
+  const int k = e % 3;
+  return edge_key(corner_of(tri, k), corner_of(tri, (k + 1) % 3));
 }
 
 // The first edge (3 * triangle + corner) after triangle t whose corner k is
-// `a` and corner k + 1 is `b`, in the order a scan of triangles t + 1 ...,
-// corners 0, 1, 2 would meet it; -1 when there is none.
+// `a` and corner k + 1 is `c`, the one a scan of triangles t + 1 ..., corners
+// 0, 1, 2 would meet first; -1 when there is none.
 int32_t first_edge_after(const md2_builder_t& b, md2_corner_t a, md2_corner_t c, int t) {
-  const int32_t g = find_group(b, edge_key(a, c));
-  if (g < 0) return -1;
-  const int32_t* first = b.edges.data() + b.group_begin[size_t(g)];
-  const int32_t* last = b.edges.data() + b.group_begin[size_t(g) + 1];
-  const int32_t* it = std::upper_bound(first, last, 3 * t + 2);
-  return it == last ? -1 : *it;
+  const uint64_t key = edge_key(a, c);
+  const size_t h = bucket_of(key, b.bucket_bits);
+  const int32_t* it = b.edges.data() + b.bucket_begin[h];
+  const int32_t* last = b.edges.data() + b.bucket_begin[h + 1];
+  it = std::upper_bound(it, last, 3 * t + 2);
+  for (; it != last; ++it)
+    if (key_of_edge(b.tris, *it) == key) return *it;
+  return -1;
 }
 
 // Shared by both trial kinds: a fan keeps its centre `a` and moves `b`; a
@@ -93,37 +92,21 @@ void md2_builder_init(md2_builder_t& b, const md2_triangle_t* tris, int num_tris
   b.trial_tris.clear();
 
   const size_t num_edges = 3 * size_t(b.num_tris);
-  b.slot_bits = 4;
-  while ((size_t(1) << b.slot_bits) < 2 * num_edges) ++b.slot_bits;
-  b.slot_key.assign(size_t(1) << b.slot_bits, 0);
-  b.slot_group.assign(size_t(1) << b.slot_bits, -1);
-  b.group_begin.assign(1, 0);
-  b.edges.assign(num_edges, 0);
-
-  // Group the edges by key (counting sort): edges[] then holds each group's
-  // edges in ascending order, which is the order a rescan would meet them.
-  std::vector<int32_t> edge_group(num_edges);
-  const size_t mask = b.slot_key.size() - 1;
-  for (size_t e = 0; e < num_edges; ++e) {
-    const md2_triangle_t& tri = b.tris[e / 3];
-    const int k = int(e % 3);
-    const uint64_t key = edge_key(corner_of(tri, k), corner_of(tri, (k + 1) % 3));
-    size_t s = slot_of(key, b.slot_bits);
-    while (b.slot_group[s] >= 0 && b.slot_key[s] != key) s = (s + 1) & mask;
-    if (b.slot_group[s] < 0) {
-      b.slot_key[s] = key;
-      b.slot_group[s] = int32_t(b.group_begin.size() - 1);
-      b.group_begin.push_back(0);
-    }
-    edge_group[e] = b.slot_group[s];
-    ++b.group_begin[size_t(b.slot_group[s]) + 1];
-  }
-  const size_t num_groups = b.group_begin.size() - 1;
-  for (size_t g = 0; g < num_groups; ++g) b.group_begin[g + 1] += b.group_begin[g];
-  // Fill with each group's start as its cursor, then shift the cursors back.
-  for (size_t e = 0; e < num_edges; ++e) b.edges[size_t(b.group_begin[size_t(edge_group[e])]++)] = int32_t(e);
-  for (size_t g = num_groups; g > 0; --g) b.group_begin[g] = b.group_begin[g - 1];
-  b.group_begin[0] = 0;
+  // About two edges a bucket: small enough to stay in cache.
+  b.bucket_bits = 1;
+  while ((size_t(1) << b.bucket_bits) < num_edges / 2) ++b.bucket_bits;
+  const size_t num_buckets = size_t(1) << b.bucket_bits;
+  // Counting sort of the edges by bucket; filling in edge order keeps each
+  // bucket ascending.
+  b.bucket_begin.assign(num_buckets + 1, 0);
+  for (size_t e = 0; e < num_edges; ++e) ++b.bucket_begin[bucket_of(key_of_edge(b.tris, int32_t(e)), b.bucket_bits) + 1];
+  for (size_t h = 0; h < num_buckets; ++h) b.bucket_begin[h + 1] += b.bucket_begin[h];
+  b.edges.resize(num_edges);
+  // Each bucket's start serves as its cursor, then the cursors are shifted back.
+  for (size_t e = 0; e < num_edges; ++e)
+    b.edges[size_t(b.bucket_begin[bucket_of(key_of_edge(b.tris, int32_t(e)), b.bucket_bits)]++)] = int32_t(e);
+  for (size_t h = num_buckets; h > 0; --h) b.bucket_begin[h] = b.bucket_begin[h - 1];
+  b.bucket_begin[0] = 0;
 }
 
 int md2_strip_length(md2_builder_t& b, int t, int r) { return run_trial(b, t, r, false); }
