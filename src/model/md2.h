@@ -78,7 +78,7 @@ bool md2_cut_glcmds(const mdx_model_t* model, std::vector<md2_st_t>& st,
 
 // Writes the model as an MD2 file (mode 0600 when new) through a temporary
 // file, so a failed write leaves nothing under `path`. 1 on success, 0 on
-// failure (*error says why).
+// failure (*error says why: the system's reason for a failed write).
 int md2_write_model(const char* path, const mdx_model_t* model, std::string* error = nullptr,
                     md2_stats_t* stats = nullptr);
 // The file's bytes in memory, as md2_write_model would write them.
