@@ -1,7 +1,42 @@
 // Writes the fuzzers' seed inputs, one folder per reader, from the fixture writers.
 #include <filesystem>
+#include <string>
+
+#include "fixtures/pak_writer.h"
+#include "fixtures/tga_fixture.h"
+
+namespace fs = std::filesystem;
+
+static void write_tga_seeds(const fs::path& dir) {
+  fs::create_directories(dir);
+  const auto px = tga_fixture_picture(7, 5);
+  for (uint8_t type : {2, 10})
+    for (int depth : {24, 32})
+      tga_fixture_write((dir / ("t" + std::to_string(type) + "_" + std::to_string(depth) + ".tga")).string(),
+                        tga_fixture_file(type, 7, 5, depth, px));
+  std::vector<uint8_t> packets = tga_fixture_header(10, 130, 2, 24);
+  tga_fixture_run_packet(packets, 128, {1, 2, 3, 0}, 24);
+  tga_fixture_raw_packet(packets, std::vector<tga_rgba>(128, {4, 5, 6, 0}), 24);
+  tga_fixture_run_packet(packets, 4, {7, 8, 9, 0}, 24);
+  tga_fixture_write((dir / "packets.tga").string(), packets);
+}
+
+static void write_pak_seeds(const fs::path& dir) {
+  fs::create_directories(dir);
+  pak_fixture_write((dir / "empty.pak").string(), {});
+  pak_fixture_write((dir / "order.pak").string(), {{"pics/x.pcx", {1}},
+                                                    {"a.txt", {2, 3}},
+                                                    {"models/b/c.mdx", {4}},
+                                                    {"models/b.tga", {}},
+                                                    {"models/b.tga", {5, 6, 7}}});
+  pak_fixture_write((dir / "long.pak").string(), {{std::string(56, 'n'), {1}}, {std::string(55, 'm'), {2}}});
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  std::filesystem::create_directories(argv[1]);
+  const fs::path root = argv[1];
+  fs::create_directories(root);
+  write_tga_seeds(root / "tga");
+  write_pak_seeds(root / "pak");
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "pak/pak.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -71,12 +72,26 @@ bool parse_record(const uint8_t* record, pak_entry_t& e) {
   return std::memchr(e.name, 0, pak::NAME_SIZE) != nullptr;
 }
 
-void parse_records(const uint8_t* dir, size_t count, std::vector<pak_entry_t>& out) {
-  out.clear();
-  out.reserve(count);
-  pak_entry_t e;
-  for (size_t i = 0; i < count; ++i)
-    if (parse_record(dir + i * pak::RECORD_SIZE, e)) out.push_back(e);
+// Turns records copied byte for byte into entries[0..count) into the
+// listing: numbers to host order, records with unterminated names dropped,
+// and name bytes after the terminator zeroed (the sort reads names as
+// zero-padded keys).
+void finish_records(std::vector<pak_entry_t>& entries, size_t count) {
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    pak_entry_t& e = entries[i];
+    const void* end = std::memchr(e.name, 0, pak::NAME_SIZE);
+    if (!end) continue;
+    const size_t len = size_t(static_cast<const char*>(end) - e.name);
+    std::memset(e.name + len, 0, pak::NAME_SIZE - len);
+    if constexpr (std::endian::native == std::endian::big) {
+      e.offset = int32_t(__builtin_bswap32(uint32_t(e.offset)));
+      e.length = int32_t(__builtin_bswap32(uint32_t(e.length)));
+    }
+    if (kept != i) entries[kept] = e;
+    ++kept;
+  }
+  entries.resize(kept);
 }
 
 // The first record in file order whose name equals name (of name_len bytes).
@@ -186,78 +201,84 @@ bool find_checked(const File& f, const char* name, pak_entry_t& e, std::string* 
 
 // ---- sorting ----
 
-// Sort keys: a folder flag byte (0 for names with a "/", so they come first)
-// then the name zero-padded, as 7 big-endian words; comparing keys word by
-// word is then the same as pak_compare_entries.
+// The sort key of a record is a folder byte (0 when the name holds a "/", so
+// folders come first) followed by the zero-padded name, read as 7 big-endian
+// words: comparing keys word by word is pak_compare_entries.
 constexpr size_t KEY_WORDS = 7;
-constexpr size_t SMALL_GROUP = 32;
+constexpr size_t SMALL_GROUP = 24;
 
 struct KeyRef {
   uint64_t word;
   uint32_t index;
+  uint8_t folder;  // 0 for names with a "/"
 };
 
+// Needs names zero-padded after their terminator (finish_records does it)
+// and at most 55 characters long.
 class KeySorter {
 public:
-  explicit KeySorter(const std::vector<pak_entry_t>& entries) : keys_(entries.size() * KEY_WORDS * 8) {
-    for (size_t i = 0; i < entries.size(); ++i) {
-      const char* name = entries[i].name;
-      const size_t len = strnlen(name, pak::NAME_SIZE);
-      uint8_t* k = &keys_[i * KEY_WORDS * 8];
-      k[0] = std::memchr(name, '/', len) ? 0 : 1;
-      std::memcpy(k + 1, name, len);
-    }
-  }
+  explicit KeySorter(const pak_entry_t* entries) : entries_(entries) {}
 
-  void sort(std::vector<KeyRef>& refs) {
-    tmp_.resize(refs.size());
-    sortRange(refs.data(), tmp_.data(), refs.size(), 0);
+  void sort(KeyRef* refs, size_t n) {
+    tmp_.resize(n);
+    sortRange(refs, tmp_.data(), n, 0);
   }
 
 private:
-  uint64_t word(uint32_t index, size_t w) const {
+  uint64_t word(const KeyRef& r, size_t w) const {
+    const char* name = entries_[r.index].name;
     uint64_t v;
-    std::memcpy(&v, &keys_[(size_t(index) * KEY_WORDS + w) * 8], 8);
-    return __builtin_bswap64(v);
+    if (w == 0) {
+      std::memcpy(&v, name, 8);
+      return uint64_t(r.folder) << 56 | toBig(v) >> 8;
+    }
+    std::memcpy(&v, name + 8 * w - 1, 8);
+    return toBig(v);
   }
-  int compareFrom(uint32_t a, uint32_t b, size_t w) const {
-    const size_t off = w * 8;
-    return std::memcmp(&keys_[size_t(a) * KEY_WORDS * 8 + off], &keys_[size_t(b) * KEY_WORDS * 8 + off],
-                       KEY_WORDS * 8 - off);
+  static uint64_t toBig(uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+    return v;
+  }
+  bool less(const KeyRef& a, const KeyRef& b, size_t w) const {
+    if (w == 0 && a.folder != b.folder) return a.folder < b.folder;
+    const size_t from = w == 0 ? 0 : 8 * w - 1;
+    return std::memcmp(entries_[a.index].name + from, entries_[b.index].name + from, pak::NAME_SIZE - from) < 0;
   }
 
-  // Most significant word first; inside a word a byte-wise radix sort that
-  // skips the bytes all keys share (long common folder prefixes cost little).
+  // Most significant word first; inside a word an LSD radix sort over only
+  // the bytes that differ within the group, so shared folder prefixes cost a
+  // compare per record and no pass.
   void sortRange(KeyRef* a, KeyRef* tmp, size_t n, size_t w) {
     if (n <= SMALL_GROUP) {
       for (size_t i = 1; i < n; ++i) {
-        KeyRef v = a[i];
+        const KeyRef v = a[i];
         size_t j = i;
-        for (; j > 0 && compareFrom(v.index, a[j - 1].index, w) < 0; --j) a[j] = a[j - 1];
+        for (; j > 0 && less(v, a[j - 1], w); --j) a[j] = a[j - 1];
         a[j] = v;
       }
       return;
     }
-    size_t counts[8][256] = {};
-    for (size_t i = 0; i < n; ++i) {
-      const uint64_t k = a[i].word = word(a[i].index, w);
-      for (int b = 0; b < 8; ++b) ++counts[b][(k >> (8 * b)) & 0xFF];
-    }
-    KeyRef* src = a;
-    KeyRef* dst = tmp;
-    for (int b = 0; b < 8; ++b) {
-      size_t* c = counts[b];
-      if (c[(src[0].word >> (8 * b)) & 0xFF] == n) continue;
-      size_t sum = 0;
-      for (int d = 0; d < 256; ++d) {
-        const size_t t = c[d];
-        c[d] = sum;
-        sum += t;
+    uint64_t diff = 0;
+    const uint64_t first = a[0].word = word(a[0], w);
+    for (size_t i = 1; i < n; ++i) diff |= (a[i].word = word(a[i], w)) ^ first;
+    if (diff != 0) {
+      KeyRef* src = a;
+      KeyRef* dst = tmp;
+      for (int shift = 0; shift < 64; shift += 8) {
+        if (((diff >> shift) & 0xFF) == 0) continue;
+        size_t count[256] = {};
+        for (size_t i = 0; i < n; ++i) ++count[(src[i].word >> shift) & 0xFF];
+        size_t sum = 0;
+        for (size_t& c : count) {
+          const size_t t = c;
+          c = sum;
+          sum += t;
+        }
+        for (size_t i = 0; i < n; ++i) dst[count[(src[i].word >> shift) & 0xFF]++] = src[i];
+        std::swap(src, dst);
       }
-      for (size_t i = 0; i < n; ++i) dst[c[(src[i].word >> (8 * b)) & 0xFF]++] = src[i];
-      std::swap(src, dst);
+      if (src != a) std::copy(src, src + n, a);
     }
-    if (src != a) std::copy(src, src + n, a);
     if (w + 1 == KEY_WORDS) return;
     for (size_t s = 0; s < n;) {
       size_t e = s + 1;
@@ -267,9 +288,34 @@ private:
     }
   }
 
-  std::vector<uint8_t> keys_;
+  const pak_entry_t* entries_;
   std::vector<KeyRef> tmp_;
 };
+
+// Puts entries[refs[p].index] at p for every p, moving each record once.
+void permute(std::vector<pak_entry_t>& entries, std::vector<KeyRef>& refs) {
+  const size_t n = entries.size();
+  constexpr uint32_t DONE = UINT32_MAX;
+  for (size_t p = 0; p < n; ++p) {
+    if (refs[p].index == DONE) continue;
+    if (refs[p].index == p) {
+      refs[p].index = DONE;
+      continue;
+    }
+    const pak_entry_t held = entries[p];
+    size_t q = p;
+    for (;;) {
+      const size_t from = refs[q].index;
+      refs[q].index = DONE;
+      if (from == p) {
+        entries[q] = held;
+        break;
+      }
+      entries[q] = entries[from];
+      q = from;
+    }
+  }
+}
 
 }  // namespace
 
@@ -284,23 +330,34 @@ int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b) {
 }
 
 void pak_sort_entries(std::vector<pak_entry_t>& entries) {
-  if (entries.size() < 2) return;
-  // The key holds names of up to 55 bytes; a caller's unterminated name takes
-  // the plain comparison sort.
-  for (const auto& e : entries) {
-    if (strnlen(e.name, pak::NAME_SIZE) == pak::NAME_SIZE || entries.size() > UINT32_MAX) {
-      std::sort(entries.begin(), entries.end(),
-                [](const pak_entry_t& a, const pak_entry_t& b) { return pak_compare_entries(a, b) < 0; });
-      return;
-    }
+  const size_t n = entries.size();
+  if (n < 2) return;
+  // The radix sort wants names of at most 55 bytes, zero-padded (as the
+  // readers leave them); a caller's own records may take the comparison sort.
+  bool padded = n < UINT32_MAX;
+  std::vector<KeyRef> refs(n);
+  for (size_t i = 0; padded && i < n; ++i) {
+    const char* name = entries[i].name;
+    const size_t len = strnlen(name, pak::NAME_SIZE);
+    for (size_t k = len; k < pak::NAME_SIZE && padded; ++k) padded = name[k] == 0;
+    padded = padded && len < pak::NAME_SIZE;
+    refs[i].index = uint32_t(i);
+    refs[i].folder = std::memchr(name, '/', len) ? 0 : 1;
   }
-  KeySorter sorter(entries);
-  std::vector<KeyRef> refs(entries.size());
-  for (size_t i = 0; i < refs.size(); ++i) refs[i].index = uint32_t(i);
-  sorter.sort(refs);
-  std::vector<pak_entry_t> sorted(entries.size());
-  for (size_t i = 0; i < refs.size(); ++i) sorted[i] = entries[refs[i].index];
-  entries.swap(sorted);
+  if (!padded) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const pak_entry_t& a, const pak_entry_t& b) { return pak_compare_entries(a, b) < 0; });
+    return;
+  }
+  // Archives are often written in this order already: one cheap pass.
+  bool sorted = true;
+  for (size_t i = 1; sorted && i < n; ++i) {
+    const int folder = int(refs[i - 1].folder) - int(refs[i].folder);
+    sorted = folder < 0 || (folder == 0 && std::memcmp(entries[i - 1].name, entries[i].name, pak::NAME_SIZE) <= 0);
+  }
+  if (sorted) return;
+  KeySorter(entries.data()).sort(refs.data(), n);
+  permute(entries, refs);
 }
 
 bool pak_read_directory_mem(const uint8_t* data, size_t size, std::vector<pak_entry_t>& entries,
@@ -308,7 +365,9 @@ bool pak_read_directory_mem(const uint8_t* data, size_t size, std::vector<pak_en
   entries.clear();
   DirectorySpan span;
   if (!parse_header(data, size, size, span, error)) return false;
-  parse_records(data + span.offset, size_t(span.count), entries);
+  entries.resize(size_t(span.count));
+  if (span.count) std::memcpy(entries.data(), data + span.offset, size_t(span.count) * pak::RECORD_SIZE);
+  finish_records(entries, entries.size());
   pak_sort_entries(entries);
   return true;
 }
@@ -337,10 +396,12 @@ bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std
   File f;
   DirectorySpan span;
   if (!f.open(path, error) || !f.header(span, error)) return false;
-  // The span counts only records inside the file, so the file backs this buffer.
-  std::vector<uint8_t> dir(size_t(span.count) * pak::RECORD_SIZE);
-  const size_t got = f.read(span.offset, dir.data(), dir.size());
-  parse_records(dir.data(), got / pak::RECORD_SIZE, entries);
+  // The span counts only records inside the file, so the file backs this
+  // buffer. The records are read straight into the listing's storage (one
+  // pass over a large directory instead of two), then decoded in place.
+  entries.resize(size_t(span.count));
+  const size_t got = f.read(span.offset, entries.data(), entries.size() * pak::RECORD_SIZE);
+  finish_records(entries, got / pak::RECORD_SIZE);
   pak_sort_entries(entries);
   return true;
 }

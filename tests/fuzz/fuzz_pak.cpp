@@ -1,0 +1,36 @@
+// PAK archives in memory: the directory listing and the lookup and read of
+// every listed entry (and of a name taken from the input).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pak/pak.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<pak_entry_t> entries;
+  std::string error;
+  if (!pak_read_directory_mem(data, size, entries, &error)) {
+    if (error.empty()) __builtin_trap();
+    return 0;
+  }
+  for (size_t i = 1; i < entries.size(); ++i)
+    if (pak_compare_entries(entries[i - 1], entries[i]) > 0) __builtin_trap();
+  std::vector<uint8_t> out;
+  const size_t limit = entries.size() < 64 ? entries.size() : 64;
+  for (size_t i = 0; i < limit; ++i) {
+    if (!memchr(entries[i].name, 0, sizeof entries[i].name)) __builtin_trap();
+    if (pak_read_entry_mem(data, size, entries[i].name, out, &error) &&
+        out.size() != size_t(entries[i].length) && entries[i].length >= 0) {
+      // Duplicate names read the first record's data, which may differ in size.
+      bool duplicate = false;
+      for (size_t j = 0; j < entries.size(); ++j)
+        duplicate |= j != i && std::strcmp(entries[j].name, entries[i].name) == 0;
+      if (!duplicate) __builtin_trap();
+    }
+  }
+  const std::string name(reinterpret_cast<const char*>(data), size < 16 ? size : 16);
+  pak_read_entry_mem(data, size, name.c_str(), out);
+  return 0;
+}
