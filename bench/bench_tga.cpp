@@ -49,6 +49,12 @@ BENCH(tga_decode_2048) {
       std::snprintf(label, sizeof label, "2048x2048 %s %d-bit (%zu KiB file)", type == 10 ? "RLE" : "raw", depth,
                     file.size() / 1024);
       bench_ratio(label, decode, "decode", copy, "memcpy of 12 MiB");
+      // The decoder hands out a new picture; so does this floor.
+      const double fresh = bench_median_seconds([&] {
+        std::vector<uint8_t> copied(src);
+        bench_keep(copied);
+      });
+      bench_ratio("  same, copy into a new buffer", decode, "decode", fresh, "copy of 12 MiB");
     }
   }
 }

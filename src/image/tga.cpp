@@ -27,11 +27,11 @@ const char* const CAPTION_ERROR = "ERROR";
 // Stores decoded pixels into the image, file row 0 going to the image's last
 // row. With no image it only counts, so a file that cannot fill its declared
 // size still ends with the message its packets lead to.
+template <size_t BYPP>
 class PixelSink {
 public:
-  PixelSink(image_t* image, uint32_t width, uint32_t height, size_t bytes_per_pixel)
-      : image_(image), width_(width), height_(height), bypp_(bytes_per_pixel),
-        total_(uint64_t(width) * height) {
+  PixelSink(image_t* image, uint32_t width, uint32_t height)
+      : image_(image), width_(width), height_(height), total_(uint64_t(width) * height) {
     seekRow();
   }
 
@@ -41,16 +41,21 @@ public:
   void put(const uint8_t* src, uint64_t n, bool repeat) {
     while (n > 0) {
       const uint64_t k = std::min<uint64_t>(n, width_ - col_);
-      if (dst_) {
-        for (uint64_t i = 0; i < k; ++i) {
+      if (dst_ && repeat) {
+        const uint8_t r = src[2], g = src[1], b = src[0];
+        for (uint64_t i = 0; i < k; ++i, dst_ += 3) {
+          dst_[0] = r;
+          dst_[1] = g;
+          dst_[2] = b;
+        }
+      } else if (dst_) {
+        for (uint64_t i = 0; i < k; ++i, dst_ += 3, src += BYPP) {
           dst_[0] = src[2];
           dst_[1] = src[1];
           dst_[2] = src[0];
-          dst_ += 3;
-          if (!repeat) src += bypp_;
         }
       } else if (!repeat) {
-        src += k * bypp_;
+        src += k * BYPP;
       }
       n -= k;
       stored_ += k;
@@ -72,12 +77,58 @@ private:
 
   image_t* image_;
   uint32_t width_, height_;
-  size_t bypp_;
   uint64_t total_;
   uint64_t stored_ = 0;
   uint32_t col_ = 0, file_row_ = 0;
   uint8_t* dst_ = nullptr;
 };
+
+// Decodes the pixel data after the header into image; returns the message
+// of a failure, or null.
+template <size_t bypp>
+const char* decode_pixels(ByteReader& r, bool rle, uint16_t width, uint16_t height, image_t& image) {
+  const uint64_t count = uint64_t(width) * height;
+
+  if (!rle) {
+    // Checked before allocating, so the buffer never exceeds what the file holds.
+    if (count * bypp > r.remaining()) return "Could not read image data";
+    if (!image.create(width, height, 24)) return "Could not allocate memory for image";
+    PixelSink<bypp> sink(&image, width, height);
+    sink.put(r.view(size_t(count * bypp)), count, false);
+    return nullptr;
+  }
+
+  // Each packet takes at least 1 + bypp bytes and yields at most 128 pixels.
+  // A file that cannot expand to width x height pixels is decoded without a
+  // buffer: it fails anyway, and its header must not make us allocate.
+  const uint64_t packets = r.remaining() / (1 + bypp) + 1;
+  const bool backed = count <= packets * tga::RLE_MAX_PACKET;
+  if (backed && !image.create(width, height, 24)) return "Could not allocate memory for image";
+  PixelSink<bypp> sink(backed ? &image : nullptr, width, height);
+
+  while (sink.left() > 0) {
+    uint8_t head = 0;
+    if (!r.u8(head)) return "Could not read RLE header";
+    if (head & tga::RLE_RUN_BIT) {
+      const uint64_t n = uint64_t(head) - 127;
+      const uint8_t* px = r.view(bypp);
+      if (!px) return "Could not read from file";
+      if (n > sink.left()) return "Too many pixels read";
+      sink.put(px, n, true);
+    } else {
+      const uint64_t n = uint64_t(head) + 1;
+      // Pixel by pixel a raw packet first reads, then checks the count: the
+      // earlier of a missing pixel and an excess pixel decides the message.
+      const uint64_t readable = std::min<uint64_t>(n, r.remaining() / bypp);
+      const uint64_t fits = std::min<uint64_t>(n, sink.left());
+      const uint64_t take = std::min(readable, fits);
+      sink.put(r.view(size_t(take * bypp)), take, false);
+      if (take < n) return readable <= fits ? "Could not read image data" : "Too many pixels read";
+    }
+  }
+  // Not reached unbacked: such a size cannot be filled.
+  return backed ? nullptr : "Could not read RLE header";
+}
 
 }  // namespace
 
@@ -109,48 +160,10 @@ image_t* tga_decode_image(const uint8_t* data, size_t size, std::string* message
   if (width == 0 || height == 0 || (depth != 24 && depth != 32)) return fail("Invalid texture information");
   if (width > image_t::MAX_SIDE || height > image_t::MAX_SIDE) return fail("Could not allocate memory for image");
 
-  const size_t bypp = depth / 8;
-  const uint64_t count = uint64_t(width) * height;
   auto image = std::make_unique<image_t>();
-
-  if (!rle) {
-    // Checked before allocating, so the buffer never exceeds what the file holds.
-    if (count * bypp > r.remaining()) return fail("Could not read image data");
-    if (!image->create(width, height, 24)) return fail("Could not allocate memory for image");
-    PixelSink sink(image.get(), width, height, bypp);
-    sink.put(r.view(size_t(count * bypp)), count, false);
-    return image.release();
-  }
-
-  // Each packet takes at least 1 + bypp bytes and yields at most 128 pixels.
-  // A file that cannot expand to width x height pixels is decoded without a
-  // buffer: it fails anyway, and its header must not make us allocate.
-  const uint64_t packets = r.remaining() / (1 + bypp) + 1;
-  const bool backed = count <= packets * tga::RLE_MAX_PACKET;
-  if (backed && !image->create(width, height, 24)) return fail("Could not allocate memory for image");
-  PixelSink sink(backed ? image.get() : nullptr, width, height, bypp);
-
-  while (sink.left() > 0) {
-    uint8_t head = 0;
-    if (!r.u8(head)) return fail("Could not read RLE header");
-    if (head & tga::RLE_RUN_BIT) {
-      const uint64_t n = uint64_t(head) - 127;
-      const uint8_t* px = r.view(bypp);
-      if (!px) return fail("Could not read from file");
-      if (n > sink.left()) return fail("Too many pixels read");
-      sink.put(px, n, true);
-    } else {
-      const uint64_t n = uint64_t(head) + 1;
-      // Pixel by pixel a raw packet first reads, then checks the count: the
-      // earlier of a missing pixel and an excess pixel decides the message.
-      const uint64_t readable = std::min<uint64_t>(n, r.remaining() / bypp);
-      const uint64_t fits = std::min<uint64_t>(n, sink.left());
-      const uint64_t take = std::min(readable, fits);
-      sink.put(r.view(size_t(take * bypp)), take, false);
-      if (take < n) return fail(readable <= fits ? "Could not read image data" : "Too many pixels read");
-    }
-  }
-  if (!backed) return nullptr;  // not reached: an unbacked size cannot be filled
+  const char* failure = depth == 32 ? decode_pixels<4>(r, rle, width, height, *image)
+                                    : decode_pixels<3>(r, rle, width, height, *image);
+  if (failure) return fail(failure);
   return image.release();
 }
 
