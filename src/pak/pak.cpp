@@ -63,13 +63,11 @@ bool parse_header(const uint8_t* data, size_t got, uint64_t archive_size, Direct
   return true;
 }
 
-// Decodes one 64-byte record; false for a name without a terminating zero.
-bool parse_record(const uint8_t* record, pak_entry_t& e) {
+void parse_record(const uint8_t* record, pak_entry_t& e) {
   ByteReader r(record, pak::RECORD_SIZE);
   r.bytes(e.name, pak::NAME_SIZE);
   r.i32(e.offset);
   r.i32(e.length);
-  return std::memchr(e.name, 0, pak::NAME_SIZE) != nullptr;
 }
 
 // Turns records copied byte for byte into entries[0..count) into the
@@ -94,7 +92,8 @@ void finish_records(std::vector<pak_entry_t>& entries, size_t count) {
   entries.resize(kept);
 }
 
-// The first record in file order whose name equals name (of name_len bytes).
+// The first record in file order whose name equals name (of name_len bytes);
+// a 56-byte name without a terminator never matches.
 bool find_record(const uint8_t* dir, size_t count, const char* name, size_t name_len, pak_entry_t& found) {
   if (name_len >= pak::NAME_SIZE) return false;
   for (size_t i = 0; i < count; ++i) {

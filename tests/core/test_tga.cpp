@@ -124,6 +124,12 @@ TEST(TgaWrite, RefusedImagesCreateNoFile) {
   lying.bpp = 24;
   lying.pixels.resize(10);
   EXPECT_FALSE(tga_write_image(path.c_str(), &lying));
+  image_t wide;  // a side the 16-bit header cannot hold
+  wide.width = 70000;
+  wide.height = 1;
+  wide.bpp = 24;
+  wide.pixels.resize(70000 * 3);
+  EXPECT_FALSE(tga_write_image(path.c_str(), &wide));
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
