@@ -1,6 +1,7 @@
 #include "platform/sound.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,10 @@ bool start_audio(std::string* error) {
     return false;
   }
   audio_up = true;
+  // SDL's audio thread must be gone before the libraries unload at exit.
+  static bool exit_hook = false;
+  if (!exit_hook) std::atexit(sound_shutdown);
+  exit_hook = true;
   return true;
 }
 

@@ -15,4 +15,5 @@ void sound_stop();
 bool sound_is_playing();
 // Stops playback and shuts the audio system down; the next sound starts it
 // again (and picks up the driver chosen in the environment at that time).
+// Runs by itself at exit once audio has started.
 void sound_shutdown();
