@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,12 +11,21 @@
 #include <QSlider>
 
 namespace {
-QWidget* parent_native(Widget* parent) { return parent ? parent->native() : nullptr; }
+QWidget* parent_native(Widget* parent) {
+  return parent ? parent->native() : nullptr;
+}
 template <class T>
 T* as(QWidget* w) {
   return static_cast<T*>(w);
 }
 }  // namespace
+
+QFont control_font() {
+  // The page layouts are made for a small dialog font: 11 pixels.
+  QFont f = QApplication::font();
+  f.setPixelSize(11);
+  return f;
+}
 
 ChoiceList::ChoiceList(Widget* parent, int x, int y, int w, int h, int id) : Widget(parent) {
   setId(id);
@@ -25,6 +35,7 @@ ChoiceList::ChoiceList(Widget* parent, int x, int y, int w, int h, int id) : Wid
   QObject::connect(box, &QComboBox::currentIndexChanged, [this](int index) {
     if (index >= 0) sendAction();
   });
+  box->setFont(control_font());
   setNative(box);
   move(x, y, w, h);
 }
@@ -73,6 +84,7 @@ CheckBox::CheckBox(Widget* parent, int x, int y, int w, int h, const std::string
   setId(id);
   auto* box = new QCheckBox(parent_native(parent));
   QObject::connect(box, &QCheckBox::clicked, [this] { sendAction(); });
+  box->setFont(control_font());
   setNative(box);
   setText(label);
   move(x, y, w, h);
@@ -127,6 +139,7 @@ PushButton::PushButton(Widget* parent, int x, int y, int w, int h, const std::st
   setId(id);
   auto* button = new QPushButton(parent_native(parent));
   button->setAutoDefault(false);
+  button->setFont(control_font());
   QObject::connect(button, &QPushButton::clicked, [this] { sendAction(); });
   setNative(button);
   setText(label);
@@ -136,7 +149,9 @@ PushButton::PushButton(Widget* parent, int x, int y, int w, int h, const std::st
 LineEdit::LineEdit(Widget* parent, int x, int y, int w, int h, const std::string& text, int id)
     : Widget(parent) {
   setId(id);
-  setNative(new QLineEdit(parent_native(parent)));
+  auto* edit = new QLineEdit(parent_native(parent));
+  edit->setFont(control_font());
+  setNative(edit);
   setText(text);
   move(x, y, w, h);
 }
@@ -146,6 +161,7 @@ Label::Label(Widget* parent, int x, int y, int w, int h, const std::string& text
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
+  label->setFont(control_font());
   setNative(label);
   setText(text);
   move(x, y, w, h);

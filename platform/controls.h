@@ -7,6 +7,10 @@
 
 #include "platform/widget.h"
 
+class QFont;
+// The standard control font the pages are laid out for.
+QFont control_font();
+
 // A drop-down list. Entries keep the order added; adding entries does not
 // change the selection. A change of selection by the user sends an event.
 class ChoiceList : public Widget {

@@ -2,8 +2,12 @@
 
 #include <QTabWidget>
 
+#include "platform/controls.h"
+
 TabControl::TabControl(Widget* parent) : Widget(parent) {
-  setNative(new QTabWidget(parent ? parent->native() : nullptr));
+  auto* tabs = new QTabWidget(parent ? parent->native() : nullptr);
+  tabs->setFont(control_font());
+  setNative(tabs);
 }
 
 void TabControl::addPage(Widget* page, const std::string& title) {

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include "platform/controls.h"
+
 namespace {
 QTreeWidgetItem* qitem(TreeItem* item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
 TreeItem* handle(QTreeWidgetItem* item) { return reinterpret_cast<TreeItem*>(item); }
@@ -45,6 +47,7 @@ private:
 TreeView::TreeView(Widget* parent, int id) : Widget(parent) {
   setId(id);
   auto* tree = new TreeWidget(this, parent ? parent->native() : nullptr);
+  tree->setFont(control_font());
   tree->setHeaderHidden(true);
   tree->setColumnCount(1);
   tree->setRootIsDecorated(true);

@@ -1,0 +1,31 @@
+// The animation list, the render-mode choice and animation ranges.
+#include "model/mdx_anim.h"
+#include "orvane/main_window.h"
+#include "platform/controls.h"
+#include "view/model_view.h"
+
+void MainWindow::fillAnimationList(const mdx_model_t* model, int selection) {
+  animationChoice->clear();
+  if (!model) return;
+  animationChoice->add("<All Animations>");
+  int count = mdx_anim_count(model);
+  for (int i = 0; i < count; ++i) {
+    const char* name = mdx_anim_name(model, i);
+    animationChoice->add(name ? name : "");
+  }
+  int first = 0, last = 0;
+  mdx_anim_range(model, selection, &first, &last);
+  modelView->setFrameRange(first, last);
+  if (selection == -1) modelView->setFrameRange(0, static_cast<int>(model->frames.size()) - 1);
+  animationChoice->select(selection + 1);
+}
+
+void MainWindow::selectRenderMode(int mode) {
+  if (mode < RENDER_WIREFRAME || mode > RENDER_TEXTURED) return;
+  renderModeChoice->select(mode);
+  modelView->setRenderMode(mode);
+}
+
+void animationRange(const mdx_model_t* model, int index, int* first, int* last) {
+  if (model) mdx_anim_range(model, index, first, last);
+}

@@ -1,0 +1,4 @@
+// The archive commands of the "Model" menu.
+#include "orvane/main_window.h"
+
+void MainWindow::archiveCommand(int) {}

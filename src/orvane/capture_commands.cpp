@@ -1,0 +1,4 @@
+// "Make Screenshot..." and "Make AVI File...".
+#include "orvane/main_window.h"
+
+void MainWindow::captureCommand(int) {}

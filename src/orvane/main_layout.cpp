@@ -1,0 +1,52 @@
+// Layout of the main window and the routing of its events.
+#include <algorithm>
+
+#include "orvane/main_window.h"
+#include "pak/pak_browser.h"
+#include "platform/controls.h"
+#include "platform/tab_control.h"
+#include "view/model_view.h"
+
+void MainWindow::redraw() { sendSize(); }
+
+void MainWindow::layout(int width, int height) {
+  int w = width, h = height;
+  if (pakBrowser && pakBrowser->isVisible()) {
+    w -= PAK_COLUMN_WIDTH;
+    pakBrowser->move(w, 0, PAK_COLUMN_WIDTH, h);
+  }
+  // The view's width is always even.
+  if (w % 2 != 0) ++w;
+  w = std::max(w, 0);
+  // The tab control reaches 16 pixels below the client area.
+  if (modelView) modelView->move(0, 0, w, std::max(h - TABS_HEIGHT, 0));
+  if (progressBar) progressBar->move(0, h - TABS_HEIGHT, std::max(w - 1, 0), 15);
+  if (tabs) tabs->move(0, h - 104, w, TABS_HEIGHT);
+}
+
+namespace {
+bool is_archive_command(int id) {
+  return id == ID_OPEN_PAK || id == ID_CLOSE_PAK || (id >= ID_RECENT_PAK_1 && id < ID_RECENT_PAK_1 + 4);
+}
+bool is_capture_command(int id) { return id == ID_SCREENSHOT || id == ID_MAKE_AVI; }
+bool is_page_control(int id) {
+  return (id >= ID_RENDER_MODE && id <= ID_TEXTURE_LIMIT) || (id >= ID_ANIMATION && id <= ID_PREV_FRAME);
+}
+}  // namespace
+
+int MainWindow::handleEvent(const Event& event) {
+  if (event.type == EV_SIZE) {
+    layout(event.width, event.height);
+  } else if (event.type == EV_ACTION) {
+    int id = event.id;
+    if (is_archive_command(id))
+      archiveCommand(id);
+    else if (is_capture_command(id))
+      captureCommand(id);
+    else if (id >= ID_LOAD_MODEL && id <= ID_ABOUT)
+      menuCommand(id);
+    else if (is_page_control(id))
+      controlEvent(id, event.sender);
+  }
+  return 1;
+}

@@ -1,0 +1,176 @@
+// Construction and destruction of the main window.
+#include "orvane/main_window.h"
+
+#include "io/report.h"
+#include "pak/pak_browser.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/menu.h"
+#include "platform/tab_control.h"
+#include "view/model_view.h"
+
+MainWindow* mainWindow = nullptr;
+std::string startupModelPath;
+int modelCount = 0;
+model_totals_t modelTotals = {};
+std::string modelInfoText;
+
+namespace {
+// The TGA reader's messages become message boxes of their own, owned by no
+// window.
+void show_report(const char* text, const char* caption, ReportIcon icon) {
+  ui_message_box(nullptr, text, caption, icon == REPORT_ERROR ? ICON_ERROR : ICON_INFO);
+}
+}  // namespace
+
+MainWindow::MainWindow() : TopWindow("Orvane 1.1") {
+  // Set before anything can reach for it (the PAK panel, the start-up load).
+  mainWindow = this;
+  report_set_handler(show_report);
+
+  buildMenus();
+
+  tabs = new TabControl(this);
+  tabs->setSunken(true);
+  progressBar = new ProgressBar(this, 0, 0, 300, 20);
+  progressBar->setSunken(true);
+
+  buildPages();
+
+  modelView = new ModelView(this);
+  modelView->setText("");
+  modelView->setSunken(true);
+
+  pakBrowser = new PakBrowser(this);
+
+  readSettings();
+  refreshRecentMenus();
+
+  // The first layout happens here, while the window is still hidden.
+  move(20, 20, 690, 550);
+  show();
+
+  if (!startupModelPath.empty()) {
+    if (loadModel(startupModelPath.c_str(), modelCount))
+      ++modelCount;
+    else
+      ui_message_box(this, "Error reading model: " + startupModelPath, "ERROR", ICON_ERROR);
+  }
+}
+
+MainWindow::~MainWindow() {
+  writeSettings();
+  report_set_handler(nullptr);
+  if (mainWindow == this) mainWindow = nullptr;
+}
+
+void MainWindow::buildMenus() {
+  menuBar = new MenuBar(this);
+  auto* model = new Menu(this);
+  auto* skin = new Menu(this);
+  auto* options = new Menu(this);
+  auto* help = new Menu(this);
+  menuBar->appendMenu("Model", model);
+  menuBar->appendMenu("Skin", skin);
+  menuBar->appendMenu("Options", options);
+  menuBar->appendMenu("Help", help);
+
+  auto* recentModels = new Menu(this);
+  auto* recentPaks = new Menu(this);
+  for (int i = 0; i < 4; ++i) {
+    recentModels->appendItem("(empty)", ID_RECENT_MODEL_1 + i);
+    recentPaks->appendItem("(empty)", ID_RECENT_PAK_1 + i);
+  }
+
+  model->appendItem("Load Model...", ID_LOAD_MODEL);
+  model->appendItem("Merge Model...", ID_MERGE_MODEL);
+  model->appendSeparator();
+  model->appendItem("Unload Models", ID_UNLOAD_MODELS);
+  model->appendSeparator();
+  model->appendItem("Open PAK file...", ID_OPEN_PAK);
+  model->appendItem("Close PAK file", ID_CLOSE_PAK);
+  model->appendSeparator();
+  model->appendSubmenu("Recent Models", recentModels);
+  model->appendSubmenu("Recent PAK files", recentPaks);
+  model->appendSeparator();
+  model->appendItem("Save as MD2", ID_SAVE_MD2);
+  model->appendSeparator();
+  model->appendItem("Exit", ID_EXIT);
+
+  skin->appendItem("Load Main Model Skin...", ID_LOAD_MAIN_SKIN);
+  skin->appendItem("Load Model 2 Skin...", ID_LOAD_SKIN_2);
+  skin->appendItem("Load Model 3 Skin...", ID_LOAD_SKIN_3);
+  skin->appendItem("Load Model 4 Skin...", ID_LOAD_SKIN_4);
+  skin->appendItem("Load Model 5 Skin...", ID_LOAD_SKIN_5);
+  skin->appendItem("Load Model 6 Skin...", ID_LOAD_SKIN_6);
+  skin->appendSeparator();
+  skin->appendItem("Load Background Texture...", ID_LOAD_BACKGROUND);
+  skin->appendItem("Load Water Texture...", ID_LOAD_WATER);
+  skin->appendSeparator();
+  skin->appendItem("Make Screenshot...", ID_SCREENSHOT);
+  skin->appendItem("Make AVI File...", ID_MAKE_AVI);
+
+  options->appendItem("Background Color...", ID_BACKGROUND_COLOR);
+  options->appendItem("Wireframe Color...", ID_WIREFRAME_COLOR);
+  options->appendItem("Shade Color...", ID_SHADE_COLOR);
+  options->appendItem("Light Color...", ID_LIGHT_COLOR);
+  options->appendSeparator();
+  options->appendItem("Center Model", ID_CENTER_MODEL);
+  options->appendItem("Generate Light Normals", ID_LIGHT_NORMALS);
+
+  help->appendItem("Goto Homepage...", ID_HOMEPAGE);
+  help->appendSeparator();
+  help->appendItem("About", ID_ABOUT);
+}
+
+void MainWindow::buildPages() {
+  auto* viewPage = new ChildWindow(this);
+  auto* animationPage = new ChildWindow(this);
+  auto* infoPage = new ChildWindow(this);
+  tabs->addPage(viewPage, "View");
+  tabs->addPage(animationPage, "Animation");
+  tabs->addPage(infoPage, "Model Info");
+
+  // "View": the initial states are the view's own defaults.
+  renderModeChoice = new ChoiceList(viewPage, 5, 5, 200, 22, ID_RENDER_MODE);
+  for (const char* mode : {"Wireframe", "Flat shaded", "Smooth Shaded", "Textured"}) renderModeChoice->add(mode);
+  renderModeChoice->select(0);
+  waterCheck = new CheckBox(viewPage, 5, 30, 100, 22, "Enable Water", ID_WATER);
+  lightCheck = new CheckBox(viewPage, 5, 55, 100, 22, "Enable Light", ID_LIGHT);
+  new Label(viewPage, 105, 34, 200, 16, "Brightness");
+  auto* brightnessSlider = new Slider(viewPage, 162, 35, 100, 16, ID_BRIGHTNESS);
+  brightnessSlider->setRange(0, 100);
+  brightnessSlider->setPosition(5);
+  brightnessSlider->setTooltip("Brightness - don't forget to reload the skin!");
+  new CheckBox(viewPage, 105, 55, 100, 22, "Shininess", ID_SHININESS);
+  backgroundCheck = new CheckBox(viewPage, 205, 55, 100, 22, "Background", ID_BACKGROUND);
+  auto* textureLimitChoice = new ChoiceList(viewPage, 210, 5, 60, 22, ID_TEXTURE_LIMIT);
+  for (const char* limit : {"512", "256", "128"}) textureLimitChoice->add(limit);
+  textureLimitChoice->select(0);
+  textureLimitChoice->setTooltip("Choose Texture Size Limit");
+
+  // "Animation": the frame controls work only while paused.
+  animationChoice = new ChoiceList(animationPage, 5, 5, 200, 22, ID_ANIMATION);
+  auto* interpolateCheck = new CheckBox(animationPage, 65, 30, 100, 22, "Interpolate", ID_INTERPOLATE);
+  interpolateCheck->setTicked(true);
+  auto* speedSlider = new Slider(animationPage, 5, 55, 200, 22, ID_SPEED);
+  speedSlider->setRange(1, 200);
+  speedSlider->setPosition(125);
+  speedSlider->setTooltip("Frame Animation Speed (Pitch)");
+  pauseButton = new PushButton(animationPage, 210, 5, 79, 22, "Pause", ID_PAUSE);
+  prevFrameButton = new PushButton(animationPage, 211, 31, 20, 20, "<", ID_PREV_FRAME);
+  prevFrameButton->enable(false);
+  prevFrameButton->setTooltip("Decrease Current Frame");
+  frameEdit = new LineEdit(animationPage, 232, 30, 35, 22, "0");
+  frameEdit->enable(false);
+  frameEdit->setTooltip("Current Frame");
+  setFrameButton = new PushButton(animationPage, 232, 51, 35, 20, "Set", ID_SET_FRAME);
+  setFrameButton->enable(false);
+  setFrameButton->setTooltip("Set Current Frame");
+  nextFrameButton = new PushButton(animationPage, 268, 31, 20, 20, ">", ID_NEXT_FRAME);
+  nextFrameButton->enable(false);
+  nextFrameButton->setTooltip("Increase Current Frame");
+
+  infoLabel = new Label(infoPage, 5, 5, 150, 125, "No Model.");
+  modelInfoText = "No Model.";
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The program's one top-level window: the menu bar, the model view, the
+// progress bar, the tab control with the "View", "Animation" and "Model Info"
+// pages, and the PAK panel in a column at the right edge. It receives every
+// menu command and every control event and passes them on by id.
+#include <string>
+
+#include "model/mdx.h"
+#include "platform/window.h"
+
+class ChoiceList;
+class CheckBox;
+class Label;
+class LineEdit;
+class MenuBar;
+class ModelView;
+class PakBrowser;
+class ProgressBar;
+class PushButton;
+class TabControl;
+
+// Menu item ids. 1004, 1006, 1018..1020 and 1037..1050 name no item.
+enum {
+  ID_LOAD_MODEL = 1001,
+  ID_MERGE_MODEL = 1002,
+  ID_UNLOAD_MODELS = 1003,
+  ID_OPEN_PAK = 1005,
+  ID_CLOSE_PAK = 1007,
+  ID_RECENT_MODEL_1 = 1008,  // .. 1011
+  ID_RECENT_PAK_1 = 1012,    // .. 1015
+  ID_EXIT = 1016,
+  ID_SAVE_MD2 = 1017,
+  ID_LOAD_MAIN_SKIN = 1021,
+  ID_LOAD_SKIN_2 = 1022,
+  ID_LOAD_BACKGROUND = 1023,
+  ID_LOAD_WATER = 1024,
+  ID_SCREENSHOT = 1025,
+  ID_LOAD_SKIN_3 = 1026,
+  ID_LOAD_SKIN_4 = 1027,
+  ID_LOAD_SKIN_5 = 1028,
+  ID_LOAD_SKIN_6 = 1029,
+  ID_MAKE_AVI = 1030,
+  ID_BACKGROUND_COLOR = 1031,
+  ID_WIREFRAME_COLOR = 1032,
+  ID_SHADE_COLOR = 1033,
+  ID_LIGHT_COLOR = 1034,
+  ID_CENTER_MODEL = 1035,
+  ID_LIGHT_NORMALS = 1036,
+  ID_HOMEPAGE = 1051,
+  ID_ABOUT = 1052,
+};
+
+// Control ids of the "View" and "Animation" pages (3003 names none).
+enum {
+  ID_RENDER_MODE = 2001,
+  ID_WATER = 2002,
+  ID_LIGHT = 2003,
+  ID_BRIGHTNESS = 2004,
+  ID_SHININESS = 2005,
+  ID_BACKGROUND = 2006,
+  ID_TEXTURE_LIMIT = 2007,
+  ID_ANIMATION = 3001,
+  ID_INTERPOLATE = 3002,
+  ID_SPEED = 3004,
+  ID_PAUSE = 3005,
+  ID_SET_FRAME = 3006,
+  ID_NEXT_FRAME = 3007,
+  ID_PREV_FRAME = 3008,
+};
+
+// Width of the PAK panel's column; height of the tab control.
+enum { PAK_COLUMN_WIDTH = 170, TABS_HEIGHT = 120 };
+
+class MainWindow : public TopWindow {
+public:
+  // Builds the whole window, shows it and tries the start-up model.
+  MainWindow();
+  ~MainWindow() override;  // writes the settings file
+
+  // Size events lay the window out; action events go to their handler by id.
+  // Always consumed.
+  int handleEvent(const Event& event) override;
+  // Lays the window out again for its current client size.
+  void redraw() override;
+  void layout(int width, int height);
+
+  // Reads path into model slot 0..5 and brings the controls in line; false
+  // (and the slot empty) when no model could be read.
+  bool loadModel(const char* path, int slot);
+  // Refreshes the "Model Info" page for a model loaded into slot (or, with
+  // none and slot 0, shows "No Models.").
+  void updateModelInfo(const mdx_model_t* model, int slot);
+
+  // animation_list.cpp
+  // Rebuilds the animation list of model ("<All Animations>" and its named
+  // animations) and plays animation `selection` (-1: all frames).
+  void fillAnimationList(const mdx_model_t* model, int selection);
+  // Render mode 0..3 on the list and the view; no redraw. Others: nothing.
+  void selectRenderMode(int mode);
+
+  // The handlers each piece of work fills in its own file. Ids without a
+  // handler do nothing.
+  void menuCommand(int id);                   // menu_commands.cpp: the "Model", "Skin", "Options", "Help" items
+  void archiveCommand(int id);                // archive_commands.cpp: 1005, 1007, 1012..1015
+  void captureCommand(int id);                // capture_commands.cpp: 1025, 1030
+  void controlEvent(int id, Widget* sender);  // page_controls.cpp: 2001..2007, 3001..3008
+  // recent_files.cpp: the settings file and the recent-file submenus.
+  void readSettings();
+  void writeSettings();
+  void refreshRecentMenus();
+
+  MenuBar* menuBar = nullptr;
+  TabControl* tabs = nullptr;
+  ProgressBar* progressBar = nullptr;
+  ChoiceList* renderModeChoice = nullptr;
+  CheckBox* waterCheck = nullptr;
+  CheckBox* lightCheck = nullptr;
+  CheckBox* backgroundCheck = nullptr;
+  ChoiceList* animationChoice = nullptr;
+  PushButton* pauseButton = nullptr;
+  LineEdit* frameEdit = nullptr;
+  PushButton* prevFrameButton = nullptr;
+  PushButton* nextFrameButton = nullptr;
+  PushButton* setFrameButton = nullptr;
+  Label* infoLabel = nullptr;
+  ModelView* modelView = nullptr;
+  PakBrowser* pakBrowser = nullptr;
+
+private:
+  void buildMenus();
+  void buildPages();
+};
+
+// The figures of the "Model Info" page.
+struct model_totals_t {
+  int skins, vertices, triangles, glcmds, frames;
+};
+
+extern MainWindow* mainWindow;
+// The model named on the command line (absolute), empty when none was.
+extern std::string startupModelPath;
+// Models loaded by "Load Model..." and "Merge Model..." since the last reset;
+// the next merge goes into slot modelCount.
+extern int modelCount;
+extern model_totals_t modelTotals;
+// The text last put on the "Model Info" page.
+extern std::string modelInfoText;
+
+// First and last frame of animation `index` of model; without a model both
+// stay as they were.
+void animationRange(const mdx_model_t* model, int index, int* first, int* last);

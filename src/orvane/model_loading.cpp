@@ -1,0 +1,49 @@
+// Loading a model file into a slot, and the "Model Info" page.
+#include <cstdio>
+
+#include "orvane/main_window.h"
+#include "platform/controls.h"
+#include "view/model_view.h"
+
+bool MainWindow::loadModel(const char* path, int slot) {
+  if (!path || slot < 0 || slot >= MODEL_SLOTS) return false;
+  // The slot's old model goes first, so a failed read leaves it empty.
+  mdx_model_t* model = modelView->setModel(slot, path);
+  if (!model) return false;
+  if (slot == 0) {
+    fillAnimationList(model, -1);
+    updateModelInfo(model, 0);
+    modelView->loadTexture(nullptr, skin_texture_slot(0));
+    selectRenderMode(RENDER_WIREFRAME);
+    modelView->centerModel();
+  } else {
+    updateModelInfo(model, slot);
+    modelView->loadTexture(nullptr, skin_texture_slot(slot));
+  }
+  modelView->redraw();
+  return true;
+}
+
+void MainWindow::updateModelInfo(const mdx_model_t* model, int slot) {
+  if (slot == 0 && model) {
+    const mdx_header_t& h = model->header;
+    modelTotals = {h.num_skins, h.num_verts, h.num_tris, h.num_glcmds, h.num_frames};
+  } else if (slot == 0) {
+    modelInfoText = "No Models.";
+  } else if (model) {
+    // The frames figure stays the main model's.
+    const mdx_header_t& h = model->header;
+    modelTotals.skins += h.num_skins;
+    modelTotals.vertices += h.num_verts;
+    modelTotals.triangles += h.num_tris;
+    modelTotals.glcmds += h.num_glcmds;
+  }
+  if (model) {
+    char text[256];
+    std::snprintf(text, sizeof text, "Skins: %d\nVertices: %d\nTriangles: %d\nGlCommands: %d\nFrames: %d\n",
+                  modelTotals.skins, modelTotals.vertices, modelTotals.triangles, modelTotals.glcmds,
+                  modelTotals.frames);
+    modelInfoText = text;
+  }
+  if (infoLabel) infoLabel->setText(modelInfoText);
+}

@@ -1,0 +1,3 @@
+#include "pak/pak_browser.h"
+
+PakBrowser::PakBrowser(Widget* mainWindow) : ChildWindow(mainWindow) {}

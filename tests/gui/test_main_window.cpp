@@ -1,0 +1,395 @@
+// The main window as the program builds it: title and geometry, the menu
+// tree, the page controls, the layout, start-up models and the model figures.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+
+#include "io/report.h"
+#include "fixtures/mdx_writer.h"
+#include "orvane/main_window.h"
+#include "pak/pak_browser.h"
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/tab_control.h"
+#include "testing.h"
+#include "view/model_view.h"
+
+namespace {
+// Four vertices, two triangles in one strip, frames "stand1", "stand2",
+// "run1".."run3": two animations.
+mdx_fixture_t animated_model(int skins) {
+  mdx_fixture_t m;
+  for (int i = 0; i < skins; ++i) m.skins.push_back("models/a/skin" + std::to_string(i) + ".tga");
+  std::vector<std::array<float, 3>> points = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 5}};
+  for (const char* name : {"stand1", "stand2", "run1", "run2", "run3"})
+    m.frames.push_back(mdx_fixture_frame_from_points(name, points));
+  m.cmds = {{false, {{0, 0, 0}, {1, 0, 1}, {0, 1, 2}, {1, 1, 3}}}};
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  return m;
+}
+
+std::string g_dir;
+std::string model_file(const std::string& name, int skins) {
+  std::string path = g_dir + "/" + name;
+  if (!std::filesystem::exists(path)) mdx_fixture_write(path, animated_model(skins));
+  return path;
+}
+
+std::string info(int skins, int verts, int tris, int cmds, int frames) {
+  char text[200];
+  std::snprintf(text, sizeof text, "Skins: %d\nVertices: %d\nTriangles: %d\nGlCommands: %d\nFrames: %d\n", skins,
+                verts, tris, cmds, frames);
+  return text;
+}
+
+// Builds the window the way the entry does.
+MainWindow* start(const std::string& modelPath = "") {
+  startupModelPath = modelPath;
+  modelCount = 0;
+  modelTotals = {};
+  auto* w = new MainWindow;
+  QTest::qWaitForWindowExposed(w->frame());
+  QCoreApplication::processEvents();
+  return w;
+}
+
+struct MenuRow {
+  const char* text;  // null: separator
+  int id;
+};
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { g_dir = test_temp_dir("main_window"); }
+  void cleanup() {
+    widget_destroy_all();
+    QCOMPARE(mainWindow, nullptr);
+  }
+
+  void opensAsTheEmptyMainWindow() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QCOMPARE(mainWindow, w);
+    QCOMPARE(w->frame()->windowTitle(), QString("Orvane 1.1"));
+    QCOMPARE(w->x(), 20);
+    QCOMPARE(w->y(), 20);
+    QCOMPARE(w->width(), 690);
+    QCOMPARE(w->height(), 550);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->tabs->pageCount(), 3);
+    QCOMPARE(w->tabs->pageTitle(0), std::string("View"));
+    QCOMPARE(w->tabs->pageTitle(1), std::string("Animation"));
+    QCOMPARE(w->tabs->pageTitle(2), std::string("Model Info"));
+    QCOMPARE(w->tabs->selectedPage(), 0);
+    QCOMPARE(w->infoLabel->text(), std::string("No Model."));
+    QCOMPARE(w->animationChoice->count(), 0);
+    QCOMPARE(w->animationChoice->selectedIndex(), -1);
+    QCOMPARE(w->modelView->model(0), nullptr);
+    QCOMPARE(modelCount, 0);
+    QVERIFY(w->pakBrowser->isVisible());
+    QVERIFY(ui.boxes.empty());
+  }
+
+  void menuTreeHasEveryItemWithItsId() {
+    MainWindow* w = start();
+    const std::vector<std::pair<const char*, std::vector<MenuRow>>> expected = {
+        {"Model",
+         {{"Load Model...", 1001}, {"Merge Model...", 1002}, {nullptr, 0}, {"Unload Models", 1003},
+          {nullptr, 0}, {"Open PAK file...", 1005}, {"Close PAK file", 1007}, {nullptr, 0},
+          {"Recent Models", 0}, {"Recent PAK files", 0}, {nullptr, 0}, {"Save as MD2", 1017},
+          {nullptr, 0}, {"Exit", 1016}}},
+        {"Skin",
+         {{"Load Main Model Skin...", 1021}, {"Load Model 2 Skin...", 1022}, {"Load Model 3 Skin...", 1026},
+          {"Load Model 4 Skin...", 1027}, {"Load Model 5 Skin...", 1028}, {"Load Model 6 Skin...", 1029},
+          {nullptr, 0}, {"Load Background Texture...", 1023}, {"Load Water Texture...", 1024}, {nullptr, 0},
+          {"Make Screenshot...", 1025}, {"Make AVI File...", 1030}}},
+        {"Options",
+         {{"Background Color...", 1031}, {"Wireframe Color...", 1032}, {"Shade Color...", 1033},
+          {"Light Color...", 1034}, {nullptr, 0}, {"Center Model", 1035}, {"Generate Light Normals", 1036}}},
+        {"Help", {{"Goto Homepage...", 1051}, {nullptr, 0}, {"About", 1052}}},
+    };
+    // Walk the Qt menu bar itself: what a person sees.
+    QList<QAction*> bar = w->menuBar->bar()->actions();
+    QCOMPARE(bar.size(), int(expected.size()));
+    for (size_t m = 0; m < expected.size(); ++m) {
+      QCOMPARE(bar[m]->text(), QString(expected[m].first));
+      QList<QAction*> items = bar[m]->menu()->actions();
+      const std::vector<MenuRow>& rows = expected[m].second;
+      QCOMPARE(items.size(), int(rows.size()));
+      for (size_t i = 0; i < rows.size(); ++i) {
+        QAction* a = items[i];
+        QCOMPARE(a->isSeparator(), rows[i].text == nullptr);
+        if (!rows[i].text) continue;
+        QCOMPARE(a->text(), QString(rows[i].text));
+        QCOMPARE(a->property("orvane_id").toInt(), rows[i].id);
+        QVERIFY(!a->isCheckable());
+        QVERIFY(a->shortcut().isEmpty());
+      }
+    }
+    // The two recent submenus: four "(empty)" items each.
+    QList<QAction*> model = bar[0]->menu()->actions();
+    for (int s = 0; s < 2; ++s) {
+      QMenu* sub = model[8 + s]->menu();
+      QVERIFY(sub);
+      QCOMPARE(sub->actions().size(), 4);
+      for (int i = 0; i < 4; ++i) {
+        QCOMPARE(sub->actions()[i]->text(), QString("(empty)"));
+        QCOMPARE(sub->actions()[i]->property("orvane_id").toInt(), 1008 + 4 * s + i);
+      }
+    }
+  }
+
+  void pageControlsStartAsListed() {
+    MainWindow* w = start();
+    struct Row {
+      int page;
+      int id;  // 0: found by text
+      const char* text;
+      int x, y, w, h;
+      bool enabled;
+      const char* tooltip;
+    };
+    const Row rows[] = {
+        {0, 2001, "", 5, 5, 200, 22, true, ""},
+        {0, 2002, "Enable Water", 5, 30, 100, 22, true, ""},
+        {0, 2003, "Enable Light", 5, 55, 100, 22, true, ""},
+        {0, 0, "Brightness", 105, 34, 200, 16, true, ""},
+        {0, 2004, "", 162, 35, 100, 16, true, "Brightness - don't forget to reload the skin!"},
+        {0, 2005, "Shininess", 105, 55, 100, 22, true, ""},
+        {0, 2006, "Background", 205, 55, 100, 22, true, ""},
+        {0, 2007, "", 210, 5, 60, 22, true, "Choose Texture Size Limit"},
+        {1, 3001, "", 5, 5, 200, 22, true, ""},
+        {1, 3002, "Interpolate", 65, 30, 100, 22, true, ""},
+        {1, 3004, "", 5, 55, 200, 22, true, "Frame Animation Speed (Pitch)"},
+        {1, 3005, "Pause", 210, 5, 79, 22, true, ""},
+        {1, 3008, "<", 211, 31, 20, 20, false, "Decrease Current Frame"},
+        {1, 0, "0", 232, 30, 35, 22, false, "Current Frame"},
+        {1, 3006, "Set", 232, 51, 35, 20, false, "Set Current Frame"},
+        {1, 3007, ">", 268, 31, 20, 20, false, "Increase Current Frame"},
+        {2, 0, "No Model.", 5, 5, 150, 125, true, ""},
+    };
+    for (const Row& r : rows) {
+      Widget* page = w->tabs->page(r.page);
+      Widget* c = nullptr;
+      for (Widget* child : page->children())
+        if (r.id ? child->id() == r.id : child->text() == r.text) c = child;
+      QVERIFY2(c, r.text);
+      QCOMPARE(c->text(), std::string(r.text));
+      QCOMPARE(c->x(), r.x);
+      QCOMPARE(c->y(), r.y);
+      QCOMPARE(c->width(), r.w);
+      QCOMPARE(c->height(), r.h);
+      QCOMPARE(c->isEnabled(), r.enabled);
+      QCOMPARE(c->tooltip(), std::string(r.tooltip));
+    }
+    QVERIFY(w->findById(3003) == nullptr);
+    // The line edit sends nothing: it has no id.
+    QCOMPARE(w->frameEdit->id(), 0);
+
+    auto* render = static_cast<ChoiceList*>(w->findById(2001));
+    QCOMPARE(render->count(), 4);
+    QCOMPARE(render->entry(1), std::string("Flat shaded"));
+    QCOMPARE(render->entry(2), std::string("Smooth Shaded"));
+    QCOMPARE(render->entry(3), std::string("Textured"));
+    QCOMPARE(render->selectedIndex(), 0);
+    auto* limit = static_cast<ChoiceList*>(w->findById(2007));
+    QCOMPARE(limit->count(), 3);
+    QCOMPARE(limit->entry(2), std::string("128"));
+    QCOMPARE(limit->selectedIndex(), 0);
+    for (int id : {2002, 2003, 2005, 2006}) QVERIFY(!static_cast<CheckBox*>(w->findById(id))->isTicked());
+    QVERIFY(static_cast<CheckBox*>(w->findById(3002))->isTicked());
+    auto* brightness = static_cast<Slider*>(w->findById(2004));
+    QCOMPARE(brightness->minimum(), 0);
+    QCOMPARE(brightness->maximum(), 100);
+    QCOMPARE(brightness->position(), 5);
+    auto* speed = static_cast<Slider*>(w->findById(3004));
+    QCOMPARE(speed->minimum(), 1);
+    QCOMPARE(speed->maximum(), 200);
+    QCOMPARE(speed->position(), 125);
+    QVERIFY(w->tabs->isSunken());
+    QVERIFY(w->progressBar->isSunken());
+    QVERIFY(w->modelView->isSunken());
+    QCOMPARE(w->progressBar->position(), 0);
+  }
+
+  void layoutGivesThePanelItsColumnAndKeepsTheViewEven() {
+    MainWindow* w = start();
+    struct Case {
+      int width, height;
+      int panelX, viewW, progressW;
+    };
+    const Case cases[] = {
+        {501, 400, 331, 332, 331},  // odd after the column: one more
+        {500, 400, 330, 330, 329},
+        {690, 500, 520, 520, 519},
+        {171, 300, 1, 2, 1},
+    };
+    for (const Case& c : cases) {
+      w->layout(c.width, c.height);
+      QCOMPARE(w->pakBrowser->x(), c.panelX);
+      QCOMPARE(w->pakBrowser->y(), 0);
+      QCOMPARE(w->pakBrowser->width(), 170);
+      QCOMPARE(w->pakBrowser->height(), c.height);
+      QCOMPARE(w->modelView->x(), 0);
+      QCOMPARE(w->modelView->y(), 0);
+      QCOMPARE(w->modelView->width(), c.viewW);
+      QCOMPARE(w->modelView->height(), c.height - 120);
+      QCOMPARE(w->progressBar->y(), c.height - 120);
+      QCOMPARE(w->progressBar->width(), c.progressW);
+      QCOMPARE(w->progressBar->height(), 15);
+      QCOMPARE(w->tabs->y(), c.height - 104);
+      QCOMPARE(w->tabs->width(), c.viewW);
+      QCOMPARE(w->tabs->height(), 120);
+    }
+
+    // A real resize of the window gives the same layout.
+    int barHeight = w->menuBar->bar()->height();
+    w->frame()->resize(501, 430 + barHeight);
+    QTRY_COMPARE(w->clientWidth(), 501);
+    QTRY_COMPARE(w->pakBrowser->x(), 331);
+    QCOMPARE(w->modelView->width(), 332);
+    QCOMPARE(w->modelView->height(), 310);
+
+    // While hidden, the panel has no column.
+    w->frame()->hide();
+    w->layout(501, 400);
+    QCOMPARE(w->modelView->width(), 502);
+    QCOMPARE(w->tabs->width(), 502);
+    QCOMPARE(w->progressBar->width(), 501);
+  }
+
+  void loadsTheModelNamedAtStartUp() {
+    ScriptedDialogs ui;
+    std::string path = model_file("start.mdx", 2);
+    MainWindow* w = start(path);
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(modelCount, 1);
+    QVERIFY(w->modelView->model(0) != nullptr);
+    // 4 vertices, 2 triangles, 1 strip of 4 corners: 2 + 4 * 3 words and the 0.
+    QCOMPARE(w->infoLabel->text(), info(2, 4, 2, 15, 5));
+    QCOMPARE(w->animationChoice->count(), 3);
+    QCOMPARE(w->animationChoice->entry(0), std::string("<All Animations>"));
+    QCOMPARE(w->animationChoice->entry(1), std::string("stand"));
+    QCOMPARE(w->animationChoice->entry(2), std::string("run"));
+    QCOMPARE(w->animationChoice->selectedIndex(), 0);
+    QCOMPARE(w->modelView->startFrame, 0);
+    QCOMPARE(w->modelView->endFrame, 4);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_WIREFRAME));
+  }
+
+  void aBadStartUpModelLeavesAUsableEmptyWindow() {
+    ScriptedDialogs ui;
+    std::string bad = g_dir + "/not-a-model.mdx";
+    {
+      std::ofstream(bad) << "IDPX but nothing more";
+    }
+    MainWindow* w = start(bad);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QCOMPARE(ui.boxes[0].text, "Error reading model: " + bad);
+    QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
+    QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
+    QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(w));
+    QCOMPARE(modelCount, 0);
+    QCOMPARE(w->modelView->model(0), nullptr);
+    QCOMPARE(w->infoLabel->text(), std::string("No Model."));
+    QCOMPARE(w->animationChoice->count(), 0);
+    QVERIFY(w->isVisible());
+    // The next model goes into the main slot.
+    QVERIFY(w->loadModel(model_file("good.mdx", 1).c_str(), modelCount));
+    QVERIFY(w->modelView->model(0) != nullptr);
+  }
+
+  void modelFiguresAddUpMergedModels() {
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file("main.mdx", 2).c_str(), 0));
+    QCOMPARE(w->infoLabel->text(), info(2, 4, 2, 15, 5));
+    QVERIFY(w->loadModel(model_file("merged.mdx", 1).c_str(), 1));
+    // Frames stay the main model's.
+    QCOMPARE(w->infoLabel->text(), info(3, 8, 4, 30, 5));
+    QCOMPARE(modelTotals.vertices, 8);
+    // A failed read empties the slot and leaves the figures alone.
+    QVERIFY(!w->loadModel((g_dir + "/missing.mdx").c_str(), 1));
+    QCOMPARE(w->modelView->model(1), nullptr);
+    QCOMPARE(w->infoLabel->text(), info(3, 8, 4, 30, 5));
+    w->updateModelInfo(nullptr, 2);
+    QCOMPARE(w->infoLabel->text(), info(3, 8, 4, 30, 5));
+    w->updateModelInfo(nullptr, 0);
+    QCOMPARE(w->infoLabel->text(), std::string("No Models."));
+    QCOMPARE(modelInfoText, std::string("No Models."));
+    QVERIFY(!w->loadModel(model_file("main.mdx", 2).c_str(), 6));
+  }
+
+  void animationListAndRenderMode() {
+    MainWindow* w = start(model_file("anim.mdx", 0));
+    mdx_model_t* model = w->modelView->model(0);
+    w->fillAnimationList(model, 1);  // "run"
+    QCOMPARE(w->animationChoice->count(), 3);
+    QCOMPARE(w->animationChoice->selectedIndex(), 2);
+    QCOMPARE(w->modelView->startFrame, 2);
+    QCOMPARE(w->modelView->endFrame, 4);
+    w->fillAnimationList(nullptr, -1);
+    QCOMPARE(w->animationChoice->count(), 0);
+    QCOMPARE(w->modelView->startFrame, 2);  // untouched without a model
+
+    w->selectRenderMode(RENDER_TEXTURED);
+    QCOMPARE(w->renderModeChoice->selectedIndex(), 3);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+    w->selectRenderMode(-1);
+    w->selectRenderMode(4);
+    QCOMPARE(w->renderModeChoice->selectedIndex(), 3);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+
+    int first = 7, last = 9;
+    animationRange(nullptr, 0, &first, &last);
+    QCOMPARE(first, 7);
+    QCOMPARE(last, 9);
+    animationRange(model, 0, &first, &last);
+    QCOMPARE(first, 0);
+    QCOMPARE(last, 1);
+    animationRange(model, 5, &first, &last);
+    QCOMPARE(first, 0);
+    QCOMPARE(last, 0);
+  }
+
+  void readerMessagesBecomeMessageBoxes() {
+    ScriptedDialogs ui;
+    start();
+    report_message("Invalid Image", "ERROR", REPORT_ERROR);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QCOMPARE(ui.boxes[0].text, std::string("Invalid Image"));
+    QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
+    QCOMPARE(ui.boxes[0].owner, nullptr);
+  }
+
+  void exitAndTheCloseBoxEndTheLoopWithZero() {
+    for (bool closeBox : {false, true}) {
+      MainWindow* w = start();
+      QTimer::singleShot(20, [w, closeBox] {
+        if (closeBox) {
+          w->frame()->close();
+        } else {
+          MenuItem exit;
+          QVERIFY(w->menuBar->findItem(ID_EXIT, &exit));
+          for (QAction* a : w->menuBar->bar()->actions()[0]->menu()->actions())
+            if (a->property("orvane_id").toInt() == ID_EXIT) a->trigger();
+        }
+      });
+      QCOMPARE(app_run(), 0);
+      QCOMPARE(app_idle_target(), nullptr);
+      QCOMPARE(widget_count(), 0);
+      QCOMPARE(mainWindow, nullptr);
+    }
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
