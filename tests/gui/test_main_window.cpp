@@ -54,7 +54,7 @@ MainWindow* start(const std::string& modelPath = "") {
   modelCount = 0;
   modelTotals = {};
   auto* w = new MainWindow;
-  QTest::qWaitForWindowExposed(w->frame());
+  if (!QTest::qWaitForWindowExposed(w->frame())) qWarning("main window not exposed");
   QCoreApplication::processEvents();
   return w;
 }
