@@ -1,4 +1,83 @@
-// Placeholder until skins are loaded into texture slots: every load fails.
+// Pictures into texture slots: power-of-two RGB textures of at most 256 texels
+// a side, brightened by the pixel-transfer scales of the last picture drawn.
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+#include "image/tga.h"
 #include "view/model_view.h"
 
-int ModelView::loadTexture(char*, int) { return 0; }
+namespace {
+
+// Smallest power of two not below the side, but never above 256.
+int texture_side(int side) {
+  if (side > 128) return 256;
+  int p = 1;
+  while (p < side) p *= 2;
+  return side < 1 ? side : p;
+}
+
+// Rows go to and from the scaler and the upload with no gap between them;
+// the context's own alignments are put back afterwards.
+class TightRows {
+public:
+  TightRows() {
+    glGetIntegerv(GL_PACK_ALIGNMENT, &pack_);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  }
+  ~TightRows() {
+    glPixelStorei(GL_PACK_ALIGNMENT, pack_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack_);
+  }
+
+private:
+  GLint pack_ = 4, unpack_ = 4;
+};
+
+}  // namespace
+
+int ModelView::loadTexture(char* path, int slot) {
+  if (slot < 1 || slot > TEXTURE_SLOTS) return 0;
+  if (!path || !*path) {
+    textures[slot - 1] = 0;
+    return 0;
+  }
+  for (char* p = path; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  if (!std::strstr(path, ".tga")) return 0;
+
+  std::unique_ptr<image_t> picture(tga_read_image(path));
+  if (!picture) return 0;
+  const size_t bytes = static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 3;
+  if (picture->bpp != 24 || picture->pixels.size() < bytes) return 0;
+  auto copy = std::make_unique<image_t>();
+  if (!copy->create(picture->width, picture->height, 24)) return 0;
+  std::memcpy(copy->pixels.data(), picture->pixels.data(), bytes);
+  picture.reset();
+
+  const int limit = textureSizeLimit;
+  const int tw = texture_side(copy->width < limit ? copy->width : limit);
+  const int th = texture_side(copy->height < limit ? copy->height : limit);
+  // The slot keeps what it held when there is nothing to scale into.
+  image_t scaled;
+  if (!scaled.create(tw, th, 24)) return 0;
+
+  TightRows tight;
+  if (gluScaleImage(GL_RGB, copy->width, copy->height, GL_UNSIGNED_BYTE, copy->pixels.data(), tw, th,
+                    GL_UNSIGNED_BYTE, scaled.pixels.data()) != 0)
+    return 0;
+  copy.reset();
+
+  textures[slot - 1] = static_cast<unsigned>(slot);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, scaled.pixels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return slot;
+}
