@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Installs every Debian package Orvane needs to build, run and test.
 # Only missing packages are installed, so a second run takes seconds.
+#   --bench  also installs what the benchmarks compare against (f3d)
 set -euo pipefail
+
+bench=0
+for arg in "$@"; do
+  case "$arg" in
+    --bench) bench=1 ;;
+    *) echo "usage: setup.sh [--bench]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake pkg-config git
@@ -15,6 +24,7 @@ packages=(
   ffmpeg imagemagick assimp-utils
   desktop-file-utils libxml2-utils
 )
+if [ "$bench" -eq 1 ]; then packages+=(f3d); fi
 
 missing=()
 for p in "${packages[@]}"; do

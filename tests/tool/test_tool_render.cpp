@@ -1,0 +1,152 @@
+// orvane-tool render as a process, with no display server.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "fixtures/mdx_writer.h"
+#include "fixtures/tga_fixture.h"
+#include "image/tga.h"
+#include "testing.h"
+
+namespace {
+
+struct run_result {
+  int status;
+  std::string err;
+};
+
+run_result run_render(const std::string& dir, const std::string& args) {
+  const std::string err = dir + "/stderr.txt";
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " ORVANE_TOOL " render " + args + " 2>" + err;
+  const int raw = std::system(cmd.c_str());
+  const auto bytes = test_read_file(err);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(bytes.begin(), bytes.end())};
+}
+
+// A 6 x 6 square facing the viewer, in file axes (the view's y is the file's
+// z), clockwise on screen so that the culling keeps it; `near` moves it one
+// unit towards the viewer.
+mdx_fixture_t square_model(float near = 0) {
+  mdx_fixture_t m;
+  const uint8_t toward_viewer = 104;  // (0, -1, 0) in the normal table
+  m.frames.push_back(mdx_fixture_frame_from_points(
+      "square", {{-3, -near, -3}, {-3, -near, 3}, {3, -near, -3}, {3, -near, 3}},
+      {toward_viewer, toward_viewer, toward_viewer, toward_viewer}));
+  mdx_fixture_cmd strip;
+  strip.corners = {{0, 1, 0}, {0, 0, 1}, {1, 1, 2}, {1, 0, 3}};
+  m.cmds = {strip};
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  return m;
+}
+
+struct rgb {
+  int r, g, b;
+  bool operator==(const rgb&) const = default;
+};
+
+class ToolRender : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = test_temp_dir("tool-render");
+    model = dir + "/square.mdx";
+    ASSERT_TRUE(mdx_fixture_write(model, square_model()));
+    ASSERT_TRUE(tga_fixture_write(dir + "/skin.tga",
+                                  tga_fixture_file(2, 4, 4, 24, std::vector<tga_rgba>(16, {80, 120, 160, 255}))));
+    out = dir + "/out.tga";
+  }
+  // Renders and returns the picture (null when none was written).
+  std::unique_ptr<image_t> picture(const std::string& args) {
+    std::remove(out.c_str());
+    run_result r = run_render(dir, model + " " + out + " " + args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::unique_ptr<image_t>(r.status == 0 ? tga_read_image(out.c_str()) : nullptr);
+  }
+  static rgb at(const image_t& img, int x, int y) {
+    const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  std::string dir, model, out;
+};
+
+TEST_F(ToolRender, DefaultsToTheWindowsFirstViewSizeLitAndSmooth) {
+  auto img = picture("");
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->width, 504);
+  EXPECT_EQ(img->height, 371);
+  // Centred on the model: the square's middle is lit white, the corner clear.
+  EXPECT_EQ(at(*img, 252, 185), (rgb{255, 255, 255}));
+  EXPECT_EQ(at(*img, 2, 2), (rgb{0, 0, 0}));
+}
+
+TEST_F(ToolRender, OptionsReachTheView) {
+  struct {
+    const char* args;
+    rgb centre, corner;
+  } cases[] = {
+      // Lit shade colour: 0.04 ambient plus nearly all of the light.
+      {"--shade-color 0,1,0", {10, 255, 10}, {0, 0, 0}},
+      {"--shade-color 0,1,0 --no-light", {0, 255, 0}, {0, 0, 0}},
+      {"--shade-color 0,1,0 --no-light --background-color 0,0,1", {0, 255, 0}, {0, 0, 255}},
+      // A skin makes the mode textured: texels (80, 120, 160) x 1.25.
+      {"--skin SKIN --no-light", {100, 150, 200}, {0, 0, 0}},
+      {"--skin SKIN --no-light --mode smooth", {255, 255, 255}, {0, 0, 0}},
+      // Turned half round the square shows its culled side.
+      {"--rotate 0,180", {0, 0, 0}, {0, 0, 0}},
+      {"--mode wireframe --wireframe-color 1,0,0 --no-light", {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    std::string args = c.args;
+    if (auto p = args.find("SKIN"); p != std::string::npos) args.replace(p, 4, dir + "/skin.tga");
+    SCOPED_TRACE(args);
+    auto img = picture("--size 80x60 " + args);
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->width, 80);
+    ASSERT_EQ(img->height, 60);
+    EXPECT_EQ(at(*img, 45, 25), c.centre);
+    EXPECT_EQ(at(*img, 1, 1), c.corner);
+  }
+}
+
+TEST_F(ToolRender, MergedModelWithItsSkin) {
+  // One unit nearer, it hides the main square where they overlap.
+  ASSERT_TRUE(mdx_fixture_write(dir + "/near.mdx", square_model(1)));
+  auto img = picture("--size 80x60 --mode textured --no-light --merge " + dir + "/near.mdx:" + dir + "/skin.tga");
+  ASSERT_TRUE(img);
+  EXPECT_EQ(at(*img, 40, 30), (rgb{100, 150, 200}));
+}
+
+TEST_F(ToolRender, FailuresAndWrongUsage) {
+  test_write_file(dir + "/bad.mdx", {'I', 'D', 'P', 'X'});
+  struct {
+    std::string args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"", 2, "expected MODEL.mdx and OUT.tga"},
+      {model, 2, "expected MODEL.mdx and OUT.tga"},
+      {model + " OUT --mode shiny", 2, "bad value for '--mode'"},
+      {model + " OUT --size 0x10", 2, "bad value for '--size'"},
+      {model + " OUT --shade-color 1,2,0", 2, "bad value for '--shade-color'"},
+      {model + " OUT --frame", 2, "missing value after '--frame'"},
+      {model + " OUT --sparkle", 2, "unknown option '--sparkle'"},
+      {dir + "/bad.mdx OUT", 1, "cannot read model"},
+      {dir + "/none.mdx OUT", 1, "cannot read model"},
+      {model + " OUT --frame 1", 1, "frame 1 is out of range"},
+      {model + " OUT --skin " + dir + "/none.tga", 1, "Could not open texture file"},
+      {model + " OUT --skin " + dir + "/skin.pcx", 1, "cannot load skin"},
+      {model + " " + dir + "/no/such/folder/out.tga", 1, "cannot write"},
+  };
+  for (auto& c : cases) {
+    if (auto p = c.args.find("OUT"); p != std::string::npos) c.args.replace(p, 3, out);
+    SCOPED_TRACE(c.args);
+    run_result r = run_render(dir, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
