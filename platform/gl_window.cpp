@@ -60,7 +60,14 @@ bool GlWindow::readPixels(image_t& out) {
   // Drop errors left by the drawing so only the read's own are seen.
   for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
   }
+  // The view's brightness scales stay in the pixel-transfer state for the
+  // next texture upload; the read must show the picture as drawn.
+  glPushAttrib(GL_PIXEL_MODE_BIT);
+  glPixelTransferf(GL_RED_SCALE, 1);
+  glPixelTransferf(GL_GREEN_SCALE, 1);
+  glPixelTransferf(GL_BLUE_SCALE, 1);
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, img.pixels.data());
+  glPopAttrib();
   glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
   if (glGetError() != GL_NO_ERROR) return false;
   // OpenGL's rows run bottom-up; images run top-down.

@@ -120,6 +120,13 @@ int parse(int argc, char** argv, render_options_t& o) {
     } else if (!std::strcmp(a, "--shininess")) {
       o.shininess = true;
     } else if (a[0] == '-' && a[1] == '-') {
+      static const char* const with_value[] = {
+          "--size",  "--frame",            "--next",        "--fraction",        "--mode",
+          "--skin",  "--background",       "--water",       "--merge",           "--background-color",
+          "--shade-color", "--wireframe-color", "--light-color", "--rotate"};
+      bool known = false;
+      for (const char* name : with_value) known |= !std::strcmp(a, name);
+      if (!known) return usage_error("unknown option", a);
       if (!value(v)) return usage_error("missing value after", a);
       bool ok = true;
       if (!std::strcmp(a, "--size"))
@@ -156,12 +163,11 @@ int parse(int argc, char** argv, render_options_t& o) {
       else if (!std::strcmp(a, "--light-color"))
         ok = o.haveLightColor = parse_color(v, o.lightColor);
       else if (!std::strcmp(a, "--rotate")) {
-        float r[2];
+        float r[2] = {0, 0};
         ok = parse_floats(v, r, 2);
         o.rotateX = r[0];
         o.rotateY = r[1];
-      } else
-        return usage_error("unknown option", a);
+      }
       if (!ok) return usage_error("bad value for", a);
     } else {
       positional.push_back(a);
@@ -179,7 +185,7 @@ bool load_texture(ModelView& view, const std::string& path, int slot, const char
   std::vector<char> buffer(path.begin(), path.end());
   buffer.push_back('\0');
   if (view.loadTexture(buffer.data(), slot)) return true;
-  std::fprintf(stderr, "orvane-tool render: cannot load %s '%s' (a .tga file is needed)\n", what, path.c_str());
+  std::fprintf(stderr, "orvane-tool render: cannot load %s '%s' (a 24- or 32-bit TGA file is needed)\n", what, path.c_str());
   return false;
 }
 

@@ -50,6 +50,9 @@ int ModelView::loadTexture(char* path, int slot) {
   for (char* p = path; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   if (!std::strstr(path, ".tga")) return 0;
 
+  // On screen the toolkit may have made another context current since the
+  // last picture.
+  if (!makeCurrent()) return 0;
   std::unique_ptr<image_t> picture(tga_read_image(path));
   if (!picture) return 0;
   const size_t bytes = static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 3;

@@ -106,15 +106,16 @@ TEST_F(RenderModes, FlatTakesEachTrianglesLastVertexSmoothBlends) {
 }
 
 TEST_F(RenderModes, StoredNormalsAreTurnedIntoViewAxes) {
-  // File (0, -1, 0) is sent as (0, 0, 1): facing the viewer, lit. File
-  // (0, 0, 1) is sent as (0, 1, 0): pointing up, unlit.
+  // File (0, -1, 0) is sent as (0, 0, 1): facing the viewer, fully lit. File
+  // (0, 0, 1) is sent as (0, 1, 0): pointing up, it catches the light only
+  // at the bottom corners (N.L 0.15), 0.04 + 0.07 at the centre.
   const float up_in_view[3] = {0, 0, 1};
   view->setModel(0, make_test_model({square_frame(0, 0, TOWARD_VIEWER)}, square_cmds()));
   view->setFlag(VIEW_LIGHT, true);
   view->setRenderMode(RENDER_SMOOTH);
   EXPECT_TRUE(near_rgb(pixel(render(*view), 32, 32), {255, 255, 255}, 0));
   view->setModel(0, make_test_model({square_frame(0, 0, up_in_view)}, square_cmds()));
-  EXPECT_TRUE(near_rgb(pixel(render(*view), 32, 32), {10, 10, 10}, 1));
+  EXPECT_TRUE(near_rgb(pixel(render(*view), 32, 32), {29, 29, 29}, 2));
 }
 
 struct textured_case {

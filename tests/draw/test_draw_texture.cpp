@@ -63,9 +63,11 @@ TEST_F(Textures, OddWidthsLoadWithoutShear) {
     const size_t row = static_cast<size_t>(t.width) * 3;
     for (int y = 1; y < t.height; ++y)
       EXPECT_TRUE(std::equal(t.texels.begin(), t.texels.begin() + row, t.texels.begin() + y * row)) << "row " << y;
-    EXPECT_TRUE(near_rgb(t.at(0, 0), {250, 0, 0}, 1));
+    // gluScaleImage's box wraps round the picture's edges, so the outer
+    // texels mix red and blue; the ones inside keep their stripe's colour.
+    EXPECT_TRUE(near_rgb(t.at(4, 0), {250, 0, 0}, 1));
     EXPECT_TRUE(near_rgb(t.at(32, 0), {0, 250, 0}, 1));
-    EXPECT_TRUE(near_rgb(t.at(63, 0), {0, 0, 250}, 1));
+    EXPECT_TRUE(near_rgb(t.at(59, 0), {0, 0, 250}, 1));
   }
 }
 

@@ -111,6 +111,28 @@ TEST_F(ToolRender, OptionsReachTheView) {
   }
 }
 
+TEST_F(ToolRender, TheModelsUpIsThePicturesUp) {
+  // A triangle with its apex at the top: file z is the view's up.
+  mdx_fixture_t m;
+  m.frames.push_back(mdx_fixture_frame_from_points("apex", {{-3, 0, -3}, {0, 0, 3}, {3, 0, -3}}, {104, 104, 104}));
+  mdx_fixture_cmd strip;
+  strip.corners = {{0, 1, 0}, {0.5f, 0, 1}, {1, 1, 2}};
+  m.cmds = {strip};
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  model = dir + "/apex.mdx";
+  ASSERT_TRUE(mdx_fixture_write(model, m));
+  auto img = picture("--size 80x60");
+  ASSERT_TRUE(img);
+  auto lit_in_row = [&](int y) {
+    int n = 0;
+    for (int x = 0; x < img->width; ++x) n += at(*img, x, y).g > 0;
+    return n;
+  };
+  // The triangle spans rows 10..49: narrow at the top, wide at the bottom.
+  EXPECT_LT(lit_in_row(15), 10);
+  EXPECT_GT(lit_in_row(45), 30);
+}
+
 TEST_F(ToolRender, MergedModelWithItsSkin) {
   // One unit nearer, it hides the main square where they overlap.
   ASSERT_TRUE(mdx_fixture_write(dir + "/near.mdx", square_model(1)));
@@ -120,7 +142,9 @@ TEST_F(ToolRender, MergedModelWithItsSkin) {
 }
 
 TEST_F(ToolRender, FailuresAndWrongUsage) {
-  test_write_file(dir + "/bad.mdx", {'I', 'D', 'P', 'X'});
+  test_write_file(dir + "/bad.mdx", {'I', 'D', 'P', 'Y'});
+  // The reader takes a header cut short as zeros: a model without frames.
+  test_write_file(dir + "/empty.mdx", {'I', 'D', 'P', 'X'});
   struct {
     std::string args;
     int status;
@@ -135,6 +159,7 @@ TEST_F(ToolRender, FailuresAndWrongUsage) {
       {model + " OUT --sparkle", 2, "unknown option '--sparkle'"},
       {dir + "/bad.mdx OUT", 1, "cannot read model"},
       {dir + "/none.mdx OUT", 1, "cannot read model"},
+      {dir + "/empty.mdx OUT", 1, "frame 0 is out of range"},
       {model + " OUT --frame 1", 1, "frame 1 is out of range"},
       {model + " OUT --skin " + dir + "/none.tga", 1, "Could not open texture file"},
       {model + " OUT --skin " + dir + "/skin.pcx", 1, "cannot load skin"},
