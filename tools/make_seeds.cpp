@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fixtures/mdx_seeds.h"
 #include "fixtures/pak_writer.h"
 #include "fixtures/tga_fixture.h"
 
@@ -38,5 +39,5 @@ int main(int argc, char** argv) {
   fs::create_directories(root);
   write_tga_seeds(root / "tga");
   write_pak_seeds(root / "pak");
-  return 0;
+  return mdx_write_fuzz_seeds((root / "mdx").string()) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // drawn (its GL command list walked to the 0) and exported without checks.
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -152,18 +153,29 @@ bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
     std::memcpy(frame.name, f + L::FRAME_NAME_OFS, L::FRAME_NAME_SIZE);
     frame.name[L::FRAME_NAME_SIZE - 1] = 0;  // a 16-character name is cut to 15
 
-    frame.verts.resize(size_t(num_verts));
-    mdx_vertex_t* out = frame.verts.data();
     const uint8_t* v = f + L::FRAME_HEADER_SIZE;
-    for (int32_t j = 0; j < num_verts; ++j, v += L::VERTEX_SIZE) {
-      if (v[3] >= L::NUM_NORMALS)
-        return fail(error, "frame %d vertex %d has normal index %d above %d", i, j, v[3],
+    for (int32_t j = 0; j < num_verts; ++j)
+      if (v[4 * j + 3] >= L::NUM_NORMALS)
+        return fail(error, "frame %d vertex %d has normal index %d above %d", i, j, v[4 * j + 3],
                     L::NUM_NORMALS - 1);
-      // The view's axes are the file's (x, z, -y).
-      out[j].pos[0] = float(v[0]) * sx + tx;
-      out[j].pos[1] = float(v[2]) * sz + tz;
-      out[j].pos[2] = -(float(v[1]) * sy + ty);
-      std::memcpy(out[j].normal, mdx_normal_table[v[3]], sizeof out[j].normal);
+    // Decoded in blocks that stay in the cache and appended whole, so the
+    // frame's array is written once rather than zeroed first.
+    frame.verts.reserve(size_t(num_verts));
+    mdx_vertex_t block[256];
+    for (int32_t j = 0; j < num_verts;) {
+      const int32_t k_end = std::min<int32_t>(256, num_verts - j);
+      for (int32_t k = 0; k < k_end; ++k, v += L::VERTEX_SIZE) {
+        // The view's axes are the file's (x, z, -y).
+        block[k].pos[0] = float(v[0]) * sx + tx;
+        block[k].pos[1] = float(v[2]) * sz + tz;
+        block[k].pos[2] = -(float(v[1]) * sy + ty);
+        const float* nrm = mdx_normal_table[v[3]];
+        block[k].normal[0] = nrm[0];
+        block[k].normal[1] = nrm[1];
+        block[k].normal[2] = nrm[2];
+      }
+      frame.verts.insert(frame.verts.end(), block, block + k_end);
+      j += k_end;
     }
   }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fixtures/mdx_seeds.h"
 #include "fixtures/mdx_writer.h"
 #include "model/mdx.h"
 #include "model/mdx_format.h"
@@ -323,4 +324,18 @@ TEST(MdxRead, WordsAfterTheEndOfTheListAreKept) {
   ASSERT_TRUE(m) << error;
   ASSERT_EQ(m->glcmds.size(), 27u);
   EXPECT_EQ(mdx_word_float(m->glcmds[26]), 1.0f);
+}
+
+// The fuzzer starts from these: the sound ones must read, the broken ones not.
+TEST(MdxRead, FuzzSeedsReadAsNamed) {
+  const std::string dir = test_temp_dir("mdx_seeds");
+  ASSERT_TRUE(mdx_write_fuzz_seeds(dir));
+  for (const char* name : {"box.mdx", "box-shuffled.mdx", "no-frames.mdx", "empty.mdx"}) {
+    std::string error;
+    ModelPtr m(mdx_read_model((dir + "/" + name).c_str(), &error));
+    EXPECT_TRUE(m) << name << ": " << error;
+  }
+  for (const char* name : {"bad-frame-size.mdx", "bad-num-verts.mdx", "bad-glcmd-count.mdx",
+                           "bad-ofs-frames.mdx", "idp2.mdx"})
+    EXPECT_FALSE(ModelPtr(mdx_read_model((dir + "/" + name).c_str()))) << name;
 }

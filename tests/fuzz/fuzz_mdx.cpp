@@ -1,0 +1,67 @@
+// The MDX reader on any bytes. A model it accepts must hold up to everything
+// the program does with one: the animation queries, the bounds, the light
+// normals and a walk of the GL command list as the drawing does it.
+#include <cstdint>
+#include <cstdlib>
+
+#include "model/mdx.h"
+#include "model/mdx_anim.h"
+
+namespace {
+
+// The reader promises these; a broken promise is a finding, not a skip.
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void walk_glcmds(const mdx_model_t& m) {
+  const std::vector<int32_t>& w = m.glcmds;
+  size_t at = 0;
+  while (at < w.size()) {
+    const int64_t count = w[at];
+    if (count == 0) return;
+    const size_t n = size_t(count < 0 ? -count : count);
+    check(2 + 3 * n <= w.size() - at);
+    float sum = 0;
+    for (size_t k = 0; k < n; ++k) {
+      const int32_t vertex = w[at + 2 + 3 * k + 2];
+      check(vertex >= 0 && vertex < m.header.num_verts);
+      sum += mdx_word_float(w[at + 2 + 3 * k]) + mdx_word_float(w[at + 3 + 3 * k]);
+      for (const mdx_frame_t& f : m.frames) sum += f.verts[size_t(vertex)].pos[0];
+    }
+    volatile float keep = sum;
+    (void)keep;
+    at += 2 + 3 * n;
+  }
+  check(w.empty());  // a non-empty list ends with its 0
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  mdx_model_t* m = mdx_read_model_from_bytes(data, size);
+  if (!m) return 0;
+
+  for (const mdx_frame_t& f : m->frames) check(f.verts.size() == size_t(m->header.num_verts));
+  for (const mdx_triangle_t& t : m->triangles)
+    for (int16_t i : t.index_xyz) check(i >= 0 && i < m->header.num_verts);
+  if (!m->frames.empty())
+    check(m->frame_bytes.size() >= size_t(m->header.num_frames) * size_t(m->header.frame_size));
+  walk_glcmds(*m);
+
+  const int count = mdx_anim_count(m);
+  check(count <= int(m->frames.size()));
+  for (int n = -1; n <= count; ++n) {
+    const char* name = mdx_anim_name(m, n);
+    check((name != nullptr) == (n >= 0 && n < count));
+    int first = 0, last = 0;
+    mdx_anim_range(m, n, &first, &last);
+    if (name) check(first >= 0 && first <= last && last < int(m->frames.size()));
+  }
+
+  bounds_t b{};
+  check(mdx_frame_bounds(m, b) == !m->frames.empty());
+  mdx_generate_light_normals(m);
+  mdx_free_model(m);
+  return 0;
+}
