@@ -70,28 +70,6 @@ void parse_record(const uint8_t* record, pak_entry_t& e) {
   r.i32(e.length);
 }
 
-// Turns records copied byte for byte into entries[0..count) into the
-// listing: numbers to host order, records with unterminated names dropped,
-// and name bytes after the terminator zeroed (the sort reads names as
-// zero-padded keys).
-void finish_records(std::vector<pak_entry_t>& entries, size_t count) {
-  size_t kept = 0;
-  for (size_t i = 0; i < count; ++i) {
-    pak_entry_t& e = entries[i];
-    const void* end = std::memchr(e.name, 0, pak::NAME_SIZE);
-    if (!end) continue;
-    const size_t len = size_t(static_cast<const char*>(end) - e.name);
-    std::memset(e.name + len, 0, pak::NAME_SIZE - len);
-    if constexpr (std::endian::native == std::endian::big) {
-      e.offset = int32_t(__builtin_bswap32(uint32_t(e.offset)));
-      e.length = int32_t(__builtin_bswap32(uint32_t(e.length)));
-    }
-    if (kept != i) entries[kept] = e;
-    ++kept;
-  }
-  entries.resize(kept);
-}
-
 // The first record in file order whose name equals name (of name_len bytes);
 // a 56-byte name without a terminator never matches.
 bool find_record(const uint8_t* dir, size_t count, const char* name, size_t name_len, pak_entry_t& found) {
@@ -212,7 +190,7 @@ struct KeyRef {
   uint8_t folder;  // 0 for names with a "/"
 };
 
-// Needs names zero-padded after their terminator (finish_records does it)
+// Needs names zero-padded after their terminator (finish_listing does it)
 // and at most 55 characters long.
 class KeySorter {
 public:
@@ -316,6 +294,48 @@ void permute(std::vector<pak_entry_t>& entries, std::vector<KeyRef>& refs) {
   }
 }
 
+// Sorts records whose names are zero-padded and at most 55 bytes long;
+// refs[i] holds record i's index and folder byte.
+void sort_padded(std::vector<pak_entry_t>& entries, std::vector<KeyRef>& refs) {
+  const size_t n = entries.size();
+  // Archives are often written in this order already: one cheap pass.
+  bool sorted = true;
+  for (size_t i = 1; sorted && i < n; ++i) {
+    const int folder = int(refs[i - 1].folder) - int(refs[i].folder);
+    sorted = folder < 0 || (folder == 0 && std::memcmp(entries[i - 1].name, entries[i].name, pak::NAME_SIZE) <= 0);
+  }
+  if (sorted) return;
+  KeySorter(entries.data()).sort(refs.data(), n);
+  permute(entries, refs);
+}
+
+// Turns records copied byte for byte into entries[0..count) into the sorted
+// listing: numbers to host order, records with unterminated names dropped,
+// and name bytes after the terminator zeroed (the sort reads names as
+// zero-padded keys).
+void finish_listing(std::vector<pak_entry_t>& entries, size_t count) {
+  std::vector<KeyRef> refs(count);
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    pak_entry_t& e = entries[i];
+    const void* end = std::memchr(e.name, 0, pak::NAME_SIZE);
+    if (!end) continue;
+    const size_t len = size_t(static_cast<const char*>(end) - e.name);
+    std::memset(e.name + len, 0, pak::NAME_SIZE - len);
+    if constexpr (std::endian::native == std::endian::big) {
+      e.offset = int32_t(__builtin_bswap32(uint32_t(e.offset)));
+      e.length = int32_t(__builtin_bswap32(uint32_t(e.length)));
+    }
+    refs[kept].index = uint32_t(kept);
+    refs[kept].folder = std::memchr(e.name, '/', len) ? 0 : 1;
+    if (kept != i) entries[kept] = e;
+    ++kept;
+  }
+  entries.resize(kept);
+  refs.resize(kept);
+  sort_padded(entries, refs);
+}
+
 }  // namespace
 
 int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b) {
@@ -330,7 +350,6 @@ int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b) {
 
 void pak_sort_entries(std::vector<pak_entry_t>& entries) {
   const size_t n = entries.size();
-  if (n < 2) return;
   // The radix sort wants names of at most 55 bytes, zero-padded (as the
   // readers leave them); a caller's own records may take the comparison sort.
   bool padded = n < UINT32_MAX;
@@ -343,20 +362,12 @@ void pak_sort_entries(std::vector<pak_entry_t>& entries) {
     refs[i].index = uint32_t(i);
     refs[i].folder = std::memchr(name, '/', len) ? 0 : 1;
   }
-  if (!padded) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const pak_entry_t& a, const pak_entry_t& b) { return pak_compare_entries(a, b) < 0; });
+  if (padded) {
+    sort_padded(entries, refs);
     return;
   }
-  // Archives are often written in this order already: one cheap pass.
-  bool sorted = true;
-  for (size_t i = 1; sorted && i < n; ++i) {
-    const int folder = int(refs[i - 1].folder) - int(refs[i].folder);
-    sorted = folder < 0 || (folder == 0 && std::memcmp(entries[i - 1].name, entries[i].name, pak::NAME_SIZE) <= 0);
-  }
-  if (sorted) return;
-  KeySorter(entries.data()).sort(refs.data(), n);
-  permute(entries, refs);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const pak_entry_t& a, const pak_entry_t& b) { return pak_compare_entries(a, b) < 0; });
 }
 
 bool pak_read_directory_mem(const uint8_t* data, size_t size, std::vector<pak_entry_t>& entries,
@@ -366,8 +377,7 @@ bool pak_read_directory_mem(const uint8_t* data, size_t size, std::vector<pak_en
   if (!parse_header(data, size, size, span, error)) return false;
   entries.resize(size_t(span.count));
   if (span.count) std::memcpy(entries.data(), data + span.offset, size_t(span.count) * pak::RECORD_SIZE);
-  finish_records(entries, entries.size());
-  pak_sort_entries(entries);
+  finish_listing(entries, entries.size());
   return true;
 }
 
@@ -400,8 +410,7 @@ bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std
   // pass over a large directory instead of two), then decoded in place.
   entries.resize(size_t(span.count));
   const size_t got = f.read(span.offset, entries.data(), entries.size() * pak::RECORD_SIZE);
-  finish_records(entries, got / pak::RECORD_SIZE);
-  pak_sort_entries(entries);
+  finish_listing(entries, got / pak::RECORD_SIZE);
   return true;
 }
 

@@ -261,6 +261,14 @@ TEST(PakDirectory, SortMatchesCompare) {
     pak_sort_entries(entries);
     ASSERT_EQ(names_of(entries), names_of(expected)) << n;
   }
+  // A caller's records with bytes after the terminator, or a full 56-byte
+  // name, sort by the same order.
+  std::vector<pak_entry_t> odd = {entry("b/x"), entry(std::string(56, 'a')), entry("a.txt"), entry("b/w")};
+  std::memcpy(odd[0].name + 4, "zz", 2);
+  pak_sort_entries(odd);
+  std::vector<std::string> got;
+  for (const auto& e : odd) got.emplace_back(e.name, strnlen(e.name, 56));
+  EXPECT_EQ(got, (std::vector<std::string>{"b/w", "b/x", "a.txt", std::string(56, 'a')}));
 }
 
 TEST(PakDirectory, LargeArchive) {
