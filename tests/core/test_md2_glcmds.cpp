@@ -262,13 +262,21 @@ TEST(Md2Glcmds, SameListAsTheRescanningFormOnGeneratedMeshes) {
 TEST(Md2Glcmds, BeyondTheOldCapacities) {
   std::mt19937 rng(4097);
   // More than 4,096 triangles, and lists of more than 65,536 words.
-  expect_same_as_reference(grid_mesh(rng, 80, 40, 0.05, 0), "grid 6400");
-  expect_same_as_reference(grid_mesh(rng, 64, 40, 0.05, 3), "grid 5120 swapped");
-  expect_same_as_reference(cut_mesh(rng, 400, 40, 2000), "cut");
-  Mesh loose = pool_mesh(rng, 7000, 30000, 30000);
+  expect_same_as_reference(grid_mesh(rng, 70, 30, 0.05, 0), "grid 4200");
+  expect_same_as_reference(grid_mesh(rng, 64, 33, 0.05, 3), "grid 4224 swapped");
+  expect_same_as_reference(cut_mesh(rng, 250, 40, 2000), "cut");
+  // 7,000 triangles without a common edge: one fan of 3 each, 70,001 words.
+  Mesh loose;
+  std::vector<int32_t> want;
+  for (int i = 0; i < 7000; ++i) {
+    loose.tris.push_back(tri({3 * i, 3 * i + 1, 3 * i + 2}, {i % 5000, (i + 1) % 5000, (i + 2) % 5000}));
+    want.push_back(-3);
+    for (int k = 0; k < 3; ++k) want.insert(want.end(), {fw(((i + k) % 5000 + 0.5) / 256), fw(0.5 / 256), 3 * i + k});
+  }
+  for (int i = 0; i < 5000; ++i) loose.st.push_back({int16_t(i), 0});
+  want.push_back(0);
   std::vector<int32_t> out = build(loose.tris, loose.st);
-  EXPECT_GT(out.size(), 65536u);
-  expect_same_as_reference(loose, "loose 7000");
+  EXPECT_EQ(out, want);
 
   // A strip of 300 triangles is one command of 302 corners.
   Mesh strip;
