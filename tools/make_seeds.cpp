@@ -39,5 +39,7 @@ int main(int argc, char** argv) {
   fs::create_directories(root);
   write_tga_seeds(root / "tga");
   write_pak_seeds(root / "pak");
-  return mdx_write_fuzz_seeds((root / "mdx").string()) ? 0 : 1;
+  // The export starts from the same model files as the MDX reader.
+  return mdx_write_fuzz_seeds((root / "mdx").string()) && mdx_write_fuzz_seeds((root / "md2_export").string()) ? 0
+                                                                                                              : 1;
 }
