@@ -1,10 +1,19 @@
 #include "tool/tool.h"
 
 // Each subcommand lives in its own file; declare it and add its line here.
+// A name of several words ("pak list") matches that many arguments.
+int tool_info(int argc, char** argv);
+int tool_pak_list(int argc, char** argv);
+int tool_pak_extract(int argc, char** argv);
+int tool_tga_convert(int argc, char** argv);
 int tool_md2(int argc, char** argv);
 int tool_render(int argc, char** argv);
 
 const tool_command_t tool_commands[] = {
+    {"info", "MODEL.mdx [--json]", tool_info},
+    {"pak list", "ARCHIVE.pak", tool_pak_list},
+    {"pak extract", "ARCHIVE.pak ENTRY DEST", tool_pak_extract},
+    {"tga convert", "IN.tga OUT.tga", tool_tga_convert},
     {"md2", "IN.mdx OUT.md2 [--stats]", tool_md2},
     {"render",
      "MODEL.mdx OUT.tga [--size WxH] [--frame N] [--next N --fraction F] "

@@ -1,0 +1,140 @@
+#include "tool/tool_args.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+
+bool tool_args_t::has(const char* name) const {
+  for (const auto& o : options)
+    if (o.first == name) return true;
+  return false;
+}
+
+const char* tool_args_t::value(const char* name) const {
+  const char* found = nullptr;
+  for (const auto& o : options)
+    if (o.first == name) found = o.second.c_str();
+  return found;
+}
+
+const tool_command_t* tool_find_command(const char* name) {
+  for (int i = 0; i < tool_command_count; ++i)
+    if (!std::strcmp(tool_commands[i].name, name)) return &tool_commands[i];
+  return nullptr;
+}
+
+static void print_command_usage(FILE* out, const char* command) {
+  const tool_command_t* c = tool_find_command(command);
+  std::fprintf(out, "usage: orvane-tool %s %s\n", command, c ? c->usage : "");
+}
+
+int tool_usage_error(const char* command, const char* message) {
+  std::fprintf(stderr, "orvane-tool %s: %s\n", command, message);
+  print_command_usage(stderr, command);
+  return TOOL_USAGE;
+}
+
+int tool_fail(const char* command, const char* format, ...) {
+  std::fprintf(stderr, "orvane-tool %s: ", command);
+  va_list ap;
+  va_start(ap, format);
+  std::vfprintf(stderr, format, ap);
+  va_end(ap);
+  std::fputc('\n', stderr);
+  return TOOL_FAILED;
+}
+
+int tool_finish_output(const char* command) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return tool_fail(command, "cannot write the output");
+  return TOOL_OK;
+}
+
+bool tool_parse_args(const char* command, int argc, char** argv, const std::vector<tool_option_t>& known,
+                     size_t min_positional, size_t max_positional, tool_args_t& out, int& status) {
+  out = tool_args_t{};
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (options_done || a[0] != '-' || !std::strcmp(a, "-")) {
+      out.positional.emplace_back(a);
+      continue;
+    }
+    if (!std::strcmp(a, "--")) {
+      options_done = true;
+      continue;
+    }
+    if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+      print_command_usage(stdout, command);
+      status = TOOL_OK;
+      return false;
+    }
+    const tool_option_t* opt = nullptr;
+    for (const auto& k : known)
+      if (!std::strcmp(k.name, a)) opt = &k;
+    if (!opt) {
+      status = tool_usage_error(command, (std::string("unknown option '") + a + "'").c_str());
+      return false;
+    }
+    if (opt->takes_value) {
+      if (i + 1 >= argc) {
+        status = tool_usage_error(command, (std::string("option '") + a + "' needs a value").c_str());
+        return false;
+      }
+      out.options.emplace_back(a, argv[++i]);
+    } else {
+      out.options.emplace_back(a, "");
+    }
+  }
+  if (out.positional.size() < min_positional || out.positional.size() > max_positional) {
+    status = tool_usage_error(command, out.positional.size() < min_positional ? "missing arguments"
+                                                                              : "too many arguments");
+    return false;
+  }
+  return true;
+}
+
+std::string tool_printable(const char* text, size_t max_length) {
+  std::string s;
+  for (size_t i = 0; i < max_length && text[i]; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      s += char(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      s += hex;
+    }
+  }
+  return s;
+}
+
+std::string tool_json_string(const char* text, size_t max_length) {
+  std::string s = "\"";
+  for (size_t i = 0; i < max_length && text[i]; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      s += '\\';
+      s += char(c);
+    } else if (c >= 0x20 && c < 0x7f) {
+      s += char(c);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      s += esc;
+    }
+  }
+  return s + "\"";
+}
+
+bool tool_parse_int(const char* text, int& out) {
+  if (!text || !*text) return false;
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (errno || end == text || *end || v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}

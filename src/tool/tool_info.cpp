@@ -1,0 +1,64 @@
+// orvane-tool info: the model's header figures and its named animations.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "io/file_io.h"
+#include "model/mdx.h"
+#include "model/mdx_anim.h"
+#include "tool/tool_args.h"
+
+namespace {
+struct animation_t {
+  std::string name;
+  int first, last;
+};
+}  // namespace
+
+int tool_info(int argc, char** argv) {
+  const char* command = "info";
+  tool_args_t args;
+  int status = TOOL_OK;
+  if (!tool_parse_args(command, argc, argv, {{"--json", false}}, 1, 1, args, status)) return status;
+  const char* path = args.positional[0].c_str();
+
+  std::vector<uint8_t> bytes;
+  if (!file_read_all(path, bytes)) return tool_fail(command, "Error reading model: %s (cannot read the file)", path);
+  std::string error;
+  mdx_model_t* model = mdx_read_model_from_bytes(bytes.data(), bytes.size(), &error);
+  if (!model) return tool_fail(command, "Error reading model: %s (%s)", path, error.c_str());
+
+  const mdx_header_t& h = model->header;
+  std::vector<animation_t> animations;
+  const int count = mdx_anim_count(model);
+  for (int n = 0; n < count; ++n) {
+    animation_t a;
+    const char* name = mdx_anim_name(model, n);
+    a.name = name ? name : "";
+    mdx_anim_range(model, n, &a.first, &a.last);
+    animations.push_back(a);
+  }
+  mdx_free_model(model);
+
+  if (args.has("--json")) {
+    std::printf("{\"skins\": %d, \"vertices\": %d, \"triangles\": %d, \"glcommands\": %d, \"frames\": %d, "
+                "\"animations\": [",
+                h.num_skins, h.num_verts, h.num_tris, h.num_glcmds, h.num_frames);
+    for (size_t i = 0; i < animations.size(); ++i)
+      std::printf("%s{\"name\": %s, \"first\": %d, \"last\": %d}", i ? ", " : "",
+                  tool_json_string(animations[i].name.c_str(), animations[i].name.size()).c_str(),
+                  animations[i].first, animations[i].last);
+    std::printf("]}\n");
+  } else {
+    // The figures as the "Model Info" page shows them.
+    std::printf("Skins: %d\nVertices: %d\nTriangles: %d\nGlCommands: %d\nFrames: %d\n", h.num_skins, h.num_verts,
+                h.num_tris, h.num_glcmds, h.num_frames);
+    std::printf("Animations: %zu\n", animations.size());
+    for (const auto& a : animations) {
+      // A run of frames named only by digits has the empty name.
+      std::string name = a.name.empty() ? "\"\"" : tool_printable(a.name.c_str(), a.name.size());
+      std::printf("  %s %d %d\n", name.c_str(), a.first, a.last);
+    }
+  }
+  return tool_finish_output(command);
+}

@@ -1,0 +1,42 @@
+// orvane-tool pak list / pak extract: the archive's directory and single entries.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pak/pak.h"
+#include "tool/tool_args.h"
+
+int tool_pak_list(int argc, char** argv) {
+  const char* command = "pak list";
+  tool_args_t args;
+  int status = TOOL_OK;
+  if (!tool_parse_args(command, argc, argv, {}, 1, 1, args, status)) return status;
+  const char* path = args.positional[0].c_str();
+
+  std::vector<pak_entry_t> entries;
+  std::string error;
+  if (!pak_read_directory(path, entries, &error))
+    return tool_fail(command, "Error loading PAK file %s (%s)", path, error.c_str());
+  // The browser's order, as the reader sorted it; names are escaped so that
+  // each entry stays on one line.
+  for (const pak_entry_t& e : entries)
+    std::printf("%d\t%d\t%s\n", e.offset, e.length, tool_printable(e.name, sizeof e.name).c_str());
+  return tool_finish_output(command);
+}
+
+int tool_pak_extract(int argc, char** argv) {
+  const char* command = "pak extract";
+  tool_args_t args;
+  int status = TOOL_OK;
+  if (!tool_parse_args(command, argc, argv, {}, 3, 3, args, status)) return status;
+  const std::string& path = args.positional[0];
+  const std::string& entry = args.positional[1];
+  const std::string& dest = args.positional[2];
+
+  std::string error;
+  if (!pak_extract_entry(path.c_str(), entry.c_str(), dest.c_str(), &error))
+    return tool_fail(command, "Error extracting from PAK file %s: %s (%s)", path.c_str(), entry.c_str(),
+                     error.c_str());
+  return TOOL_OK;
+}
