@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "io/file_io.h"
 #include "model/mdx.h"
 #include "model/mdx_anim.h"
 #include "tool/tool_args.h"
@@ -22,11 +21,9 @@ int tool_info(int argc, char** argv) {
   if (!tool_parse_args(command, argc, argv, {{"--json", false}}, 1, 1, args, status)) return status;
   const char* path = args.positional[0].c_str();
 
-  std::vector<uint8_t> bytes;
-  if (!file_read_all(path, bytes)) return tool_fail(command, "Error reading model: %s (cannot read the file)", path);
   std::string error;
-  mdx_model_t* model = mdx_read_model_from_bytes(bytes.data(), bytes.size(), &error);
-  if (!model) return tool_fail(command, "Error reading model: %s (%s)", path, error.c_str());
+  mdx_model_t* model = mdx_read_model(path, &error);
+  if (!model) return tool_fail(command, "Error reading model: %s: %s", path, error.c_str());
 
   const mdx_header_t& h = model->header;
   std::vector<animation_t> animations;

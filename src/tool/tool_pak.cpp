@@ -17,7 +17,7 @@ int tool_pak_list(int argc, char** argv) {
   std::vector<pak_entry_t> entries;
   std::string error;
   if (!pak_read_directory(path, entries, &error))
-    return tool_fail(command, "Error loading PAK file %s (%s)", path, error.c_str());
+    return tool_fail(command, "Error loading PAK file %s: %s", path, error.c_str());
   // The browser's order, as the reader sorted it; names are escaped so that
   // each entry stays on one line.
   for (const pak_entry_t& e : entries)
@@ -36,7 +36,7 @@ int tool_pak_extract(int argc, char** argv) {
 
   std::string error;
   if (!pak_extract_entry(path.c_str(), entry.c_str(), dest.c_str(), &error))
-    return tool_fail(command, "Error extracting from PAK file %s: %s (%s)", path.c_str(), entry.c_str(),
+    return tool_fail(command, "Error extracting %s from PAK file %s: %s", entry.c_str(), path.c_str(),
                      error.c_str());
   return TOOL_OK;
 }

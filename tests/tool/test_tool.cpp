@@ -1,0 +1,511 @@
+// orvane-tool run as a process: its output, its messages and its exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "fixtures/mdx_writer.h"
+#include "fixtures/pak_writer.h"
+#include "fixtures/tga_fixture.h"
+#include "image/tga.h"
+#include "io/byte_reader.h"
+#include "model/mdx.h"
+#include "testing.h"
+
+extern char** environ;
+
+namespace {
+
+struct run_result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string read_text(const std::string& path) {
+  std::vector<uint8_t> b = test_read_file(path);
+  return std::string(b.begin(), b.end());
+}
+
+// Runs the tool with its standard output and error captured in files.
+run_result run_tool(const std::vector<std::string>& args) {
+  static const std::string dir = test_temp_dir("tool-run");
+  const std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
+  std::vector<std::string> all = {ORVANE_TOOL};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  run_result r;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
+    return r;
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.out = read_text(out_path);
+  r.err = read_text(err_path);
+  return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::string demo_dir = ORVANE_DEMO_DIR;
+
+// ------------------------------------------------------------------ JSON
+// Just enough JSON to read the tool's output back: objects, arrays, strings
+// (\u escapes below 256 become that byte), integers, and nothing after the value.
+struct json;
+using json_object = std::map<std::string, json>;
+using json_array = std::vector<json>;
+struct json {
+  std::variant<std::nullptr_t, long, std::string, json_array, json_object> v;
+  const json_object& obj() const { return std::get<json_object>(v); }
+  const json_array& arr() const { return std::get<json_array>(v); }
+  long num() const { return std::get<long>(v); }
+  const std::string& str() const { return std::get<std::string>(v); }
+};
+
+struct json_parser {
+  const std::string& s;
+  size_t i = 0;
+  bool ok = true;
+
+  void ws() {
+    while (i < s.size() && std::strchr(" \t\r\n", s[i])) ++i;
+  }
+  bool eat(char c) {
+    ws();
+    if (i < s.size() && s[i] == c) return ++i, true;
+    return false;
+  }
+  std::string string() {
+    std::string out;
+    if (!eat('"')) return ok = false, out;
+    while (i < s.size() && s[i] != '"') {
+      unsigned char c = static_cast<unsigned char>(s[i++]);
+      if (c < 0x20) return ok = false, out;  // raw control characters are not JSON
+      if (c != '\\') {
+        out += char(c);
+        continue;
+      }
+      if (i >= s.size()) return ok = false, out;
+      char e = s[i++];
+      if (e == 'u') {
+        if (s.size() - i < 4) return ok = false, out;
+        unsigned code = unsigned(std::stoul(s.substr(i, 4), nullptr, 16));
+        i += 4;
+        if (code > 0xFF) return ok = false, out;
+        out += char(code);
+      } else if (e == 'n') {
+        out += '\n';
+      } else if (e == 't') {
+        out += '\t';
+      } else if (e == '"' || e == '\\' || e == '/') {
+        out += e;
+      } else {
+        return ok = false, out;
+      }
+    }
+    if (i >= s.size()) return ok = false, out;
+    ++i;
+    return out;
+  }
+  json value() {
+    ws();
+    json j;
+    if (i >= s.size()) return ok = false, j;
+    if (s[i] == '{') {
+      ++i;
+      json_object o;
+      if (!eat('}')) {
+        do {
+          std::string k = string();
+          if (!eat(':')) return ok = false, j;
+          o[k] = value();
+        } while (ok && eat(','));
+        if (!eat('}')) ok = false;
+      }
+      j.v = o;
+    } else if (s[i] == '[') {
+      ++i;
+      json_array a;
+      if (!eat(']')) {
+        do a.push_back(value());
+        while (ok && eat(','));
+        if (!eat(']')) ok = false;
+      }
+      j.v = a;
+    } else if (s[i] == '"') {
+      j.v = string();
+    } else {
+      size_t used = 0;
+      try {
+        j.v = std::stol(s.substr(i), &used);
+      } catch (...) {
+        ok = false;
+      }
+      i += used;
+    }
+    return j;
+  }
+};
+
+bool parse_json(const std::string& text, json& out) {
+  json_parser p{text};
+  out = p.value();
+  p.ws();
+  return p.ok && p.i == text.size();
+}
+
+// A small model whose frames give the animations listed by name.
+std::vector<uint8_t> model_with_frames(const std::vector<std::string>& names) {
+  mdx_fixture_t m;
+  m.skins = {"models/x/skin.tga"};
+  m.num_verts = 3;
+  mdx_fixture_cmd fan;
+  fan.fan = true;
+  fan.corners = {{0, 0, 0}, {1, 0, 1}, {0, 1, 2}};
+  m.cmds = {fan};
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  for (const auto& n : names) m.frames.push_back(mdx_fixture_frame_from_points(n, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  return mdx_fixture_bytes(m);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ info
+TEST(ToolInfo, DemoModelShowsTheModelInfoFiguresAndItsAnimations) {
+  mdx_model_t* model = mdx_read_model((demo_dir + "/demo.mdx").c_str());
+  ASSERT_NE(model, nullptr);
+  const mdx_header_t h = model->header;
+  mdx_free_model(model);
+
+  run_result r = run_tool({"info", demo_dir + "/demo.mdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::ostringstream want;
+  want << "Skins: " << h.num_skins << "\nVertices: " << h.num_verts << "\nTriangles: " << h.num_tris
+       << "\nGlCommands: " << h.num_glcmds << "\nFrames: " << h.num_frames << "\n"
+       << "Animations: 4\n  stand 0 9\n  run 10 15\n  pain1 16 19\n  jump 20 23\n";
+  EXPECT_EQ(r.out, want.str());
+}
+
+TEST(ToolInfo, JsonCarriesTheSameFigures) {
+  mdx_model_t* model = mdx_read_model((demo_dir + "/demo.mdx").c_str());
+  ASSERT_NE(model, nullptr);
+  const mdx_header_t h = model->header;
+  mdx_free_model(model);
+
+  run_result r = run_tool({"info", "--json", demo_dir + "/demo.mdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  json j;
+  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
+  const json_object& o = j.obj();
+  EXPECT_EQ(o.size(), 6u);
+  EXPECT_EQ(o.at("skins").num(), h.num_skins);
+  EXPECT_EQ(o.at("vertices").num(), h.num_verts);
+  EXPECT_EQ(o.at("triangles").num(), h.num_tris);
+  EXPECT_EQ(o.at("glcommands").num(), h.num_glcmds);
+  EXPECT_EQ(o.at("frames").num(), h.num_frames);
+  const json_array& anims = o.at("animations").arr();
+  const struct {
+    const char* name;
+    long first, last;
+  } want[] = {{"stand", 0, 9}, {"run", 10, 15}, {"pain1", 16, 19}, {"jump", 20, 23}};
+  ASSERT_EQ(anims.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(anims[i].obj().at("name").str(), want[i].name);
+    EXPECT_EQ(anims[i].obj().at("first").num(), want[i].first);
+    EXPECT_EQ(anims[i].obj().at("last").num(), want[i].last);
+  }
+}
+
+// Frame names are raw bytes from the file: quotes, backslashes, control
+// characters and bytes above 0x7F must neither break the JSON nor split a
+// line of the text output, and the JSON must give every byte back.
+TEST(ToolInfo, RawByteNamesAreEscaped) {
+  const std::vector<std::string> bases = {"a\"b", "c\\d", "e\nf", "\x01x", "caf\xE9", "\x7F"};
+  std::vector<std::string> frames;
+  for (const auto& b : bases) frames.push_back(b + "1");
+  const std::string dir = test_temp_dir("tool-names");
+  test_write_file(dir + "/names.mdx", model_with_frames(frames));
+
+  run_result r = run_tool({"info", "--json", dir + "/names.mdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  json j;
+  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
+  const json_array& anims = j.obj().at("animations").arr();
+  ASSERT_EQ(anims.size(), bases.size());
+  for (size_t i = 0; i < bases.size(); ++i) EXPECT_EQ(anims[i].obj().at("name").str(), bases[i]) << i;
+  EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(), [](char c) { return uint8_t(c) >= 0x80; }), 0);
+
+  r = run_tool({"info", dir + "/names.mdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 6u + bases.size());
+  EXPECT_EQ(lines[6], "  a\"b 0 0");
+  EXPECT_EQ(lines[7], "  c\\x5Cd 1 1");
+  EXPECT_EQ(lines[8], "  e\\x0Af 2 2");
+  EXPECT_EQ(lines[9], "  \\x01x 3 3");
+  EXPECT_EQ(lines[10], "  caf\\xE9 4 4");
+  EXPECT_EQ(lines[11], "  \\x7F 5 5");
+}
+
+TEST(ToolInfo, ModelWithoutFramesListsNoAnimations) {
+  const std::string dir = test_temp_dir("tool-noframes");
+  test_write_file(dir + "/empty.mdx", model_with_frames({}));
+  run_result r = run_tool({"info", "--json", dir + "/empty.mdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  json j;
+  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
+  EXPECT_EQ(j.obj().at("frames").num(), 0);
+  EXPECT_TRUE(j.obj().at("animations").arr().empty());
+}
+
+// ------------------------------------------------------------------ pak
+TEST(ToolPak, DemoArchiveListsInTheBrowsersOrderAndExtractsTheLooseCopies) {
+  run_result r = run_tool({"pak", "list", demo_dir + "/demo.pak"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<uint8_t> archive = test_read_file(demo_dir + "/demo.pak");
+  std::vector<std::string> names;
+  for (const std::string& line : lines_of(r.out)) {
+    long offset = -1, length = -1;
+    char name[64] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "%ld\t%ld\t%63s", &offset, &length, name), 3) << line;
+    ASSERT_GE(offset, 12);
+    ASSERT_LE(size_t(offset + length), archive.size()) << line;
+    names.push_back(name);
+  }
+  const std::vector<std::string> want = {
+      "models/demo/orvane.mdx", "models/demo/orvane.tga",  "models/weapons/pistol/pistol.mdx",
+      "models/weapons/pistol/pistol.tga", "pics/background.tga", "pics/water.tga",
+      "sound/demo/hello.wav", "readme.txt"};
+  EXPECT_EQ(names, want);
+
+  const std::string dir = test_temp_dir("tool-extract");
+  const std::pair<const char*, const char*> copies[] = {
+      {"models/demo/orvane.mdx", "demo.mdx"},   {"models/demo/orvane.tga", "demo.tga"},
+      {"models/weapons/pistol/pistol.mdx", "weapon.mdx"}, {"models/weapons/pistol/pistol.tga", "weapon.tga"},
+      {"pics/background.tga", "background.tga"}, {"pics/water.tga", "water.tga"},
+      {"sound/demo/hello.wav", "demo.wav"}};
+  for (const auto& [entry, loose] : copies) {
+    const std::string dest = dir + "/" + loose;
+    run_result x = run_tool({"pak", "extract", demo_dir + "/demo.pak", entry, dest});
+    ASSERT_EQ(x.status, 0) << entry << ": " << x.err;
+    EXPECT_EQ(x.out, "");
+    EXPECT_EQ(test_read_file(dest), test_read_file(demo_dir + "/" + loose)) << entry;
+  }
+}
+
+TEST(ToolPak, ExtractOfAMissingEntryFailsAndLeavesTheDestination) {
+  const std::string dir = test_temp_dir("tool-extract-missing");
+  test_write_file(dir + "/keep.bin", {1, 2, 3});
+  // Names are exact: case matters.
+  run_result r = run_tool({"pak", "extract", demo_dir + "/demo.pak", "Models/demo/orvane.mdx", dir + "/keep.bin"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error extracting Models/demo/orvane.mdx from PAK file"), std::string::npos) << r.err;
+  EXPECT_EQ(test_read_file(dir + "/keep.bin"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// A real archive: every record listed once, in the browser's order (entries
+// in folders first, then byte order), each inside the file.
+TEST(ToolPak, QuakespasmArchiveLists) {
+  const std::string data = test_data_dir("");
+  const std::string pak = data + "/quakespasm.pak";
+  if (data.empty() || !std::filesystem::exists(pak)) GTEST_SKIP() << "run tools/fetch-test-data.sh build/testdata";
+  const std::vector<uint8_t> bytes = test_read_file(pak);
+  ByteReader hr(bytes.data(), bytes.size());
+  int32_t dir_offset = 0, dir_length = 0;
+  ASSERT_TRUE(hr.skip(4) && hr.i32(dir_offset) && hr.i32(dir_length));
+
+  run_result r = run_tool({"pak", "list", pak});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), size_t(dir_length / 64));
+  std::vector<std::string> names;
+  for (const std::string& line : lines) {
+    const size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+    ASSERT_NE(t2, std::string::npos) << line;
+    const long offset = std::stol(line.substr(0, t1)), length = std::stol(line.substr(t1 + 1, t2 - t1 - 1));
+    EXPECT_LE(size_t(offset) + size_t(length), bytes.size()) << line;
+    names.push_back(line.substr(t2 + 1));
+  }
+  auto in_folder = [](const std::string& n) { return n.find('/') != std::string::npos; };
+  for (size_t i = 1; i < names.size(); ++i) {
+    const bool a = in_folder(names[i - 1]), b = in_folder(names[i]);
+    EXPECT_TRUE(a > b || (a == b && names[i - 1] <= names[i])) << names[i - 1] << " before " << names[i];
+  }
+  // Directory records as stored, independently of the tool.
+  std::vector<std::string> stored;
+  for (int32_t k = 0; k < dir_length / 64; ++k) {
+    const char* rec = reinterpret_cast<const char*>(bytes.data()) + dir_offset + 64 * k;
+    stored.emplace_back(rec, strnlen(rec, 56));
+  }
+  std::sort(stored.begin(), stored.end());
+  std::vector<std::string> listed = names;
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, stored);
+
+  // One entry out and compared with its bytes in the archive.
+  const std::string dir = test_temp_dir("tool-quakespasm");
+  const std::string first = names.front();
+  ASSERT_EQ(run_tool({"pak", "extract", pak, first, dir + "/out"}).status, 0);
+  const long offset = std::stol(lines.front().substr(0, lines.front().find('\t')));
+  const std::vector<uint8_t> got = test_read_file(dir + "/out");
+  ASSERT_LE(size_t(offset) + got.size(), bytes.size());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + offset));
+}
+
+// ------------------------------------------------------------------ tga
+TEST(ToolTga, ConvertWritesUncompressed24BitWithThePicturesPixels) {
+  const std::string dir = test_temp_dir("tool-tga");
+  // An odd-sized 32-bit run-length picture: the output drops alpha only.
+  const int w = 7, h = 5;
+  const std::vector<tga_rgba> picture = tga_fixture_picture(w, h);
+  test_write_file(dir + "/in.tga", tga_fixture_file(10, w, h, 32, picture));
+  run_result r = run_tool({"tga", "convert", dir + "/in.tga", dir + "/out.tga"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<uint8_t> out = test_read_file(dir + "/out.tga");
+  ASSERT_EQ(out.size(), 18u + size_t(w * h * 3));
+  EXPECT_EQ(out[2], 2);
+  EXPECT_EQ(out[16], 24);
+  std::unique_ptr<image_t> img(tga_decode_image(out.data(), out.size()));
+  ASSERT_TRUE(img);
+  ASSERT_EQ(img->width, w);
+  ASSERT_EQ(img->height, h);
+  for (int i = 0; i < w * h; ++i)
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(img->pixels[size_t(i) * 3 + size_t(c)], picture[size_t(i)][size_t(c)]) << i;
+
+  // An uncompressed 24-bit file comes back byte for byte.
+  r = run_tool({"tga", "convert", demo_dir + "/background.tga", dir + "/bg.tga"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(test_read_file(dir + "/bg.tga"), test_read_file(demo_dir + "/background.tga"));
+}
+
+// ------------------------------------------------------------------ failures
+// Bad files end with status 1 and the reader's own words on standard error.
+TEST(ToolFailures, BadFilesFailWithTheReadersMessage) {
+  const std::string dir = test_temp_dir("tool-bad");
+  std::vector<uint8_t> colour_mapped = tga_fixture_file(2, 2, 2, 24, tga_fixture_picture(2, 2));
+  colour_mapped[1] = 1;
+  std::vector<uint8_t> cut = tga_fixture_file(2, 4, 4, 24, tga_fixture_picture(4, 4));
+  cut.resize(cut.size() - 5);
+  std::vector<uint8_t> huge = model_with_frames({"run1"});
+  mdx_fixture_patch_i32(huge, 24, 0x7fffffff);  // num_verts
+  std::vector<uint8_t> idp2 = model_with_frames({"run1"});
+  std::memcpy(idp2.data(), "IDP2", 4);
+  std::vector<uint8_t> negative_dir = pak_fixture_bytes({{"a.txt", {1}}});
+  mdx_fixture_patch_i32(negative_dir, PAK_FIXTURE_DIR_LENGTH, -64);
+
+  const struct {
+    const char* file;
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> args;  // the file's path is appended
+    std::string message;
+  } cases[] = {
+      {"map.tga", colour_mapped, {"tga", "convert"}, "Invalid Image: TGA file be type 2 or type 10 \n"},
+      {"cut.tga", cut, {"tga", "convert"}, "ERROR: Could not read image data\n"},
+      {"huge.mdx", huge, {"info"}, "orvane-tool info: Error reading model: "},
+      {"idp2.mdx", idp2, {"info", "--json"}, "orvane-tool info: Error reading model: "},
+      {"neg.pak", negative_dir, {"pak", "list"}, "negative PAK directory length -64"},
+      {"idp2.mdx", idp2, {"pak", "list"}, "not a PAK archive"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir + "/" + c.file;
+    test_write_file(path, c.bytes);
+    std::vector<std::string> args = c.args;
+    args.push_back(path);
+    if (args[0] == "tga") args.push_back(dir + "/never.tga");
+    run_result r = run_tool(args);
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_EQ(r.out, "") << c.file;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.file << ": " << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/never.tga"));
+
+  run_result r = run_tool({"tga", "convert", dir + "/missing.tga", dir + "/never.tga"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("ERROR: Could not open texture file\n", 0), 0u) << r.err;
+  r = run_tool({"info", dir + "/missing.mdx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error reading model: " + dir + "/missing.mdx"), std::string::npos) << r.err;
+  r = run_tool({"tga", "convert", demo_dir + "/water.tga", dir + "/no/such/folder/out.tga"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error writing"), std::string::npos) << r.err;
+}
+
+TEST(ToolFailures, WrongUsageExitsWithTwoAndTheUsage) {
+  const std::string mdx = demo_dir + "/demo.mdx";
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"nope"},
+      {"pak"},
+      {"pak", "bogus", "x.pak"},
+      {"info"},
+      {"info", mdx, mdx},
+      {"info", "--bogus", mdx},
+      {"pak", "list"},
+      {"pak", "extract", "a.pak", "entry"},
+      {"tga", "convert", "in.tga"},
+      {"tga"},
+  };
+  for (const auto& args : cases) {
+    run_result r = run_tool(args);
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_NE(r.err.find("usage: orvane-tool"), std::string::npos) << shown << ": " << r.err;
+  }
+}
+
+TEST(ToolFailures, HelpAndVersionSucceed) {
+  run_result r = run_tool({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* c : {"info", "pak list", "pak extract", "tga convert"})
+    EXPECT_NE(r.out.find(std::string("orvane-tool ") + c + " "), std::string::npos) << c;
+  r = run_tool({"info", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "usage: orvane-tool info MODEL.mdx [--json]\n");
+  r = run_tool({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("orvane-tool ", 0), 0u);
+}
+
+// A name starting with "-" reaches the command after "--".
+TEST(ToolFailures, DoubleDashEndsTheOptions) {
+  const std::string dir = test_temp_dir("tool-dash");
+  test_write_file(dir + "/-odd.mdx", test_read_file(demo_dir + "/weapon.mdx"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  run_result r = run_tool({"info", "--json", "--", "-odd.mdx"});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"skins\": 1,", 0), 0u) << r.out;
+}
