@@ -3,11 +3,18 @@
 // vertex array (the fastest way OpenGL 1.1 offers to send them).
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <utility>
 #include <vector>
 
 #include "bench.h"
@@ -92,11 +99,13 @@ image_t skin_picture() {
 }
 
 // The same picture state as ModelView::draw in the textured mode with the
-// light on, but all six models' triangles (blended once, up front) go in a
-// single glDrawElements.
+// light on, but all six models' triangles, blended once up front, sit in one
+// prebuilt array: with one skin for all they go in a single glDrawElements,
+// with six skins (as the view has them) in one per skin.
 class PrebuiltView : public GlWindow {
 public:
-  PrebuiltView(int w, int h, const std::vector<mdx_model_t*>& models, float f) : GlWindow(w, h) {
+  PrebuiltView(int w, int h, const std::vector<mdx_model_t*>& models, float f, int skins)
+      : GlWindow(w, h), skins_(skins) {
     for (const mdx_model_t* m : models) {
       const GLuint base = static_cast<GLuint>(vertices_.size() / 8);
       const auto& a = m->frames[0].verts;
@@ -121,12 +130,14 @@ public:
     }
     makeCurrent();
     image_t skin = skin_picture();
-    glBindTexture(GL_TEXTURE_2D, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 256, 256, 0, GL_RGB, GL_UNSIGNED_BYTE, skin.pixels.data());
+    for (int k = 1; k <= skins_; ++k) {
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(k));
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 256, 256, 0, GL_RGB, GL_UNSIGNED_BYTE, skin.pixels.data());
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glCullFace(GL_FRONT);
   }
   size_t triangles() const { return indices_.size() / 3; }
@@ -153,31 +164,65 @@ public:
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glShadeModel(GL_SMOOTH);
-    glBindTexture(GL_TEXTURE_2D, 1);
     glInterleavedArrays(GL_T2F_N3F_V3F, 0, vertices_.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, indices_.data());
+    const size_t per_skin = indices_.size() / static_cast<size_t>(skins_);
+    for (int k = 0; k < skins_; ++k) {
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(k + 1));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(per_skin), GL_UNSIGNED_INT,
+                     indices_.data() + per_skin * static_cast<size_t>(k));
+    }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   }
 
 private:
+  int skins_;
   std::vector<float> vertices_;
   std::vector<GLuint> indices_;
 };
 
-// Seconds per picture, the median of several runs of `frames` pictures each.
-template <class View>
-double seconds_per_picture(View& view, int frames) {
-  return bench_median_seconds(
-             [&] {
-               for (int i = 0; i < frames; ++i) {
-                 view.redraw();
-                 glFinish();
-               }
-             },
-             5) /
-         frames;
+struct picture_cost {
+  double wall, cpu;  // seconds per picture
+};
+
+// Seconds per picture of each view, timed in alternating batches so that
+// both see the same load, the median batch of each. CPU time counts the
+// renderer's threads too; on a machine shared with other work it is the
+// steadier measure of what a picture costs.
+template <class A, class B>
+std::pair<picture_cost, picture_cost> cost_per_picture(A& a, B& b, int frames, int batches) {
+  auto cpu_now = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+  };
+  auto batch = [&](GlWindow& view) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu0 = cpu_now();
+    for (int i = 0; i < frames; ++i) {
+      view.redraw();
+      glFinish();
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return picture_cost{wall / frames, (cpu_now() - cpu0) / frames};
+  };
+  batch(a);
+  batch(b);
+  std::vector<double> wa, wb, ca, cb;
+  for (int i = 0; i < batches; ++i) {
+    const picture_cost x = batch(a), y = batch(b);
+    wa.push_back(x.wall);
+    ca.push_back(x.cpu);
+    wb.push_back(y.wall);
+    cb.push_back(y.cpu);
+  }
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  return {{median(wa), median(ca)}, {median(wb), median(cb)}};
 }
 
 }  // namespace
@@ -205,13 +250,27 @@ BENCH(draw_six_models) {
   view->distance = 50;
   view->setFrameState(0, 1, 0, 1, 0.5f);
 
-  PrebuiltView prebuilt(VIEW_W, VIEW_H, models, 0.5f);
-  std::printf("six models of %d vertices and %d triangles (%zu in all), %dx%d, blended and textured\n", COLS * ROWS,
-              models[0]->header.num_tris, prebuilt.triangles(), VIEW_W, VIEW_H);
-  const int frames = 40;
-  const double ours = seconds_per_picture(*view, frames);
-  const double reference = seconds_per_picture(prebuilt, frames);
-  std::printf("ModelView::draw      %7.2f ms  %6.1f pictures/s\n", ours * 1e3, 1 / ours);
-  std::printf("one prebuilt array   %7.2f ms  %6.1f pictures/s\n", reference * 1e3, 1 / reference);
-  std::printf("speed ratio (draw / prebuilt) %.2fx (goal at least 0.80x)\n", reference / ours);
+  std::printf("six models of %d vertices and %d triangles (%d in all), %dx%d, blended and textured\n", COLS * ROWS,
+              models[0]->header.num_tris, 6 * models[0]->header.num_tris, VIEW_W, VIEW_H);
+  auto report = [](const char* what, picture_cost ours, picture_cost reference) {
+    std::printf("%s\n", what);
+    std::printf("  ModelView::draw     wall %6.2f ms (%6.1f pictures/s)  cpu %6.2f ms\n", ours.wall * 1e3,
+                1 / ours.wall, ours.cpu * 1e3);
+    std::printf("  prebuilt array      wall %6.2f ms (%6.1f pictures/s)  cpu %6.2f ms\n", reference.wall * 1e3,
+                1 / reference.wall, reference.cpu * 1e3);
+    std::printf("  speed ratio (draw / prebuilt): wall %.2fx, cpu %.2fx (goal at least 0.80x)\n",
+                reference.wall / ours.wall, reference.cpu / ours.cpu);
+  };
+  {
+    PrebuiltView prebuilt(VIEW_W, VIEW_H, models, 0.5f, MODEL_SLOTS);
+    const auto [ours, reference] = cost_per_picture(*view, prebuilt, 10, 41);
+    report("six skins, one per model (the view's own scene)", ours, reference);
+  }
+  {
+    // Every model on texture 1: what is left is the sending of the vertices.
+    for (int slot = 0; slot < MODEL_SLOTS; ++slot) view->textures[skin_texture_slot(slot) - 1] = 1;
+    PrebuiltView prebuilt(VIEW_W, VIEW_H, models, 0.5f, 1);
+    const auto [ours, reference] = cost_per_picture(*view, prebuilt, 10, 41);
+    report("one skin shared, the prebuilt array in a single call", ours, reference);
+  }
 }

@@ -8,67 +8,94 @@
 
 namespace {
 
-// One vertex as GL_T2F_N3F_V3F lays it out.
+// How the vertices reach OpenGL. The walk of the command list turns every
+// strip and fan into its triangles, in OpenGL's own order and with its own
+// corner order (an odd triangle of a strip has its first two corners
+// swapped; each triangle's last corner is the one flat shading takes), as
+// indices into a list of distinct corners: a corner is a vertex with its
+// texture coordinate, and the strips and fans meeting at a vertex share it.
+// Each distinct corner is blended once and the whole model goes out in one
+// glDrawElements. The triangles and every value in them are the ones that
+// one glTexCoord/glNormal/glVertex call per command corner would give, so
+// the picture is the same, for a fraction of the calls and vertex work.
+
+// One corner as GL_T2F_N3F_V3F lays it out.
 struct draw_vertex_t {
   float s, t;
   float nx, ny, nz;
   float x, y, z;
 };
 
-struct draw_run_t {
-  GLenum mode;
-  GLint first;
-  GLsizei count;
+struct corner_t {
+  int32_t vertex;
+  int32_t s, t;  // float bit patterns, as in the command list
+  int32_t next;  // next distinct corner of the same vertex, or -1
 };
 
-// Every vertex of the command list goes into one scratch array and each strip
-// or fan is then one glDrawArrays from it: the values reaching OpenGL are the
-// ones glTexCoord/glNormal/glVertex would send, in the same order, with a
-// fraction of the calls. Kept between pictures so it is allocated once.
-std::vector<draw_vertex_t> scratch_vertices;
-std::vector<draw_run_t> scratch_runs;
+// Kept between pictures, so they are allocated once.
+std::vector<corner_t> corners;
+std::vector<int32_t> first_corner;  // per vertex, or -1
+std::vector<GLuint> command_corners;
+std::vector<GLuint> indices;
+std::vector<draw_vertex_t> vertices;
 
 bool frame_ok(const mdx_model_t* model, int k) {
   return model && k >= 0 && static_cast<size_t>(k) < model->frames.size();
 }
 
-// Walks the command list up to its 0 count word, calling emit(vertex index,
-// s, t) for each corner. A command that would run past the list's end or name
-// a vertex the frames lack ends the walk; the reader refuses such files, this
-// only keeps a model built by other code from reading out of bounds.
-template <class Emit>
-void walk_commands(const mdx_model_t* model, size_t num_verts, Emit&& emit) {
-  scratch_vertices.clear();
-  scratch_runs.clear();
+GLuint corner_id(int32_t vertex, int32_t s, int32_t t) {
+  int32_t c = first_corner[static_cast<size_t>(vertex)];
+  while (c >= 0 && (corners[static_cast<size_t>(c)].s != s || corners[static_cast<size_t>(c)].t != t))
+    c = corners[static_cast<size_t>(c)].next;
+  if (c >= 0) return static_cast<GLuint>(c);
+  c = static_cast<int32_t>(corners.size());
+  corners.push_back({vertex, s, t, first_corner[static_cast<size_t>(vertex)]});
+  first_corner[static_cast<size_t>(vertex)] = c;
+  return static_cast<GLuint>(c);
+}
+
+// Walks the command list up to its 0 count word into `corners` and
+// `indices`. A command that would run past the list's end or names a vertex
+// the frames lack ends the walk; the reader refuses such files, this only
+// keeps a model built by other code from reading out of bounds.
+void walk_commands(const mdx_model_t* model, size_t num_verts) {
+  corners.clear();
+  indices.clear();
+  first_corner.assign(num_verts, -1);
   const std::vector<int32_t>& words = model->glcmds;
   size_t i = 0;
   while (i < words.size()) {
     const int32_t count = words[i];
     if (count == 0) break;
-    // Skip the count and the word after it.
+    // The count, then a word the drawing skips.
     if (words.size() - i < 2) break;
     i += 2;
     const size_t n = count > 0 ? static_cast<size_t>(count) : static_cast<size_t>(-static_cast<int64_t>(count));
     if (n > (words.size() - i) / 3) break;
-    const GLint first = static_cast<GLint>(scratch_vertices.size());
+    command_corners.clear();
     for (size_t c = 0; c < n; ++c, i += 3) {
-      const int32_t index = words[i + 2];
-      if (index < 0 || static_cast<size_t>(index) >= num_verts) {
-        scratch_vertices.resize(static_cast<size_t>(first));
-        return;
-      }
-      emit(static_cast<size_t>(index), mdx_word_float(words[i]), mdx_word_float(words[i + 1]));
+      const int32_t vertex = words[i + 2];
+      if (vertex < 0 || static_cast<size_t>(vertex) >= num_verts) return;
+      command_corners.push_back(corner_id(vertex, words[i], words[i + 1]));
     }
-    scratch_runs.push_back({count > 0 ? GLenum(GL_TRIANGLE_STRIP) : GLenum(GL_TRIANGLE_FAN), first,
-                            static_cast<GLsizei>(n)});
+    const GLuint* k = command_corners.data();
+    for (size_t j = 0; j + 2 < n; ++j) {
+      if (count < 0) {
+        indices.insert(indices.end(), {k[0], k[j + 1], k[j + 2]});
+      } else if (j & 1) {
+        indices.insert(indices.end(), {k[j + 1], k[j], k[j + 2]});
+      } else {
+        indices.insert(indices.end(), {k[j], k[j + 1], k[j + 2]});
+      }
+    }
   }
 }
 
-void send_runs() {
-  if (scratch_runs.empty()) return;
+void send_triangles() {
+  if (indices.empty()) return;
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-  glInterleavedArrays(GL_T2F_N3F_V3F, 0, scratch_vertices.data());
-  for (const draw_run_t& run : scratch_runs) glDrawArrays(run.mode, run.first, run.count);
+  glInterleavedArrays(GL_T2F_N3F_V3F, 0, vertices.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
   glPopClientAttrib();
 }
 
@@ -84,26 +111,37 @@ void mdx_draw_model(const mdx_model_t* model, int a, int b, float fraction) {
 void mdx_draw_frame(const mdx_model_t* model, int k) {
   if (!frame_ok(model, k)) return;
   const std::vector<mdx_vertex_t>& verts = model->frames[static_cast<size_t>(k)].verts;
-  walk_commands(model, verts.size(), [&](size_t index, float s, float t) {
-    const mdx_vertex_t& v = verts[index];
+  walk_commands(model, verts.size());
+  vertices.resize(corners.size());
+  for (size_t c = 0; c < corners.size(); ++c) {
+    const corner_t& k0 = corners[c];
+    const mdx_vertex_t& v = verts[static_cast<size_t>(k0.vertex)];
     // Normals are stored in file axes; the view's are (x, z, -y).
-    scratch_vertices.push_back({s, t, v.normal[0], v.normal[2], -v.normal[1], v.pos[0], v.pos[1], v.pos[2]});
-  });
-  send_runs();
+    vertices[c] = {mdx_word_float(k0.s), mdx_word_float(k0.t), v.normal[0], v.normal[2], -v.normal[1],
+                   v.pos[0],           v.pos[1],           v.pos[2]};
+  }
+  send_triangles();
 }
 
 void mdx_draw_blend(const mdx_model_t* model, int a, int b, float f) {
   if (!frame_ok(model, a) || !frame_ok(model, b)) return;
   const std::vector<mdx_vertex_t>& va = model->frames[static_cast<size_t>(a)].verts;
   const std::vector<mdx_vertex_t>& vb = model->frames[static_cast<size_t>(b)].verts;
-  const size_t num_verts = va.size() < vb.size() ? va.size() : vb.size();
+  walk_commands(model, va.size() < vb.size() ? va.size() : vb.size());
   const float g = 1.0f - f;
-  walk_commands(model, num_verts, [&](size_t index, float s, float t) {
-    const mdx_vertex_t& p = va[index];
-    const mdx_vertex_t& q = vb[index];
-    scratch_vertices.push_back({s, t, g * p.normal[0] + f * q.normal[0], g * p.normal[2] + f * q.normal[2],
-                                -(g * p.normal[1] + f * q.normal[1]), p.pos[0] + f * (q.pos[0] - p.pos[0]),
-                                p.pos[1] + f * (q.pos[1] - p.pos[1]), p.pos[2] + f * (q.pos[2] - p.pos[2])});
-  });
-  send_runs();
+  vertices.resize(corners.size());
+  for (size_t c = 0; c < corners.size(); ++c) {
+    const corner_t& k0 = corners[c];
+    const mdx_vertex_t& p = va[static_cast<size_t>(k0.vertex)];
+    const mdx_vertex_t& q = vb[static_cast<size_t>(k0.vertex)];
+    vertices[c] = {mdx_word_float(k0.s),
+                   mdx_word_float(k0.t),
+                   g * p.normal[0] + f * q.normal[0],
+                   g * p.normal[2] + f * q.normal[2],
+                   -(g * p.normal[1] + f * q.normal[1]),
+                   p.pos[0] + f * (q.pos[0] - p.pos[0]),
+                   p.pos[1] + f * (q.pos[1] - p.pos[1]),
+                   p.pos[2] + f * (q.pos[2] - p.pos[2])};
+  }
+  send_triangles();
 }
