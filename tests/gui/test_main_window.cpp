@@ -11,6 +11,7 @@
 #include "io/report.h"
 #include "fixtures/mdx_writer.h"
 #include "orvane/main_window.h"
+#include "orvane/startup.h"
 #include "pak/pak_browser.h"
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -368,6 +369,39 @@ private slots:
     QCOMPARE(ui.boxes[0].text, std::string("Invalid Image"));
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].owner, nullptr);
+  }
+
+  void commandLineKeepsTheFirstArgumentMadeAbsolute() {
+    struct Case {
+      std::vector<const char*> args;
+      const char* expected;
+    };
+    const Case cases[] = {
+        {{"orvane"}, ""},
+        {{"orvane", ""}, ""},
+        {{"orvane", "thug.mdx", "other.mdx"}, "/home/u/models/thug.mdx"},
+        {{"orvane", "../x/a.mdx"}, "/home/u/x/a.mdx"},
+        {{"orvane", "/abs/b.mdx"}, "/abs/b.mdx"},
+    };
+    for (const Case& c : cases) {
+      std::vector<char*> argv;
+      for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+      QCOMPARE(startup_model_argument(int(argv.size()), argv.data(), "/home/u/models"), std::string(c.expected));
+    }
+  }
+
+  void draggingInTheViewTurnsTheCamera() {
+    MainWindow* w = start(model_file("drag.mdx", 0));
+    QWidget* view = w->modelView->native();
+    QTRY_VERIFY(w->modelView->hasContext());
+    float rx = w->modelView->rotationX, ry = w->modelView->rotationY;
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(50, 50));
+    QMouseEvent move(QEvent::MouseMove, QPointF(60, 70), view->mapToGlobal(QPointF(60, 70)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(60, 70));
+    QCOMPARE(w->modelView->rotationX, rx + 20);
+    QCOMPARE(w->modelView->rotationY, ry + 10);
   }
 
   void exitAndTheCloseBoxEndTheLoopWithZero() {
