@@ -19,9 +19,9 @@ struct run_result {
   std::string err;
 };
 
-run_result run_render(const std::string& dir, const std::string& args) {
+run_result run_render(const std::string& dir, const std::string& args, const std::string& env = "") {
   const std::string err = dir + "/stderr.txt";
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " ORVANE_TOOL " render " + args + " 2>" + err;
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " " ORVANE_TOOL " render " + args + " 2>" + err;
   const int raw = std::system(cmd.c_str());
   const auto bytes = test_read_file(err);
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(bytes.begin(), bytes.end())};
@@ -172,6 +172,10 @@ TEST_F(ToolRender, FailuresAndWrongUsage) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+  // No EGL vendor at all (glvnd finds none): no context, a clear failure.
+  run_result r = run_render(dir, model + " " + out, "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no OpenGL context"), std::string::npos) << r.err;
 }
 
 }  // namespace
