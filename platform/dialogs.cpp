@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/menu.h"
@@ -39,8 +40,12 @@ public:
   }
 
   bool chooseColor(Widget* owner, int rgb[3]) override {
-    // Qt keeps the dialog's custom colours for the whole run.
+    // Custom colours last for this run only: Qt would bring back those of
+    // earlier runs from its own settings.
+    static std::vector<QColor> custom(QColorDialog::customCount(), QColor(Qt::white));
+    for (int i = 0; i < int(custom.size()); ++i) QColorDialog::setCustomColor(i, custom[i]);
     QColor c = QColorDialog::getColor(QColor(rgb[0], rgb[1], rgb[2]), owner_widget(owner));
+    for (int i = 0; i < int(custom.size()); ++i) custom[i] = QColorDialog::customColor(i);
     if (!c.isValid()) return false;
     rgb[0] = c.red(), rgb[1] = c.green(), rgb[2] = c.blue();
     return true;

@@ -1,7 +1,9 @@
 // The toolkit layer on a real display: windows, menus, controls, the tree,
 // the tab control and the dialog seam.
 #include <QAction>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +21,8 @@
 #include "platform/tab_control.h"
 #include "platform/tree_view.h"
 #include "platform/window.h"
+#include "testing.h"
+#include <fstream>
 
 namespace {
 struct Seen {
@@ -54,6 +58,20 @@ public:
 private:
   std::string name_;
 };
+// Acts on the next modal dialog of type T once it is open.
+template <class T, class F>
+void when_open(F act) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(dialog);
+    }
+  });
+  timer->start();
+}
 }  // namespace
 
 class ToolkitTest : public QObject {
@@ -433,6 +451,53 @@ private slots:
     QVERIFY(dynamic_cast<ScriptedDialogs*>(&ui_dialogs()) == nullptr);
   }
 
+  void qtColorAndFileDialogsPassTheirArguments() {
+    auto* w = new Recorder;
+    w->move(0, 0, 300, 200);
+    w->show();
+    QColor initial;
+    when_open<QColorDialog>([&](QColorDialog* dialog) {
+      initial = dialog->currentColor();
+      QColorDialog::setCustomColor(0, QColor(1, 2, 3));
+      dialog->setCurrentColor(QColor(10, 20, 30));
+      dialog->accept();
+    });
+    int rgb[3] = {254, 0, 128};
+    QVERIFY(ui_choose_color(w, rgb));
+    QCOMPARE(initial, QColor(254, 0, 128));
+    QCOMPARE(rgb[0], 10);
+    QCOMPARE(rgb[1], 20);
+    QCOMPARE(rgb[2], 30);
+    // Cancelled: the colour stays; the custom colour chosen before is kept.
+    QColor custom;
+    when_open<QColorDialog>([&](QColorDialog* dialog) {
+      custom = QColorDialog::customColor(0);
+      dialog->reject();
+    });
+    QVERIFY(!ui_choose_color(w, rgb));
+    QCOMPARE(rgb[0], 10);
+    QCOMPARE(custom, QColor(1, 2, 3));
+
+    std::string folder = test_temp_dir("toolkit_dialogs");
+    std::ofstream(folder + "/a.mdx") << "x";
+    QString shownFolder;
+    QStringList filters;
+    when_open<QFileDialog>([&](QFileDialog* dialog) {
+      shownFolder = dialog->directory().absolutePath();
+      filters = dialog->nameFilters();
+      dialog->selectFile("a.mdx");
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    std::string path;
+    QVERIFY(ui_open_file(w, folder, "*.mdx", &path));
+    QCOMPARE(shownFolder, QString::fromStdString(folder));
+    QCOMPARE(filters, QStringList("*.mdx"));
+    QCOMPARE(path, folder + "/a.mdx");
+    when_open<QFileDialog>([](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+    QVERIFY(!ui_save_file(w, folder, "*.md2", &path));
+    QCOMPARE(path, folder + "/a.mdx");
+  }
+
   void qtMessageBoxIsModalWithOk() {
     // The real box, answered by pressing its OK button.
     auto* w = new Recorder;
@@ -440,9 +505,7 @@ private slots:
     w->show();
     QString caption, text;
     bool modal = false;
-    QTimer::singleShot(50, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
+    when_open<QMessageBox>([&](QMessageBox* box) {
       caption = box->windowTitle();
       text = box->text();
       modal = app_in_modal();
