@@ -37,10 +37,11 @@ std::string read_text(const std::string& path) {
   return std::string(b.begin(), b.end());
 }
 
-// Runs the tool with its standard output and error captured in files.
-run_result run_tool(const std::vector<std::string>& args) {
+// Runs the tool with its standard output and error captured in files
+// (standard output into stdout_path instead, when given).
+run_result run_tool(const std::vector<std::string>& args, const std::string& stdout_path = "") {
   static const std::string dir = test_temp_dir("tool-run");
-  const std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
+  const std::string out_path = stdout_path.empty() ? dir + "/stdout" : stdout_path, err_path = dir + "/stderr";
   std::vector<std::string> all = {ORVANE_TOOL};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -62,7 +63,7 @@ run_result run_tool(const std::vector<std::string>& args) {
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  r.out = read_text(out_path);
+  if (stdout_path.empty()) r.out = read_text(out_path);
   r.err = read_text(err_path);
   return r;
 }
@@ -458,6 +459,17 @@ TEST(ToolFailures, BadFilesFailWithTheReadersMessage) {
   r = run_tool({"tga", "convert", demo_dir + "/water.tga", dir + "/no/such/folder/out.tga"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Error writing"), std::string::npos) << r.err;
+}
+
+// Output that cannot be written is a failure, not a listing reported as done.
+TEST(ToolFailures, UnwritableOutputFails) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"pak", "list", demo_dir + "/demo.pak"}, {"info", "--json", demo_dir + "/demo.mdx"}}) {
+    run_result r = run_tool(args, "/dev/full");
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
+  }
 }
 
 TEST(ToolFailures, WrongUsageExitsWithTwoAndTheUsage) {
