@@ -3,8 +3,12 @@
 #include <string>
 
 #include "fixtures/mdx_seeds.h"
+#include "fixtures/pcx_writer.h"
 #include "fixtures/pak_writer.h"
 #include "fixtures/tga_fixture.h"
+#include "io/file_io.h"
+#include "model/md2.h"
+#include "model/mdx.h"
 
 namespace fs = std::filesystem;
 
@@ -33,13 +37,41 @@ static void write_pak_seeds(const fs::path& dir) {
   pak_fixture_write((dir / "long.pak").string(), {{std::string(56, 'n'), {1}}, {std::string(55, 'm'), {2}}});
 }
 
+static void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  file_write_atomic(path.string().c_str(), bytes.data(), bytes.size());
+}
+
+static void write_pcx_seeds(const fs::path& dir) {
+  fs::create_directories(dir);
+  pcx_fixture_t p;
+  p.width = 5, p.height = 3;
+  p.indices = {0, 1, 2, 200, 200, 3, 3, 3, 3, 3, 255, 0, 255, 0, 255};
+  for (size_t i = 0; i < p.palette.size(); ++i) p.palette[i] = uint8_t(i * 7);
+  write_bytes(dir / "lines.pcx", pcx_fixture_bytes(p));
+  p.runs_cross_lines = true;
+  write_bytes(dir / "cross.pcx", pcx_fixture_bytes(p));
+}
+
+// MD2 seeds are our own exports of the MDX seeds.
+static void write_md2_seeds(const fs::path& mdx_dir, const fs::path& dir) {
+  fs::create_directories(dir);
+  for (const auto& e : fs::directory_iterator(mdx_dir)) {
+    mdx_model_t* m = mdx_read_model(e.path().string().c_str());
+    std::vector<uint8_t> bytes;
+    if (m && md2_encode_model(m, bytes)) write_bytes(dir / (e.path().stem().string() + ".md2"), bytes);
+    mdx_free_model(m);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const fs::path root = argv[1];
   fs::create_directories(root);
   write_tga_seeds(root / "tga");
   write_pak_seeds(root / "pak");
+  write_pcx_seeds(root / "pcx");
   // The export starts from the same model files as the MDX reader.
-  return mdx_write_fuzz_seeds((root / "mdx").string()) && mdx_write_fuzz_seeds((root / "md2_export").string()) ? 0
-                                                                                                              : 1;
+  const bool ok = mdx_write_fuzz_seeds((root / "mdx").string()) && mdx_write_fuzz_seeds((root / "md2_export").string());
+  write_md2_seeds(root / "mdx", root / "md2");
+  return ok ? 0 : 1;
 }

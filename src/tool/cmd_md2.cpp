@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/md2.h"
+#include "model/md2_read.h"
 #include "model/mdx.h"
 #include "tool/tool.h"
 
@@ -45,7 +46,7 @@ int tool_md2(int argc, char** argv) {
   }
 
   std::string error;
-  mdx_model_t* model = mdx_read_model(paths[0], &error);
+  mdx_model_t* model = model_read_file(paths[0], &error);
   if (!model) {
     std::fprintf(stderr, "orvane-tool md2: Error reading model: %s: %s\n", paths[0], error.c_str());
     return TOOL_FAILED;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/md2_read.h"
 #include "model/mdx.h"
 #include "model/mdx_anim.h"
 #include "tool/tool_args.h"
@@ -22,7 +23,7 @@ int tool_info(int argc, char** argv) {
   const char* path = args.positional[0].c_str();
 
   std::string error;
-  mdx_model_t* model = mdx_read_model(path, &error);
+  mdx_model_t* model = model_read_file(path, &error);
   if (!model) return tool_fail(command, "Error reading model: %s: %s", path, error.c_str());
 
   const mdx_header_t& h = model->header;

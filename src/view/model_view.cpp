@@ -1,5 +1,7 @@
 #include "view/model_view.h"
 
+#include "model/md2_read.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -64,7 +66,7 @@ mdx_model_t* ModelView::setModel(int slot, const char* path) {
   // The old model goes first, also when the new file then fails to read.
   mdx_free_model(models[slot]);
   models[slot] = nullptr;
-  if (path && *path) models[slot] = mdx_read_model(path);
+  if (path && *path) models[slot] = model_read_file(path);
   return models[slot];
 }
 

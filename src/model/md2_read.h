@@ -1,0 +1,23 @@
+#pragma once
+// Quake II MD2 models ("IDP2", version 8), read into the MDX model record so
+// that drawing, animations, normals, centring and export work unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/mdx.h"
+
+// Lays MD2 bytes out as an MDX file: same skins, triangles and frames; each GL
+// command gains the skipped word after its count. False when the bytes are
+// not a sound MD2 file (*error says why).
+bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& mdx,
+                        std::string* error = nullptr);
+
+mdx_model_t* md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr);
+mdx_model_t* md2_read_model(const char* path, std::string* error = nullptr);
+
+// Reads a model file of either kind, chosen by its first four bytes.
+mdx_model_t* model_read_file(const char* path, std::string* error = nullptr);
+// True when the name ends in ".mdx" or ".md2", in any letter case.
+bool model_file_name(const char* path);

@@ -1,0 +1,9 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "model/md2_read.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  mdx_free_model(md2_read_model_from_bytes(data, size));
+  return 0;
+}
