@@ -97,6 +97,11 @@ private slots:
     QCOMPARE(w->modelView->model(0), nullptr);
     QCOMPARE(modelCount, 0);
     QVERIFY(w->pakBrowser->isVisible());
+    // Once shown, the window is laid out again with the panel's column.
+    QTRY_COMPARE(w->pakBrowser->x(), w->clientWidth() - 170);
+    QCOMPARE(w->pakBrowser->height(), w->clientHeight());
+    QCOMPARE(w->modelView->width() % 2, 0);
+    QCOMPARE(w->modelView->height(), w->clientHeight() - 120);
     QVERIFY(ui.boxes.empty());
   }
 
