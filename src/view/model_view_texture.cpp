@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "image/pcx.h"
 #include "image/tga.h"
 #include "view/model_view.h"
 
@@ -48,12 +49,14 @@ int ModelView::loadTexture(char* path, int slot) {
     return 0;
   }
   for (char* p = path; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  if (!std::strstr(path, ".tga")) return 0;
+  // Quake II skins are PCX pictures; a name holding ".tga" stays a TGA.
+  const bool tga = std::strstr(path, ".tga") != nullptr;
+  if (!tga && !std::strstr(path, ".pcx")) return 0;
 
   // On screen the toolkit may have made another context current since the
   // last picture.
   if (!makeCurrent()) return 0;
-  std::unique_ptr<image_t> picture(tga_read_image(path));
+  std::unique_ptr<image_t> picture(tga ? tga_read_image(path) : pcx_read_image(path));
   if (!picture) return 0;
   const size_t bytes = static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 3;
   if (picture->bpp != 24 || picture->pixels.size() < bytes) return 0;

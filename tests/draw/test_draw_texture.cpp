@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw_support.h"
+#include "fixtures/pcx_writer.h"
 #include "image/tga.h"
 #include "io/report.h"
 #include "testing.h"
@@ -104,7 +105,7 @@ TEST_F(Textures, NameTestIgnoresCaseAndLowersTheCallersText) {
   image_t blue = make_picture(2, 2, [](int, int) { return rgb{0, 0, 200}; });
   ASSERT_TRUE(tga_write_image((dir + "/skin.tga").c_str(), &red));
   ASSERT_TRUE(tga_write_image((dir + "/skin.tga.bak").c_str(), &blue));
-  ASSERT_TRUE(tga_write_image((dir + "/skin.pcx").c_str(), &blue));
+  ASSERT_TRUE(tga_write_image((dir + "/skin.bmp").c_str(), &blue));
 
   std::string upper = dir + "/SKIN.TGA";
   std::vector<char> text(upper.begin(), upper.end());
@@ -114,8 +115,8 @@ TEST_F(Textures, NameTestIgnoresCaseAndLowersTheCallersText) {
   EXPECT_TRUE(near_rgb(read_texture(*view, 1).at(0, 0), {250, 0, 0}, 1));
 
   // Refused by name: nothing read, the slot keeps its skin.
-  std::string pcx = dir + "/skin.pcx";
-  EXPECT_EQ(view->loadTexture(pcx.data(), 1), 0);
+  std::string bmp = dir + "/skin.bmp";
+  EXPECT_EQ(view->loadTexture(bmp.data(), 1), 0);
   EXPECT_EQ(view->textures[0], 1u);
   EXPECT_TRUE(near_rgb(read_texture(*view, 1).at(0, 0), {250, 0, 0}, 1));
 
@@ -143,3 +144,28 @@ TEST_F(Textures, NameTestIgnoresCaseAndLowersTheCallersText) {
 }
 
 }  // namespace
+
+// Quake II skins: ".pcx" names go to the PCX reader, with the same name test.
+TEST_F(Textures, PcxSkinsLoadLikeTga) {
+  pcx_fixture_t p;
+  p.width = 3, p.height = 2;
+  p.indices = {1, 1, 1, 1, 1, 2};
+  p.palette[3] = 0, p.palette[4] = 160, p.palette[5] = 0;   // 1: green
+  p.palette[6] = 160, p.palette[7] = 0, p.palette[8] = 0;   // 2: red
+  test_write_file(dir + "/skin.pcx", pcx_fixture_bytes(p));
+  std::string upper = dir + "/SKIN.PCX";
+  EXPECT_EQ(view->loadTexture(upper.data(), 5), 5);
+  EXPECT_EQ(view->textures[4], 5u);
+  EXPECT_TRUE(near_rgb(read_texture(*view, 5).at(0, 0), {0, 200, 0}, 1));
+
+  // A picture that is not a PCX file: the reader's message, the slot unchanged.
+  reported.clear();
+  report_set_handler(record_report);
+  image_t red = make_picture(2, 2, [](int, int) { return rgb{200, 0, 0}; });
+  ASSERT_TRUE(tga_write_image((dir + "/fake.pcx").c_str(), &red));
+  std::string fake = dir + "/fake.pcx";
+  EXPECT_EQ(view->loadTexture(fake.data(), 5), 0);
+  report_set_handler(nullptr);
+  EXPECT_EQ(reported, std::vector<std::string>{"ERROR: Could not read PCX header"});
+  EXPECT_EQ(view->textures[4], 5u);
+}
