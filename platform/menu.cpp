@@ -1,6 +1,7 @@
 #include "platform/menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -47,6 +48,11 @@ bool replace(QWidget* w, int id, int newId, const std::string& text) {
   a->setText(label_text(text));
   a->setEnabled(true);
   return true;
+}
+bool set_shortcut(QWidget* w, int id, const std::string& keys) {
+  QAction* a = find_action(w, id);
+  if (a) a->setShortcut(QKeySequence(QString::fromStdString(keys)));
+  return a != nullptr;
 }
 bool find(QWidget* w, int id, MenuItem* out) {
   QAction* a = find_action(w, id);
@@ -99,6 +105,7 @@ bool Menu::enableItem(int itemId, bool on) { return set_enabled(menu_, itemId, o
 bool Menu::replaceItem(int itemId, int newId, const std::string& text) {
   return replace(menu_, itemId, newId, text);
 }
+bool Menu::setItemShortcut(int itemId, const std::string& keys) { return set_shortcut(menu_, itemId, keys); }
 bool Menu::findItem(int itemId, MenuItem* out) const { return find(menu_, itemId, out); }
 
 std::vector<MenuItem> Menu::items() const {
@@ -158,4 +165,5 @@ bool MenuBar::enableItem(int itemId, bool on) { return set_enabled(bar_, itemId,
 bool MenuBar::replaceItem(int itemId, int newId, const std::string& text) {
   return replace(bar_, itemId, newId, text);
 }
+bool MenuBar::setItemShortcut(int itemId, const std::string& keys) { return set_shortcut(bar_, itemId, keys); }
 bool MenuBar::findItem(int itemId, MenuItem* out) const { return find(bar_, itemId, out); }

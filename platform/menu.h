@@ -2,7 +2,8 @@
 // Menus of the toolkit: the menu bar of a top-level window, menus, submenus
 // and popup menus. Choosing an item sends an action event with the item's id
 // (sender: the menu) to the menu's owner window, climbing its parents.
-// Items carry no accelerators or mnemonics and are never ticked.
+// Items carry no mnemonics and are never ticked; an item may be given a
+// keyboard shortcut, which the menu shows beside its label.
 //
 // For tests walking the Qt side: every item's QAction holds its id in the
 // property "orvane_id" (0 for separators and submenu entries).
@@ -37,6 +38,8 @@ public:
   bool enableItem(int itemId, bool on);
   // Changes an item's id and text and enables it.
   bool replaceItem(int itemId, int newId, const std::string& text);
+  // keys as Qt writes them ("Ctrl+O", "F12"); empty removes the shortcut.
+  bool setItemShortcut(int itemId, const std::string& keys);
   std::vector<MenuItem> items() const;
   // Finds an item here or in a submenu.
   bool findItem(int itemId, MenuItem* out) const;
@@ -65,6 +68,7 @@ public:
   bool setItemText(int itemId, const std::string& text);
   bool enableItem(int itemId, bool on);
   bool replaceItem(int itemId, int newId, const std::string& text);
+  bool setItemShortcut(int itemId, const std::string& keys);
   bool findItem(int itemId, MenuItem* out) const;
 
   QMenuBar* bar() const { return bar_; }

@@ -46,6 +46,13 @@ std::string sys_config_folder() {
   return dir.toStdString();
 }
 
+namespace {
+bool (*g_url_opener)(const std::string&) = nullptr;
+}
+
+void sys_set_url_opener(bool (*opener)(const std::string& url)) { g_url_opener = opener; }
+
 bool sys_open_url(const std::string& url) {
+  if (g_url_opener) return g_url_opener(url);
   return QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(url)));
 }

@@ -14,3 +14,6 @@ std::string sys_private_temp_folder();
 std::string sys_config_folder();
 // Opens a URL or local file in the system's browser.
 bool sys_open_url(const std::string& url);
+// For tests: what sys_open_url calls in place of the browser (null: the
+// browser again).
+void sys_set_url_opener(bool (*opener)(const std::string& url));

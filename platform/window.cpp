@@ -1,6 +1,12 @@
 #include "platform/window.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeySequence>
+#include <QMimeData>
+#include <QShortcut>
+#include <QUrl>
 #include <QFrame>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -12,9 +18,25 @@
 // The outer widget of a top-level window: menu bar on top, client area below.
 class TopFrame : public QWidget {
 public:
-  explicit TopFrame(TopWindow* owner) : owner_(owner) {}
+  explicit TopFrame(TopWindow* owner) : owner_(owner) { setAcceptDrops(true); }
 
 protected:
+  void dragEnterEvent(QDragEnterEvent* ev) override {
+    if (ev->mimeData()->hasUrls()) ev->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* ev) override {
+    for (const QUrl& url : ev->mimeData()->urls()) {
+      if (!url.isLocalFile()) continue;
+      Event e;
+      e.type = EV_DROP;
+      e.text = url.toLocalFile().toStdString();
+      if (ev->modifiers() & Qt::ControlModifier) e.modifiers |= MOD_CTRL;
+      if (ev->modifiers() & Qt::ShiftModifier) e.modifiers |= MOD_SHIFT;
+      owner_->dispatch(e);
+    }
+    ev->acceptProposedAction();
+  }
+
   void resizeEvent(QResizeEvent*) override { owner_->layoutFrame(); }
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
@@ -77,6 +99,18 @@ void TopWindow::sendSize() {
   e.width = clientWidth();
   e.height = clientHeight();
   dispatch(e);
+}
+
+void TopWindow::addShortcut(const std::string& keys, int id) {
+  auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(keys)), frame());
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, [this, id] {
+    Event e;
+    e.type = EV_ACTION;
+    e.id = id;
+    e.sender = this;
+    dispatch(e);
+  });
 }
 
 void TopWindow::layoutFrame() {

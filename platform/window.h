@@ -11,7 +11,8 @@ class MenuBar;
 // sends the window a size event with its current client size, so a window
 // that lays out its children in its size handler is laid out again. The close
 // box does what an "Exit" command does: clears the idle target and quits the
-// loop.
+// loop. Files dropped on the window (where no child takes them) reach
+// handleEvent as drop events.
 class TopWindow : public Widget {
 public:
   explicit TopWindow(const std::string& title);
@@ -20,6 +21,10 @@ public:
   void redraw() override;
   // Sends the window a size event with its current client size.
   void sendSize();
+  // Keys ("Space", "Home", ",") that send an action event with id to this
+  // window while it is active. A focused control that uses the key itself
+  // (a line edit typing a blank) keeps it.
+  void addShortcut(const std::string& keys, int id);
 
   // Set by MenuBar when it is made for this window.
   MenuBar* menuBar() const { return menuBar_; }

@@ -2,3 +2,5 @@
 #include "orvane/main_window.h"
 
 void MainWindow::archiveCommand(int) {}
+
+void MainWindow::openPakFile(const std::string&) {}

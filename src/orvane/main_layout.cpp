@@ -30,7 +30,8 @@ bool is_archive_command(int id) {
 }
 bool is_capture_command(int id) { return id == ID_SCREENSHOT || id == ID_MAKE_AVI; }
 bool is_page_control(int id) {
-  return (id >= ID_RENDER_MODE && id <= ID_TEXTURE_LIMIT) || (id >= ID_ANIMATION && id <= ID_PREV_FRAME);
+  return (id >= ID_RENDER_MODE && id <= ID_TEXTURE_LIMIT) || (id >= ID_ANIMATION && id <= ID_PREV_FRAME) ||
+         (id >= ID_KEY_PAUSE && id <= ID_KEY_LAST);
 }
 }  // namespace
 
@@ -47,6 +48,8 @@ int MainWindow::handleEvent(const Event& event) {
       menuCommand(id);
     else if (is_page_control(id))
       controlEvent(id, event.sender);
+  } else if (event.type == EV_DROP) {
+    dropFile(event.text, event.modifiers);
   }
   return 1;
 }

@@ -121,6 +121,18 @@ void MainWindow::buildMenus() {
   help->appendItem("Goto Homepage...", ID_HOMEPAGE);
   help->appendSeparator();
   help->appendItem("About", ID_ABOUT);
+
+  menuBar->setItemShortcut(ID_LOAD_MODEL, "Ctrl+O");
+  menuBar->setItemShortcut(ID_MERGE_MODEL, "Ctrl+M");
+  menuBar->setItemShortcut(ID_SAVE_MD2, "Ctrl+S");
+  menuBar->setItemShortcut(ID_SCREENSHOT, "F12");
+  menuBar->setItemShortcut(ID_EXIT, "Ctrl+Q");
+  // Playback keys; a focused line edit keeps the ones it types.
+  addShortcut("Space", ID_KEY_PAUSE);
+  addShortcut(",", ID_KEY_PREV);
+  addShortcut(".", ID_KEY_NEXT);
+  addShortcut("Home", ID_KEY_FIRST);
+  addShortcut("End", ID_KEY_LAST);
 }
 
 void MainWindow::buildPages() {
@@ -170,6 +182,7 @@ void MainWindow::buildPages() {
   nextFrameButton = new PushButton(animationPage, 268, 31, 20, 20, ">", ID_NEXT_FRAME);
   nextFrameButton->enable(false);
   nextFrameButton->setTooltip("Increase Current Frame");
+  frameNameLabel = new Label(animationPage, 293, 34, 120, 16, "");
 
   infoLabel = new Label(infoPage, 5, 5, 150, 125, "No Model.");
   modelInfoText = "No Model.";

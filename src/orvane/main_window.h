@@ -68,6 +68,15 @@ enum {
   ID_PREV_FRAME = 3008,
 };
 
+// Keyboard shortcuts of the playback, routed like the page controls.
+enum {
+  ID_KEY_PAUSE = 3101,   // Space: "Pause" / "Play"
+  ID_KEY_PREV = 3102,    // ",": "<" while paused
+  ID_KEY_NEXT = 3103,    // ".": ">" while paused
+  ID_KEY_FIRST = 3104,   // Home: first frame of the playing range
+  ID_KEY_LAST = 3105,    // End: last frame of the playing range
+};
+
 // Width of the PAK panel's column; height of the tab control.
 enum { PAK_COLUMN_WIDTH = 170, TABS_HEIGHT = 120 };
 
@@ -108,6 +117,12 @@ public:
   void readSettings();
   void writeSettings();
   void refreshRecentMenus();
+  // archive_commands.cpp: opens an archive in the PAK panel as "Open PAK
+  // file..." does with a chosen path (used by dropped files).
+  void openPakFile(const std::string& path);
+  // menu_commands.cpp: a file dropped on the window (.mdx: load, or merge with
+  // Ctrl held; .tga: main skin; .pak: the PAK panel).
+  void dropFile(const std::string& path, int modifiers);
 
   MenuBar* menuBar = nullptr;
   TabControl* tabs = nullptr;
@@ -123,6 +138,8 @@ public:
   PushButton* nextFrameButton = nullptr;
   PushButton* setFrameButton = nullptr;
   Label* infoLabel = nullptr;
+  // Name of the shown frame beside the frame controls, while paused.
+  Label* frameNameLabel = nullptr;
   ModelView* modelView = nullptr;
   PakBrowser* pakBrowser = nullptr;
 
@@ -145,6 +162,28 @@ extern int modelCount;
 extern model_totals_t modelTotals;
 // The text last put on the "Model Info" page.
 extern std::string modelInfoText;
+
+// The recent-file lists: entries 0..3 models ("[m] " and the path), 4..7
+// PAK archives. Each entry is text ended by a zero byte (or by the end of its
+// field); the whole table is the settings file.
+enum { RECENT_ENTRIES = 8, RECENT_ENTRY_SIZE = 256 };
+extern char recentFiles[RECENT_ENTRIES][RECENT_ENTRY_SIZE];
+// Brings entry to the top of the model list (an entry already there, in any
+// letter case, swaps places with the top). Entries that do not fit a field
+// are not remembered.
+void rememberRecentModel(const char* entry);
+// The same for archive paths over entries 4..7.
+void rememberRecentPak(const char* path);
+// Where the settings file and the error log live.
+std::string settingsFilePath();
+std::string errorLogPath();
+// Writes "file:line: message" to the error log and ends the process with
+// status 1 at once (no settings are written).
+[[noreturn]] void fatalError(const char* file, int line, const char* message);
+
+// The program's manual: beside the executable (build tree) or in
+// ../share/doc/orvane (installed); empty when neither holds it.
+std::string findManual(const std::string& executableFolder);
 
 // First and last frame of animation `index` of model; without a model both
 // stay as they were.

@@ -128,6 +128,9 @@ void ModelView::centerModel() {
 
 int ModelView::handleEvent(const Event& event) {
   switch (event.type) {
+    case EV_DROP:
+      // Files dropped on the picture are the main window's business.
+      return parent() ? parent()->dispatch(event) : 0;
     case EV_IDLE:
       if (hasFlag(VIEW_PAUSED)) return 0;
       clockStep(sys_ticks_ms());

@@ -60,6 +60,18 @@ MainWindow* start(const std::string& modelPath = "") {
   return w;
 }
 
+// The usual keys of viewers, shown beside their items.
+const char* shortcut_of(int id) {
+  switch (id) {
+    case ID_LOAD_MODEL: return "Ctrl+O";
+    case ID_MERGE_MODEL: return "Ctrl+M";
+    case ID_SAVE_MD2: return "Ctrl+S";
+    case ID_SCREENSHOT: return "F12";
+    case ID_EXIT: return "Ctrl+Q";
+    default: return "";
+  }
+}
+
 struct MenuRow {
   const char* text;  // null: separator
   int id;
@@ -138,7 +150,7 @@ private slots:
         QCOMPARE(a->text(), QString(rows[i].text));
         QCOMPARE(a->property("orvane_id").toInt(), rows[i].id);
         QVERIFY(!a->isCheckable());
-        QVERIFY(a->shortcut().isEmpty());
+        QCOMPARE(a->shortcut().toString(), QString(shortcut_of(rows[i].id)));
       }
     }
     // The two recent submenus: four "(empty)" items each.

@@ -1,0 +1,247 @@
+// The "View" and "Animation" pages and the playback keys, worked as the
+// toolkit delivers them.
+#include "commands_support.h"
+#include "platform/scripted_dialogs.h"
+
+using namespace cmdtest;
+
+namespace {
+MainWindow* start_with_model() {
+  startupModelPath.clear();
+  MainWindow* w = start();
+  if (w->loadModel(model_file("forty.mdx").c_str(), 0)) modelCount = 1;
+  return w;
+}
+
+struct Frames {
+  int start, end, current, next;
+};
+Frames frames_of(const ModelView* v) { return {v->startFrame, v->endFrame, v->currentFrame, v->nextFrame}; }
+bool operator==(const Frames& a, const Frames& b) {
+  return a.start == b.start && a.end == b.end && a.current == b.current && a.next == b.next;
+}
+char* toString(const Frames& f) {
+  return QTest::toString(QString("start %1 end %2 current %3 next %4").arg(f.start).arg(f.end).arg(f.current).arg(f.next));
+}
+}  // namespace
+
+class CommandsControlsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { setUp("commands_controls"); }
+  void cleanup() { widget_destroy_all(); }
+
+  void viewPageSetsTheView() {
+    MainWindow* w = start_with_model();
+    ModelView* v = w->modelView;
+    auto* render = control<ChoiceList>(w, ID_RENDER_MODE);
+    render->select(2);
+    act(render);
+    QCOMPARE(v->renderMode, int(RENDER_SMOOTH));
+
+    struct Check {
+      int id, flag;
+    };
+    for (Check c : {Check{ID_WATER, VIEW_WATER}, Check{ID_LIGHT, VIEW_LIGHT}, Check{ID_SHININESS, VIEW_SHININESS},
+                    Check{ID_BACKGROUND, VIEW_BACKGROUND}}) {
+      auto* box = control<CheckBox>(w, c.id);
+      box->setTicked(true);
+      act(box);
+      QVERIFY(v->hasFlag(c.flag));
+      box->setTicked(false);
+      act(box);
+      QVERIFY(!v->hasFlag(c.flag));
+    }
+
+    auto* brightness = control<Slider>(w, ID_BRIGHTNESS);
+    brightness->setPosition(40);
+    act(brightness);
+    QCOMPARE(v->brightness, 0.4f);
+
+    auto* limit = control<ChoiceList>(w, ID_TEXTURE_LIMIT);
+    for (auto [entry, pixels] : {std::pair{2, 128}, std::pair{1, 256}, std::pair{0, 512}}) {
+      limit->select(entry);
+      act(limit);
+      QCOMPARE(v->textureSizeLimit, pixels);
+    }
+  }
+
+  void animationPageInterpolationAndSpeed() {
+    MainWindow* w = start_with_model();
+    ModelView* v = w->modelView;
+    auto* interpolate = control<CheckBox>(w, ID_INTERPOLATE);
+    interpolate->setTicked(false);
+    act(interpolate);
+    QVERIFY(!v->hasFlag(VIEW_INTERPOLATE));
+    QVERIFY(!mdx_interpolate);
+    interpolate->setTicked(true);
+    act(interpolate);
+    QVERIFY(mdx_interpolate);
+    auto* speed = control<Slider>(w, ID_SPEED);
+    speed->setPosition(17);
+    act(speed);
+    QCOMPARE(v->frameTime, 17.0f);
+  }
+
+  void choosingAnAnimationPlaysItsFrames() {
+    MainWindow* w = start_with_model();
+    ModelView* v = w->modelView;
+    QCOMPARE(w->animationChoice->count(), 3);
+    w->animationChoice->select(2);  // "run"
+    act(w->animationChoice);
+    QCOMPARE(w->animationChoice->count(), 3);
+    QCOMPARE(w->animationChoice->selectedIndex(), 2);
+    QCOMPARE(frames_of(v), (Frames{10, 39, 10, 11}));
+    w->animationChoice->select(0);
+    act(w->animationChoice);
+    QCOMPARE(frames_of(v), (Frames{0, 39, 0, 1}));
+  }
+
+  void pauseStepAndPlayResumesTheSavedState() {
+    MainWindow* w = start_with_model();
+    ModelView* v = w->modelView;
+    v->setFrameState(0, 39, 17, 18, 0.25f);
+    act(w->pauseButton);
+    QVERIFY(v->hasFlag(VIEW_PAUSED));
+    QCOMPARE(w->pauseButton->text(), std::string("Play"));
+    for (Widget* c : {static_cast<Widget*>(w->prevFrameButton), static_cast<Widget*>(w->nextFrameButton),
+                      static_cast<Widget*>(w->setFrameButton), static_cast<Widget*>(w->frameEdit)})
+      QVERIFY(c->isEnabled());
+    QCOMPARE(w->frameEdit->text(), std::string("17"));
+    QCOMPARE(w->frameNameLabel->text(), std::string("run8"));
+
+    act(w->nextFrameButton);
+    QCOMPARE(frames_of(v), (Frames{18, 18, 18, 19}));
+    QCOMPARE(w->frameEdit->text(), std::string("18"));
+    QCOMPARE(w->frameNameLabel->text(), std::string("run9"));
+    act(w->prevFrameButton);
+    act(w->prevFrameButton);
+    QCOMPARE(w->frameEdit->text(), std::string("16"));
+
+    struct SetCase {
+      const char* text;
+      int frame;
+    };
+    for (SetCase c : {SetCase{"500", 39}, SetCase{"-5", 0}, SetCase{"letters", 0}, SetCase{"  12", 12},
+                      SetCase{"+7x", 7}, SetCase{"99999999999999999999", 39}, SetCase{"", 0}}) {
+      w->frameEdit->setText(c.text);
+      act(w->setFrameButton);
+      QVERIFY2(v->currentFrame == c.frame, c.text);
+      QCOMPARE(w->frameEdit->text(), std::to_string(c.frame));
+    }
+    // The ends hold.
+    w->frameEdit->setText("39");
+    act(w->setFrameButton);
+    act(w->nextFrameButton);
+    QCOMPARE(v->currentFrame, 39);
+    w->frameEdit->setText("0");
+    act(w->setFrameButton);
+    act(w->prevFrameButton);
+    QCOMPARE(v->currentFrame, 0);
+    QCOMPARE(w->frameNameLabel->text(), std::string("stand1"));
+
+    act(w->pauseButton);
+    QVERIFY(!v->hasFlag(VIEW_PAUSED));
+    QCOMPARE(w->pauseButton->text(), std::string("Pause"));
+    QCOMPARE(frames_of(v), (Frames{0, 39, 17, 18}));
+    QCOMPARE(v->frameFraction, 0.25f);
+    QVERIFY(!w->setFrameButton->isEnabled());
+    QVERIFY(!w->frameEdit->isEnabled());
+    QCOMPARE(w->frameNameLabel->text(), std::string());
+  }
+
+  void anAnimationChosenWhilePausedStartsOnPlay() {
+    MainWindow* w = start_with_model();
+    ModelView* v = w->modelView;
+    v->setFrameState(0, 39, 5, 6, 0.5f);
+    act(w->pauseButton);
+    w->animationChoice->select(2);  // "run"
+    act(w->animationChoice);
+    // The paused view shows the animation's first frame.
+    QCOMPARE(frames_of(v), (Frames{10, 10, 10, 11}));
+    QCOMPARE(w->frameEdit->text(), std::string("10"));
+    QCOMPARE(w->frameNameLabel->text(), std::string("run1"));
+    act(w->pauseButton);
+    QCOMPARE(frames_of(v), (Frames{10, 39, 10, 11}));
+    QCOMPARE(w->animationChoice->selectedIndex(), 2);
+
+    // Without a main model the frames stay at 0.
+    v->setModel(0, static_cast<const char*>(nullptr));
+    act(w->pauseButton);
+    w->frameEdit->setText("12");
+    act(w->setFrameButton);
+    QCOMPARE(w->frameEdit->text(), std::string("0"));
+    QCOMPARE(w->frameNameLabel->text(), std::string());
+  }
+
+  void playbackKeys() {
+    MainWindow* w = start_with_model();
+    ModelView* v = w->modelView;
+    auto key = [w](int id) {
+      Event e;
+      e.type = EV_ACTION;
+      e.id = id;
+      e.sender = w;
+      w->dispatch(e);
+    };
+    w->animationChoice->select(2);
+    act(w->animationChoice);
+    // Playing: Home and End jump inside the range and it keeps playing.
+    key(ID_KEY_LAST);
+    QCOMPARE(frames_of(v), (Frames{10, 39, 39, 10}));
+    key(ID_KEY_FIRST);
+    QCOMPARE(frames_of(v), (Frames{10, 39, 10, 11}));
+    key(ID_KEY_NEXT);  // stepping is for a paused view
+    QCOMPARE(v->currentFrame, 10);
+
+    key(ID_KEY_PAUSE);
+    QVERIFY(v->hasFlag(VIEW_PAUSED));
+    QCOMPARE(w->pauseButton->text(), std::string("Play"));
+    key(ID_KEY_NEXT);
+    key(ID_KEY_NEXT);
+    QCOMPARE(v->currentFrame, 12);
+    key(ID_KEY_PREV);
+    QCOMPARE(w->frameEdit->text(), std::string("11"));
+    key(ID_KEY_LAST);
+    QCOMPARE(frames_of(v), (Frames{39, 39, 39, 0}));
+    key(ID_KEY_FIRST);
+    QCOMPARE(v->currentFrame, 10);
+    QCOMPARE(w->frameNameLabel->text(), std::string("run1"));
+    key(ID_KEY_PAUSE);
+    QVERIFY(!v->hasFlag(VIEW_PAUSED));
+  }
+
+  void keysReachTheWindowThroughQt() {
+    MainWindow* w = start_with_model();
+    w->frame()->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->frame())) QSKIP("the window cannot be made active here");
+    ModelView* v = w->modelView;
+    w->modelView->native()->setFocus();
+    QTest::keyClick(w->modelView->native(), Qt::Key_Space);
+    QVERIFY(v->hasFlag(VIEW_PAUSED));
+    int f = v->currentFrame;
+    QTest::keyClick(w->modelView->native(), Qt::Key_Period);
+    QCOMPARE(v->currentFrame, std::min(f + 1, 39));
+    QTest::keyClick(w->modelView->native(), Qt::Key_End);
+    QCOMPARE(v->currentFrame, 39);
+    QTest::keyClick(w->modelView->native(), Qt::Key_Comma);
+    QCOMPARE(v->currentFrame, 38);
+    // Typing in the frame box types; the keys do not step.
+    w->frameEdit->native()->setFocus();
+    QTest::keyClick(w->frameEdit->native(), Qt::Key_Period);
+    QCOMPARE(v->currentFrame, 38);
+    QTest::keyClick(w->modelView->native(), Qt::Key_Space);
+    QVERIFY(!v->hasFlag(VIEW_PAUSED));
+
+    // The menu shortcuts.
+    ScriptedDialogs ui;
+    ui.cancelFile();
+    QTest::keyClick(w->modelView->native(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(ui.files.size(), size_t(1));
+    QCOMPARE(ui.files[0].pattern, std::string("*.mdx"));
+  }
+};
+
+QTEST_MAIN(CommandsControlsTest)
+#include "test_commands_controls.moc"

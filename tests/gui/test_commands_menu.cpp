@@ -1,0 +1,443 @@
+// The "Model", "Skin", "Options" and "Help" commands end to end: scripted
+// dialogs answer, message boxes are recorded.
+#include <QRegularExpression>
+#include <fstream>
+
+#include "commands_support.h"
+#include "platform/dialogs.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/system.h"
+
+using namespace cmdtest;
+
+namespace {
+bool starts_with(const std::vector<uint8_t>& bytes, const char* magic) {
+  return bytes.size() >= 4 && std::equal(magic, magic + 4, bytes.begin());
+}
+
+std::vector<std::string> opened_urls;
+bool record_url(const std::string& url) {
+  opened_urls.push_back(url);
+  return true;
+}
+}  // namespace
+
+class CommandsMenuTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { setUp("commands_menu"); }
+  void cleanup() { widget_destroy_all(); }
+
+  void loadModelAfterSixReplacesThemAll() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    for (int i = 0; i < 6; ++i) {
+      ui.answerFile(model_file("m" + std::to_string(i) + ".mdx", 2));
+      choose(w, i == 0 ? ID_LOAD_MODEL : ID_MERGE_MODEL);
+    }
+    QCOMPARE(modelCount, 6);
+    for (int s = 0; s < MODEL_SLOTS; ++s) QVERIFY(w->modelView->model(s));
+    // Merged figures add up; frames stay the main model's.
+    QCOMPARE(w->infoLabel->text(), info(12, 24, 12, 90, 40));
+    ui.answerFile(picture_file("skin.tga"));
+    choose(w, ID_LOAD_SKIN_2);
+    ui.answerFile(picture_file("back.tga"));
+    choose(w, ID_LOAD_BACKGROUND);
+    QVERIFY(w->modelView->textures[1] != 0);
+
+    // The seventh merge shows its dialog, then ignores the file.
+    ui.answerFile(model_file("extra.mdx", 1));
+    choose(w, ID_MERGE_MODEL);
+    QCOMPARE(ui.files.size(), size_t(9));
+    QCOMPARE(modelCount, 6);
+    QCOMPARE(w->infoLabel->text(), info(12, 24, 12, 90, 40));
+    QCOMPARE(recent(0), "[m] " + dir() + "/m5.mdx");
+
+    ui.answerFile(model_file("new.mdx", 3));
+    choose(w, ID_LOAD_MODEL);
+    QCOMPARE(ui.files.back().pattern, std::string("*.mdx"));
+    QCOMPARE(ui.files.back().folder, std::string());
+    QVERIFY(!ui.files.back().save);
+    QCOMPARE(modelCount, 1);
+    QVERIFY(w->modelView->model(0));
+    for (int s = 1; s < MODEL_SLOTS; ++s) QCOMPARE(w->modelView->model(s), nullptr);
+    QCOMPARE(w->modelView->textures[1], 0u);          // model 2's skin went
+    QVERIFY(w->modelView->textures[2] != 0);          // the background stays
+    QCOMPARE(w->infoLabel->text(), info(3, 4, 2, 15, 40));
+    QCOMPARE(w->animationChoice->count(), 3);
+    QCOMPARE(w->modelView->endFrame, 39);
+    QCOMPARE(recent(0), "[m] " + dir() + "/new.mdx");
+    MenuItem item;
+    QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1, &item));
+    QCOMPARE(item.text, "[m] " + dir() + "/new.mdx");
+    QVERIFY(item.enabled);
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(ui.unanswered, 0);
+  }
+
+  void mergeWithNothingLoadedIsTheMainModel() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    ui.answerFile(model_file("m0.mdx"));
+    choose(w, ID_MERGE_MODEL);
+    QCOMPARE(modelCount, 1);
+    QVERIFY(w->modelView->model(0));
+    QCOMPARE(w->animationChoice->entry(1), std::string("stand"));
+    QCOMPARE(w->animationChoice->selectedIndex(), 0);
+    QCOMPARE(w->modelView->endFrame, 39);
+    // Cancelled dialogs change nothing, not even the reset.
+    ui.cancelFile();
+    choose(w, ID_LOAD_MODEL);
+    ui.cancelFile();
+    choose(w, ID_MERGE_MODEL);
+    QCOMPARE(modelCount, 1);
+    QVERIFY(w->modelView->model(0));
+    QVERIFY(ui.boxes.empty());
+  }
+
+  void aFailedReadReportsAndKeepsTheOldFigures() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    ui.answerFile(model_file("m0.mdx", 2));
+    choose(w, ID_LOAD_MODEL);
+    std::string bad = dir() + "/broken.mdx";
+    std::ofstream(bad) << "IDPX and nothing more";
+    for (int id : {ID_MERGE_MODEL, ID_LOAD_MODEL}) {
+      ui.answerFile(bad);
+      choose(w, id);
+      QCOMPARE(ui.boxes.size(), size_t(id == ID_MERGE_MODEL ? 1 : 2));
+      QCOMPARE(ui.boxes.back().text, "Error reading model: " + bad);
+      QCOMPARE(ui.boxes.back().caption, std::string("ERROR"));
+      QCOMPARE(ui.boxes.back().icon, ICON_ERROR);
+      QCOMPARE(ui.boxes.back().owner, static_cast<Widget*>(w));
+    }
+    // The load's reset stands; the page keeps the figures it showed.
+    QCOMPARE(modelCount, 0);
+    QCOMPARE(w->modelView->model(0), nullptr);
+    QCOMPARE(w->modelView->model(1), nullptr);
+    QCOMPARE(w->animationChoice->count(), 0);
+    QCOMPARE(w->infoLabel->text(), info(2, 4, 2, 15, 40));
+    QCOMPARE(recent(0), "[m] " + dir() + "/m0.mdx");
+    QCOMPARE(recent(1), std::string());
+  }
+
+  void unloadKeepsBackgroundAndWater() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    ui.answerFile(model_file("m0.mdx"));
+    choose(w, ID_LOAD_MODEL);
+    ui.answerFile(model_file("m1.mdx"));
+    choose(w, ID_MERGE_MODEL);
+    for (int id : {ID_LOAD_MAIN_SKIN, ID_LOAD_SKIN_2, ID_LOAD_WATER}) {
+      ui.answerFile(picture_file("skin.tga"));
+      choose(w, id);
+    }
+    choose(w, ID_UNLOAD_MODELS);
+    QCOMPARE(modelCount, 0);
+    for (int s = 0; s < MODEL_SLOTS; ++s) QCOMPARE(w->modelView->model(s), nullptr);
+    QCOMPARE(w->modelView->textures[0], 0u);
+    QCOMPARE(w->modelView->textures[1], 0u);
+    QVERIFY(w->modelView->textures[3] != 0);
+    QVERIFY(w->modelView->hasFlag(VIEW_WATER));
+    QCOMPARE(w->infoLabel->text(), std::string("No Models."));
+    QCOMPARE(w->animationChoice->count(), 0);
+    QCOMPARE(w->modelView->endFrame, 0);
+    // The next merge is the main model again.
+    ui.answerFile(model_file("one_skin.mdx", 1));
+    choose(w, ID_MERGE_MODEL);
+    QVERIFY(w->modelView->model(0));
+    QCOMPARE(w->infoLabel->text(), info(1, 4, 2, 15, 40));
+  }
+
+  void saveAsMd2AddsTheExtensionOnlyWhenMissing() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    // Without a main model nothing is written and nothing said.
+    ui.answerFile(dir() + "/none");
+    choose(w, ID_SAVE_MD2);
+    QCOMPARE(ui.files.back().pattern, std::string("*.md2"));
+    QVERIFY(ui.files.back().save);
+    QVERIFY(!std::filesystem::exists(dir() + "/none.md2"));
+
+    ui.answerFile(model_file("m0.mdx"));
+    choose(w, ID_LOAD_MODEL);
+    struct Case {
+      const char* chosen;
+      const char* written;
+    };
+    const Case cases[] = {
+        {"thug", "thug.md2"},
+        {"thug.MD2", "thug.MD2.md2"},  // case-sensitive
+        {"thug.md2.bak", "thug.md2.bak"},
+        {"plain.md2", "plain.md2"},
+    };
+    for (const Case& c : cases) {
+      ui.answerFile(dir() + "/" + c.chosen);
+      choose(w, ID_SAVE_MD2);
+      QVERIFY2(starts_with(test_read_file(dir() + "/" + c.written), "IDP2"), c.written);
+    }
+    QVERIFY(!std::filesystem::exists(dir() + "/thug.MD2"));
+    QVERIFY(!std::filesystem::exists(dir() + "/thug.md2.bak.md2"));
+    QVERIFY(ui.boxes.empty());
+
+    std::string unwritable = dir() + "/no/such/folder/out";
+    ui.answerFile(unwritable);
+    choose(w, ID_SAVE_MD2);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QCOMPARE(ui.boxes[0].text, "Error saving model: " + unwritable + ".md2");
+    QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
+    QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
+  }
+
+  void skinCommandsFillTheirSlotsAndTexture() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    // No model is needed for a skin, and the mode becomes textured anyway.
+    const std::pair<int, int> commands[] = {{ID_LOAD_MAIN_SKIN, 1}, {ID_LOAD_SKIN_2, 2}, {ID_LOAD_SKIN_3, 5},
+                                            {ID_LOAD_SKIN_4, 6},    {ID_LOAD_SKIN_5, 7}, {ID_LOAD_SKIN_6, 8}};
+    for (auto [id, slot] : commands) {
+      w->selectRenderMode(RENDER_FLAT);
+      ui.answerFile(picture_file("skin.tga"));
+      choose(w, id);
+      QCOMPARE(ui.files.back().pattern, std::string("*.tga"));
+      QVERIFY2(w->modelView->textures[slot - 1] != 0, qPrintable(QString::number(id)));
+      QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+      QCOMPARE(w->renderModeChoice->selectedIndex(), 3);
+    }
+    // A name without ".tga" loads nothing and says nothing; still textured.
+    w->modelView->loadTexture(nullptr, 1);
+    w->selectRenderMode(RENDER_FLAT);
+    std::filesystem::copy_file(picture_file("skin.tga"), dir() + "/skin.picture",
+                               std::filesystem::copy_options::overwrite_existing);
+    ui.answerFile(dir() + "/skin.picture");
+    choose(w, ID_LOAD_MAIN_SKIN);
+    QCOMPARE(w->modelView->textures[0], 0u);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+    QVERIFY(ui.boxes.empty());
+  }
+
+  void backgroundAndWaterPictures() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    for (int id : {ID_LOAD_BACKGROUND, ID_LOAD_WATER}) {
+      bool background = id == ID_LOAD_BACKGROUND;
+      CheckBox* box = background ? w->backgroundCheck : w->waterCheck;
+      int flag = background ? VIEW_BACKGROUND : VIEW_WATER;
+      // A failure leaves flags and mode alone.
+      ui.answerFile(dir() + "/missing.tga");
+      choose(w, id);
+      QVERIFY(!ui.boxes.empty());
+      QCOMPARE(ui.boxes.back().text, std::string("Error loading texture."));
+      QCOMPARE(ui.boxes.back().caption, std::string("Orvane"));
+      QCOMPARE(ui.boxes.back().icon, ICON_ERROR);
+      QVERIFY(!box->isTicked());
+      QVERIFY(!w->modelView->hasFlag(flag));
+      QCOMPARE(w->modelView->renderMode, int(RENDER_WIREFRAME));
+
+      ui.clearRecords();
+      ui.answerFile(picture_file("back.tga"));
+      choose(w, id);
+      QVERIFY(ui.boxes.empty());
+      QVERIFY(box->isTicked());
+      QVERIFY(w->modelView->hasFlag(flag));
+      QVERIFY(w->modelView->textures[background ? 2 : 3] != 0);
+      QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+      w->selectRenderMode(RENDER_WIREFRAME);
+    }
+  }
+
+  void colourDialogsStartTruncatedAndSetTheColour() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    ModelView* v = w->modelView;
+    const std::pair<int, float*> commands[] = {{ID_BACKGROUND_COLOR, v->backgroundColor},
+                                               {ID_WIREFRAME_COLOR, v->wireframeColor},
+                                               {ID_SHADE_COLOR, v->shadeColor},
+                                               {ID_LIGHT_COLOR, v->lightColor}};
+    for (auto [id, colour] : commands) {
+      colour[0] = 0.999f;
+      colour[1] = 0.5f;
+      colour[2] = 0.0f;
+      ui.answerColor(255, 0, 51);
+      choose(w, id);
+      QCOMPARE(ui.colors.back().rgb, (std::array<int, 3>{254, 127, 0}));
+      QCOMPARE(colour[0], 1.0f);
+      QCOMPARE(colour[1], 0.0f);
+      QCOMPARE(colour[2], 51 / 255.0f);
+      ui.cancelColor();
+      choose(w, id);
+      QCOMPARE(ui.colors.back().rgb, (std::array<int, 3>{255, 0, 51}));
+      QCOMPARE(colour[0], 1.0f);
+    }
+  }
+
+  void lightNormalsForTheFirstTwoSlotsAndCentring() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    // Every stored normal points the same way (index 0): regeneration must
+    // change the first two models and leave the third alone.
+    for (int i = 0; i < 3; ++i) {
+      ui.answerFile(model_file("m" + std::to_string(i) + ".mdx"));
+      choose(w, i == 0 ? ID_LOAD_MODEL : ID_MERGE_MODEL);
+    }
+    auto normal = [w](int slot) {
+      const float* n = w->modelView->model(slot)->frames[0].verts[0].normal;
+      return std::array<float, 3>{n[0], n[1], n[2]};
+    };
+    const auto before = normal(2);
+    QCOMPARE(normal(0), before);
+    choose(w, ID_LIGHT_NORMALS);
+    QVERIFY(normal(0) != before);
+    QVERIFY(normal(1) != before);
+    QCOMPARE(normal(2), before);
+
+    w->modelView->rotationX = 33;
+    w->modelView->panX = 7;
+    choose(w, ID_CENTER_MODEL);
+    QCOMPARE(w->modelView->rotationX, 0.0f);
+    QCOMPARE(w->modelView->panX, 0.0f);
+  }
+
+  void recentModelsExchangeWithTheTop() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    for (const char* name : {"S.mdx", "R.mdx", "Q.mdx", "P.mdx"}) {
+      ui.answerFile(model_file(name));
+      choose(w, ID_LOAD_MODEL);
+    }
+    auto entry = [](const char* name) { return "[m] " + dir() + "/" + name; };
+    QCOMPARE(recent(0), entry("P.mdx"));
+    QCOMPARE(recent(3), entry("S.mdx"));
+    // Reopening R exchanges it with the top: nothing is reset, the count stays.
+    ui.answerFile(model_file("m1.mdx"));
+    choose(w, ID_MERGE_MODEL);
+    QCOMPARE(recent(0), entry("m1.mdx"));  // a fifth drops the oldest, S
+    QCOMPARE(recent(3), entry("R.mdx"));
+    choose(w, ID_RECENT_MODEL_1 + 3);
+    QCOMPARE(recent(0), entry("R.mdx"));
+    QCOMPARE(recent(1), entry("P.mdx"));
+    QCOMPARE(recent(2), entry("Q.mdx"));
+    QCOMPARE(recent(3), entry("m1.mdx"));
+    QCOMPARE(modelCount, 2);
+    QVERIFY(w->modelView->model(1));
+    QCOMPARE(w->modelView->model(0)->frames.size(), size_t(40));
+    MenuItem item;
+    QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1, &item));
+    QCOMPARE(item.text, entry("R.mdx"));
+    QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1 + 3, &item));
+    QCOMPARE(item.text, entry("m1.mdx"));
+    // The same file in another letter case is found and keeps its first spelling.
+    ui.answerFile(model_file("q.mdx"));
+    choose(w, ID_LOAD_MODEL);
+    QCOMPARE(recent(0), entry("Q.mdx"));
+    QCOMPARE(recent(2), entry("R.mdx"));
+
+    // An entry not marked "m" goes into model slot 1.
+    std::string other = "[x] " + model_file("m2.mdx");
+    std::memcpy(recentFiles[2], other.c_str(), other.size() + 1);
+    w->refreshRecentMenus();
+    w->modelView->setModel(1, static_cast<const char*>(nullptr));
+    choose(w, ID_RECENT_MODEL_1 + 2);
+    QVERIFY(w->modelView->model(1));
+    QCOMPARE(recent(0), other);
+
+    // A file gone since: one box, the list stays.
+    std::filesystem::remove(dir() + "/Q.mdx");
+    std::string q = "[m] " + dir() + "/Q.mdx";
+    std::memcpy(recentFiles[1], q.c_str(), q.size() + 1);
+    w->refreshRecentMenus();
+    ui.clearRecords();
+    choose(w, ID_RECENT_MODEL_1 + 1);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QCOMPARE(ui.boxes[0].text, "Error reading model: " + dir() + "/Q.mdx");
+    QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
+    QCOMPARE(recent(0), other);
+    QCOMPARE(recent(1), q);
+  }
+
+  void aboutBoxLines() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    choose(w, ID_ABOUT);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QCOMPARE(ui.boxes[0].caption, std::string("About Orvane"));
+    QCOMPARE(ui.boxes[0].icon, ICON_INFO);
+    QStringList lines = QString::fromStdString(ui.boxes[0].text).split('\n');
+    QCOMPARE(lines.size(), 12);
+    QVERIFY(lines[0].startsWith("Orvane 1.1"));
+    QVERIFY(lines[0].contains("2002"));
+    QVERIFY(lines[0].contains("the Orvane developers"));
+    QVERIFY(lines[1].isEmpty());
+    QVERIFY(lines[2].startsWith("Thanks"));
+    QVERIFY(lines[3].startsWith("Thanks"));
+    QCOMPARE(lines[4], QString("Left-drag to rotate."));
+    QCOMPARE(lines[5], QString("Right-drag to zoom."));
+    QCOMPARE(lines[6], QString("Shift-left-drag to x-y-pan."));
+    QVERIFY(lines[7].isEmpty());
+    QVERIFY(QRegularExpression("^Build:\\t\\d{4}-\\d{2}-\\d{2}$").match(lines[8]).hasMatch());
+    QVERIFY(lines[9].startsWith("Email:\t"));
+    QVERIFY(lines[10].isEmpty());
+    QVERIFY(lines[11].startsWith("Web:\t"));
+  }
+
+  void homepageOpensTheManual() {
+    namespace fs = std::filesystem;
+    // Installed layout: bin/orvane and share/doc/orvane/manual.html.
+    std::string root = dir() + "/prefix";
+    fs::create_directories(root + "/bin");
+    fs::create_directories(root + "/share/doc/orvane");
+    QCOMPARE(findManual(root + "/bin"), std::string());
+    test_write_file(root + "/share/doc/orvane/manual.html", {'<', 'p', '>'});
+    QCOMPARE(findManual(root + "/bin"), root + "/share/doc/orvane/manual.html");
+    // In the build tree it sits beside the program and wins.
+    test_write_file(root + "/bin/manual.html", {'<', 'p', '>'});
+    QCOMPARE(findManual(root + "/bin"), root + "/bin/manual.html");
+
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    sys_set_url_opener(record_url);
+    std::string beside = sys_executable_folder() + "/manual.html";
+    bool made = !fs::exists(beside);
+    if (made) test_write_file(beside, {'<', 'p', '>'});
+    choose(w, ID_HOMEPAGE);
+    choose(w, ID_ABOUT);
+    if (made) fs::remove(beside);
+    sys_set_url_opener(nullptr);
+    QCOMPARE(opened_urls.size(), size_t(1));
+    QCOMPARE(opened_urls[0], "file://" + fs::weakly_canonical(beside).string());
+    QVERIFY(QString::fromStdString(ui.boxes[0].text).endsWith(QString::fromStdString("Web:\t" + opened_urls[0])));
+  }
+
+  void droppedFilesLoadMergeAndSkin() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    auto drop = [w](const std::string& path, int modifiers) {
+      Event e;
+      e.type = EV_DROP;
+      e.text = path;
+      e.modifiers = modifiers;
+      w->modelView->dispatch(e);  // as the view's canvas hands it on
+    };
+    drop(model_file("m0.mdx"), 0);
+    QCOMPARE(modelCount, 1);
+    QVERIFY(w->modelView->model(0));
+    drop(model_file("m1.mdx"), MOD_CTRL);
+    QCOMPARE(modelCount, 2);
+    QVERIFY(w->modelView->model(1));
+    QCOMPARE(recent(0), "[m] " + model_file("m1.mdx"));
+    drop(model_file("m2.mdx"), 0);
+    QCOMPARE(modelCount, 1);
+    QCOMPARE(w->modelView->model(1), nullptr);
+    drop(picture_file("skin.tga"), 0);
+    QVERIFY(w->modelView->textures[0] != 0);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+    drop(dir() + "/broken.mdx", 0);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QCOMPARE(ui.boxes[0].text, "Error reading model: " + dir() + "/broken.mdx");
+    QVERIFY(ui.files.empty());
+  }
+};
+
+QTEST_MAIN(CommandsMenuTest)
+#include "test_commands_menu.moc"

@@ -1,0 +1,208 @@
+// The recent-file lists, the settings file and the error log.
+#include <QTimer>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "commands_support.h"
+#include "platform/app.h"
+#include "platform/scripted_dialogs.h"
+
+using namespace cmdtest;
+
+namespace {
+std::vector<uint8_t> settings_bytes(const std::vector<std::string>& entries) {
+  std::vector<uint8_t> bytes(RECENT_ENTRIES * RECENT_ENTRY_SIZE, 0);
+  for (size_t i = 0; i < entries.size(); ++i)
+    std::copy(entries[i].begin(), entries[i].end(), bytes.begin() + i * RECENT_ENTRY_SIZE);
+  return bytes;
+}
+
+void clear_recent() {
+  for (auto& entry : recentFiles) std::fill(std::begin(entry), std::end(entry), '\0');
+}
+
+// Quits the running loop as the user would: "Exit" or the close box.
+void quit_later(MainWindow* w, bool closeBox) {
+  QTimer::singleShot(20, [w, closeBox] {
+    if (closeBox)
+      w->frame()->close();
+    else
+      menu_action(w, ID_EXIT)->trigger();
+  });
+}
+}  // namespace
+
+class CommandsRecentTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() { setUp("commands_recent"); }
+  void init() { std::filesystem::remove(settingsFilePath()); }
+  void cleanup() { widget_destroy_all(); }
+
+  void filesLiveInTheConfigFolder() {
+    std::string config = dir() + "/config/";
+    QVERIFY(settingsFilePath().rfind(config, 0) == 0);
+    QVERIFY(settingsFilePath().size() > config.size());
+    QCOMPARE(std::filesystem::path(settingsFilePath()).filename().string(), std::string("orvane.ini"));
+    QCOMPARE(std::filesystem::path(errorLogPath()).filename().string(), std::string("error.log"));
+    QCOMPARE(std::filesystem::path(errorLogPath()).parent_path(), std::filesystem::path(settingsFilePath()).parent_path());
+  }
+
+  void firstRunShowsEightGreyedEmptyItems() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    for (int id = ID_RECENT_MODEL_1; id < ID_RECENT_MODEL_1 + 8; ++id) {
+      MenuItem item;
+      QVERIFY(w->menuBar->findItem(id, &item));
+      QCOMPARE(item.text, std::string("(empty)"));
+      QVERIFY(!item.enabled);
+      QVERIFY(!menu_action(w, id)->isEnabled());
+    }
+    ui.answerFile(model_file("first.mdx"));
+    choose(w, ID_LOAD_MODEL);
+    MenuItem item;
+    QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1, &item));
+    QCOMPARE(item.text, "[m] " + dir() + "/first.mdx");
+    QVERIFY(item.enabled);
+    QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1 + 1, &item));
+    QVERIFY(!item.enabled);
+  }
+
+  void rememberingExchangesWithTheTop() {
+    clear_recent();
+    for (const char* p : {"[m] S", "[m] R", "[m] Q", "[m] P"}) rememberRecentModel(p);
+    QCOMPARE(recent(0), std::string("[m] P"));
+    QCOMPARE(recent(3), std::string("[m] S"));
+    rememberRecentModel("[M] r");  // letter case does not matter; the stored text stays
+    QCOMPARE(recent(0), std::string("[m] R"));
+    QCOMPARE(recent(1), std::string("[m] Q"));
+    QCOMPARE(recent(2), std::string("[m] P"));
+    QCOMPARE(recent(3), std::string("[m] S"));
+    rememberRecentModel("[m] R");
+    QCOMPARE(recent(0), std::string("[m] R"));
+    rememberRecentModel("[m] T");  // the oldest goes
+    QCOMPARE(recent(0), std::string("[m] T"));
+    QCOMPARE(recent(1), std::string("[m] R"));
+    QCOMPARE(recent(3), std::string("[m] P"));
+
+    // The archive list is its own, over entries 4..7.
+    for (const char* p : {"/a.pak", "/b.pak", "/c.pak"}) rememberRecentPak(p);
+    rememberRecentPak("/A.PAK");
+    QCOMPARE(recent(4), std::string("/a.pak"));
+    QCOMPARE(recent(5), std::string("/b.pak"));
+    QCOMPARE(recent(6), std::string("/c.pak"));
+    QCOMPARE(recent(0), std::string("[m] T"));
+
+    // A path that does not fit its field is not remembered rather than cut.
+    std::string longEntry = "[m] /" + std::string(251, 'x');
+    rememberRecentModel(longEntry.c_str());
+    QCOMPARE(recent(0), std::string("[m] T"));
+    std::string fits = "[m] /" + std::string(250, 'y');
+    rememberRecentModel(fits.c_str());
+    QCOMPARE(recent(0), fits);
+  }
+
+  void aShortSettingsFileFillsWhatItCovers() {
+    std::vector<uint8_t> bytes = settings_bytes({"[m] /m/one.mdx", "[m] /m/two.mdx", "", "[m] /m/four.mdx",
+                                                 "/p/one.pak"});
+    bytes.resize(1024);
+    test_write_file(settingsFilePath(), bytes);
+    MainWindow* w = start();
+    w->readSettings();
+    w->refreshRecentMenus();
+    MenuItem item;
+    QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1 + 1, &item));
+    QCOMPARE(item.text, std::string("[m] /m/two.mdx"));
+    QVERIFY(item.enabled);
+    QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1 + 2, &item));
+    QCOMPARE(item.text, std::string("(empty)"));
+    QVERIFY(!item.enabled);
+    QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1 + 3, &item));
+    QCOMPARE(item.text, std::string("[m] /m/four.mdx"));
+    for (int i = 4; i < 8; ++i) {
+      QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1 + i, &item));
+      QCOMPARE(item.text, std::string("(empty)"));
+    }
+
+    // A field without its zero byte ends at the field's end.
+    std::vector<uint8_t> full = settings_bytes({});
+    std::fill(full.begin(), full.begin() + RECENT_ENTRY_SIZE, 'z');
+    test_write_file(settingsFilePath(), full);
+    clear_recent();
+    w->readSettings();
+    w->refreshRecentMenus();
+    QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1, &item));
+    QCOMPARE(item.text, std::string(RECENT_ENTRY_SIZE, 'z'));
+  }
+
+  void quittingWritesTheWholeTable() {
+    for (bool closeBox : {false, true}) {
+      ScriptedDialogs ui;
+      MainWindow* w = start();
+      ui.answerFile(model_file("kept.mdx"));
+      choose(w, ID_LOAD_MODEL);
+      rememberRecentPak("/games/kingpin/pak0.pak");
+      quit_later(w, closeBox);
+      QCOMPARE(app_run(), 0);
+      QCOMPARE(mainWindow, nullptr);
+      std::vector<uint8_t> bytes = test_read_file(settingsFilePath());
+      QCOMPARE(bytes.size(), size_t(2048));
+      std::string first(reinterpret_cast<const char*>(bytes.data()));
+      QCOMPARE(first, "[m] " + dir() + "/kept.mdx");
+      QCOMPARE(std::string(reinterpret_cast<const char*>(bytes.data() + 1024)), std::string("/games/kingpin/pak0.pak"));
+      // No temporary file is left beside it.
+      int files = 0;
+      for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(settingsFilePath()).parent_path()))
+        files += e.path().filename() != "error.log";
+      QCOMPARE(files, 1);
+
+      // The next run reads them back.
+      clear_recent();
+      MainWindow* again = start();
+      again->readSettings();
+      again->refreshRecentMenus();
+      MenuItem item;
+      QVERIFY(again->menuBar->findItem(ID_RECENT_PAK_1, &item));
+      QCOMPARE(item.text, std::string("/games/kingpin/pak0.pak"));
+      widget_destroy_all();
+    }
+    // Even empty lists make a whole file.
+    clear_recent();
+    MainWindow* w = start();
+    quit_later(w, false);
+    QCOMPARE(app_run(), 0);
+    QCOMPARE(test_read_file(settingsFilePath()), settings_bytes({}));
+  }
+
+  void fatalErrorWritesOneLineAndExitsWithOne() {
+    std::string log = errorLogPath();
+    {
+      std::ofstream(log) << "an older, longer log\nwith two lines\n";
+    }
+    pid_t child = fork();
+    if (child == 0) fatalError("src/orvane/capture_commands.cpp", 321, "AVIFileOpen failed");
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 1);
+    std::vector<uint8_t> bytes = test_read_file(log);
+    QCOMPARE(std::string(bytes.begin(), bytes.end()),
+             std::string("src/orvane/capture_commands.cpp:321: AVIFileOpen failed\n"));
+
+    // Without a place for the log the status is still 1.
+    child = fork();
+    if (child == 0) {
+      qputenv("XDG_CONFIG_HOME", "/proc/no/such/place");
+      fatalError("x.cpp", 1, "no log");
+    }
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 1);
+  }
+};
+
+QTEST_MAIN(CommandsRecentTest)
+#include "test_commands_recent.moc"
