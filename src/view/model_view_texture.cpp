@@ -5,7 +5,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "image/pcx.h"
 #include "image/tga.h"
@@ -48,15 +50,21 @@ int ModelView::loadTexture(char* path, int slot) {
     textures[slot - 1] = 0;
     return 0;
   }
+  // The caller's text ends up lower-cased, but this file system tells
+  // Skins/Thug.TGA from skins/thug.tga: the name as given is read when such a
+  // file exists, the lower-cased one otherwise.
+  std::string name(path);
   for (char* p = path; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   // Quake II skins are PCX pictures; a name holding ".tga" stays a TGA.
   const bool tga = std::strstr(path, ".tga") != nullptr;
   if (!tga && !std::strstr(path, ".pcx")) return 0;
+  std::error_code ec;
+  if (!std::filesystem::exists(name, ec)) name = path;
 
   // On screen the toolkit may have made another context current since the
   // last picture.
   if (!makeCurrent()) return 0;
-  std::unique_ptr<image_t> picture(tga ? tga_read_image(path) : pcx_read_image(path));
+  std::unique_ptr<image_t> picture(tga ? tga_read_image(name.c_str()) : pcx_read_image(name.c_str()));
   if (!picture) return 0;
   const size_t bytes = static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 3;
   if (picture->bpp != 24 || picture->pixels.size() < bytes) return 0;

@@ -74,8 +74,10 @@ inline std::string info(int skins, int verts, int tris, int cmds, int frames) {
   return text;
 }
 
-// Builds the window the way the entry does.
-inline MainWindow* start() {
+// Builds the window the way the entry does; the settings file left by an
+// earlier window goes first unless the test wants it read.
+inline MainWindow* start(bool readSettingsFile = false) {
+  if (!readSettingsFile) std::filesystem::remove(settingsFilePath());
   startupModelPath.clear();
   modelCount = 0;
   modelTotals = {};

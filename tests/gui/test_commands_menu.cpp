@@ -205,6 +205,14 @@ private slots:
       QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
       QCOMPARE(w->renderModeChoice->selectedIndex(), 3);
     }
+    // Folders and names in capitals load as they are spelt.
+    std::filesystem::create_directories(dir() + "/Skins");
+    std::filesystem::copy_file(picture_file("skin.tga"), dir() + "/Skins/Thug.TGA",
+                               std::filesystem::copy_options::overwrite_existing);
+    w->modelView->loadTexture(nullptr, 1);
+    ui.answerFile(dir() + "/Skins/Thug.TGA");
+    choose(w, ID_LOAD_MAIN_SKIN);
+    QVERIFY(w->modelView->textures[0] != 0);
     // A name without ".tga" loads nothing and says nothing; still textured.
     w->modelView->loadTexture(nullptr, 1);
     w->selectRenderMode(RENDER_FLAT);

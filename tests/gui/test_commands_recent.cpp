@@ -109,9 +109,7 @@ private slots:
                                                  "/p/one.pak"});
     bytes.resize(1024);
     test_write_file(settingsFilePath(), bytes);
-    MainWindow* w = start();
-    w->readSettings();
-    w->refreshRecentMenus();
+    MainWindow* w = start(true);
     MenuItem item;
     QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1 + 1, &item));
     QCOMPARE(item.text, std::string("[m] /m/two.mdx"));
@@ -160,9 +158,7 @@ private slots:
 
       // The next run reads them back.
       clear_recent();
-      MainWindow* again = start();
-      again->readSettings();
-      again->refreshRecentMenus();
+      MainWindow* again = start(true);
       MenuItem item;
       QVERIFY(again->menuBar->findItem(ID_RECENT_PAK_1, &item));
       QCOMPARE(item.text, std::string("/games/kingpin/pak0.pak"));
