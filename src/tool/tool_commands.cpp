@@ -13,7 +13,7 @@ const tool_command_t tool_commands[] = {
     {"info", "MODEL.mdx [--json]", tool_info},
     {"pak list", "ARCHIVE.pak", tool_pak_list},
     {"pak extract", "ARCHIVE.pak ENTRY DEST", tool_pak_extract},
-    {"tga convert", "IN.tga OUT.tga", tool_tga_convert},
+    {"tga convert", "IN.tga|IN.pcx OUT.tga", tool_tga_convert},
     {"md2", "IN.mdx OUT.md2 [--stats]", tool_md2},
     {"render",
      "MODEL.mdx OUT.tga [--size WxH] [--frame N] [--next N --fraction F] "

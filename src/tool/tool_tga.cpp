@@ -1,6 +1,10 @@
-// orvane-tool tga convert: reads any TGA the viewer reads, writes it as the
-// viewer writes screenshots (uncompressed 24-bit).
+// orvane-tool tga convert: reads any TGA or PCX picture the viewer reads,
+// writes it as the viewer writes screenshots (uncompressed 24-bit TGA).
+#include <cctype>
 #include <memory>
+#include <string>
+
+#include "image/pcx.h"
 
 #include "image/tga.h"
 #include "tool/tool_args.h"
@@ -14,7 +18,11 @@ int tool_tga_convert(int argc, char** argv) {
   const char* out = args.positional[1].c_str();
 
   // The reader prints its own message ("CAPTION: TEXT") before this one.
-  std::unique_ptr<image_t> image(tga_read_image(in));
+  // The same name test as the viewer's skins: ".tga" anywhere wins over ".pcx".
+  std::string name(in);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool pcx = name.find(".tga") == std::string::npos && name.find(".pcx") != std::string::npos;
+  std::unique_ptr<image_t> image(pcx ? pcx_read_image(in) : tga_read_image(in));
   if (!image) return tool_fail(command, "Error loading texture %s", in);
   if (!tga_write_image(out, image.get())) return tool_fail(command, "Error writing %s", out);
   return TOOL_OK;

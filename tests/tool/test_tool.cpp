@@ -17,6 +17,7 @@
 
 #include "fixtures/mdx_writer.h"
 #include "fixtures/pak_writer.h"
+#include "fixtures/pcx_writer.h"
 #include "fixtures/tga_fixture.h"
 #include "image/tga.h"
 #include "io/byte_reader.h"
@@ -407,6 +408,28 @@ TEST(ToolTga, ConvertWritesUncompressed24BitWithThePicturesPixels) {
   r = run_tool({"tga", "convert", demo_dir + "/background.tga", dir + "/bg.tga"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(test_read_file(dir + "/bg.tga"), test_read_file(demo_dir + "/background.tga"));
+}
+
+// Quake II skins convert too; a .pcx name that is no PCX file fails with the reader's words.
+TEST(ToolTga, ConvertReadsPcxPictures) {
+  const std::string dir = test_temp_dir("tool-pcx");
+  pcx_fixture_t p;
+  p.width = 3, p.height = 2;
+  p.indices = {1, 2, 1, 2, 2, 2};
+  p.palette[3] = 250, p.palette[4] = 10, p.palette[5] = 20;
+  p.palette[6] = 5, p.palette[7] = 6, p.palette[8] = 7;
+  test_write_file(dir + "/skin.PCX", pcx_fixture_bytes(p));
+  run_result r = run_tool({"tga", "convert", dir + "/skin.PCX", dir + "/skin.tga"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<uint8_t> out = test_read_file(dir + "/skin.tga");
+  std::unique_ptr<image_t> img(tga_decode_image(out.data(), out.size()));
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->pixels, (std::vector<uint8_t>{250, 10, 20, 5, 6, 7, 250, 10, 20, 5, 6, 7, 5, 6, 7, 5, 6, 7}));
+
+  test_write_file(dir + "/fake.pcx", std::vector<uint8_t>(200, 1));
+  r = run_tool({"tga", "convert", dir + "/fake.pcx", dir + "/fake.tga"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ERROR: Not a PCX file"), std::string::npos) << r.err;
 }
 
 // ------------------------------------------------------------------ failures
