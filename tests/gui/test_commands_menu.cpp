@@ -417,6 +417,40 @@ private slots:
     QVERIFY(QString::fromStdString(ui.boxes[0].text).endsWith(QString::fromStdString("Web:\t" + opened_urls[0])));
   }
 
+  void theDemoFigureWithItsWeaponSkinsAndScenery() {
+    const std::string demo = ORVANE_DEMO_DIR;
+    if (!std::filesystem::exists(demo + "/demo.mdx")) QSKIP("no demo content");
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    ui.answerFile(demo + "/demo.mdx");
+    choose(w, ID_LOAD_MODEL);
+    ui.answerFile(demo + "/weapon.mdx");
+    choose(w, ID_MERGE_MODEL);
+    const std::pair<int, const char*> pictures[] = {{ID_LOAD_MAIN_SKIN, "demo.tga"},
+                                                    {ID_LOAD_SKIN_2, "weapon.tga"},
+                                                    {ID_LOAD_BACKGROUND, "background.tga"},
+                                                    {ID_LOAD_WATER, "water.tga"}};
+    for (auto [id, name] : pictures) {
+      ui.answerFile(demo + "/" + name);
+      choose(w, id);
+    }
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(modelCount, 2);
+    for (int slot : {1, 2, 3, 4}) QVERIFY(w->modelView->textures[slot - 1] != 0);
+    QVERIFY(w->modelView->hasFlag(VIEW_BACKGROUND | VIEW_WATER));
+    QVERIFY(w->animationChoice->count() > 2);  // the figure's named animations
+    const mdx_model_t* figure = w->modelView->model(0);
+    QCOMPARE(w->modelView->endFrame, int(figure->frames.size()) - 1);
+
+    ui.answerFile(dir() + "/demo-figure");
+    choose(w, ID_SAVE_MD2);
+    QVERIFY(ui.boxes.empty());
+    QVERIFY(starts_with(test_read_file(dir() + "/demo-figure.md2"), "IDP2"));
+    choose(w, ID_LIGHT_NORMALS);
+    choose(w, ID_CENTER_MODEL);
+    QVERIFY(w->modelView->distance > 0);
+  }
+
   void droppedFilesLoadMergeAndSkin() {
     ScriptedDialogs ui;
     MainWindow* w = start();

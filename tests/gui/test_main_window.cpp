@@ -82,7 +82,11 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { g_dir = test_temp_dir("main_window"); }
+  void initTestCase() {
+    g_dir = test_temp_dir("main_window");
+    // The windows write their settings at quit: never into the user's own.
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(g_dir + "/config"));
+  }
   void cleanup() {
     widget_destroy_all();
     QCOMPARE(mainWindow, nullptr);
