@@ -22,6 +22,14 @@ failed=0
 echo "== tests without a display"
 (cd build && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -LE gui) || failed=1
 
+echo "== installed tree"
+rm -rf build/install-test
+if cmake --install build --prefix build/install-test >build/install-test.log 2>&1; then
+  env -u DISPLAY -u WAYLAND_DISPLAY bash tests/install/check-install.sh build/install-test build/demo || failed=1
+else
+  echo "cmake --install failed"; cat build/install-test.log; failed=1
+fi
+
 echo "== window tests under Xvfb"
 display=""
 for n in $(seq 90 130); do
@@ -32,6 +40,9 @@ xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 (cd build && DISPLAY=$display QT_QPA_PLATFORM=xcb ctest --output-on-failure -L gui) || failed=1
+if [ -x build/install-test/bin/orvane ]; then
+  DISPLAY=$display QT_QPA_PLATFORM=xcb bash tests/install/check-install.sh --gui build/install-test build/demo || failed=1
+fi
 kill $xvfb_pid 2>/dev/null || true
 
 echo "== core tests under AddressSanitizer and UBSan"

@@ -9,6 +9,7 @@
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
+  if (int status = startup_option(argc, argv); status >= 0) return status;
   // A relative model path means relative to where the user started us, so
   // remember that before moving to the program's folder.
   std::error_code ec;

@@ -1,5 +1,6 @@
 // orvane-tool render: one picture of a model, drawn offscreen (EGL, no display
 // server) through the same ModelView and draw as the window's view.
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "image/image.h"
 #include "image/tga.h"
+#include "platform/png_image.h"
 #include "tool/tool.h"
 #include "view/model_view.h"
 
@@ -36,6 +38,7 @@ struct render_options_t {
   float fraction = 0;
   int mode = -1;
   bool light = true, shininess = false;
+  bool thumbnail = false;
   float rotateX = 0, rotateY = 0;
   bool haveBackgroundColor = false, haveShadeColor = false, haveWireframeColor = false, haveLightColor = false;
   float backgroundColor[3] = {}, shadeColor[3] = {}, wireframeColor[3] = {}, lightColor[3] = {};
@@ -80,9 +83,10 @@ bool parse_color(const char* text, float out[3]) {
   return true;
 }
 
+// "WxH", or "N" for a square (the size a thumbnailer asks for).
 bool parse_size(const char* text, int& w, int& h) {
   const char* x = std::strchr(text, 'x');
-  if (!x) return false;
+  if (!x) return parse_int(text, w) && w > 0 && w <= 8192 && (h = w, true);
   const std::string ws(text, x);
   return parse_int(ws.c_str(), w) && parse_int(x + 1, h) && w > 0 && h > 0 && w <= 8192 && h <= 8192;
 }
@@ -95,6 +99,13 @@ bool parse_mode(const char* text, int& mode) {
       return true;
     }
   return false;
+}
+
+bool ends_with_png(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png";
 }
 
 int usage_error(const char* what, const char* arg) {
@@ -119,6 +130,8 @@ int parse(int argc, char** argv, render_options_t& o) {
       o.light = false;
     } else if (!std::strcmp(a, "--shininess")) {
       o.shininess = true;
+    } else if (!std::strcmp(a, "--thumbnail")) {
+      o.thumbnail = true;
     } else if (a[0] == '-' && a[1] == '-') {
       static const char* const with_value[] = {
           "--size",  "--frame",            "--next",        "--fraction",        "--mode",
@@ -178,7 +191,30 @@ int parse(int argc, char** argv, render_options_t& o) {
   o.out = positional[1];
   if (o.mode < 0) o.mode = o.skin.empty() ? RENDER_SMOOTH : RENDER_TEXTURED;
   if (o.next < 0) o.next = o.frame;
+  if (o.thumbnail && o.haveBackgroundColor) return usage_error("--thumbnail keeps its own background", nullptr);
+  if (o.thumbnail && !ends_with_png(o.out)) return usage_error("--thumbnail writes PNG only", o.out.c_str());
   return TOOL_OK;
+}
+
+// Thumbnails are drawn over a key colour that lit grey shading never
+// produces (red and blue full, green none) and the key is then made
+// transparent, so the model sits on whatever the file manager shows.
+constexpr float THUMBNAIL_KEY[3] = {1, 0, 1};
+
+image_t key_out_background(const image_t& picture) {
+  image_t out;
+  if (!out.create(picture.width, picture.height, 32)) return out;
+  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = &picture.pixels[i * 3];
+    uint8_t* q = &out.pixels[i * 4];
+    const bool key = p[0] == 255 && p[1] == 0 && p[2] == 255;
+    q[0] = key ? 0 : p[0];
+    q[1] = key ? 0 : p[1];
+    q[2] = key ? 0 : p[2];
+    q[3] = key ? 0 : 255;
+  }
+  return out;
 }
 
 bool load_texture(ModelView& view, const std::string& path, int slot, const char* what) {
@@ -234,6 +270,7 @@ int tool_render(int argc, char** argv) {
   view.setRenderMode(o.mode);
   view.setFlag(VIEW_LIGHT, o.light);
   view.setFlag(VIEW_SHININESS, o.shininess);
+  if (o.thumbnail) view.setBackgroundColor(THUMBNAIL_KEY[0], THUMBNAIL_KEY[1], THUMBNAIL_KEY[2]);
   if (o.haveBackgroundColor) view.setBackgroundColor(o.backgroundColor[0], o.backgroundColor[1], o.backgroundColor[2]);
   if (o.haveShadeColor) view.setShadeColor(o.shadeColor[0], o.shadeColor[1], o.shadeColor[2]);
   if (o.haveWireframeColor) view.setWireframeColor(o.wireframeColor[0], o.wireframeColor[1], o.wireframeColor[2]);
@@ -249,7 +286,9 @@ int tool_render(int argc, char** argv) {
     std::fprintf(stderr, "orvane-tool render: cannot read the picture back\n");
     return TOOL_FAILED;
   }
-  if (!tga_write_image(o.out.c_str(), &picture)) {
+  const bool png = ends_with_png(o.out);
+  if (o.thumbnail) picture = key_out_background(picture);
+  if (!(png ? png_write_image(o.out.c_str(), &picture) : tga_write_image(o.out.c_str(), &picture))) {
     std::fprintf(stderr, "orvane-tool render: cannot write '%s'\n", o.out.c_str());
     return TOOL_FAILED;
   }

@@ -16,7 +16,7 @@ const tool_command_t tool_commands[] = {
     {"tga convert", "IN.tga|IN.pcx OUT.tga", tool_tga_convert},
     {"md2", "IN.mdx OUT.md2 [--stats]", tool_md2},
     {"render",
-     "MODEL.mdx OUT.tga [--size WxH] [--frame N] [--next N --fraction F] "
+     "MODEL.mdx OUT.tga|OUT.png [--size WxH|N] [--thumbnail] [--frame N] [--next N --fraction F] "
      "[--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE] "
      "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
      "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y]",

@@ -111,6 +111,40 @@ TEST_F(ToolRender, OptionsReachTheView) {
   }
 }
 
+// What a file manager's thumbnailer asks for: a square PNG of the given size,
+// the model opaque in the middle and the background see-through.
+TEST_F(ToolRender, ThumbnailIsASquarePngWithAClearBackground) {
+  const std::string png = dir + "/thumb.png", back = dir + "/thumb.tga";
+  run_result r = run_render(dir, model + " " + png + " --size 64 --thumbnail");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto bytes = test_read_file(png);
+  ASSERT_GE(bytes.size(), 26u);
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+  // IHDR: big-endian width and height, colour type 6 (RGBA).
+  auto be32 = [&](size_t at) { return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]; };
+  EXPECT_EQ(be32(16), 64);
+  EXPECT_EQ(be32(20), 64);
+  EXPECT_EQ(bytes[25], 6);
+  // The alpha channel as raw bytes, the colours through our own reader.
+  const std::string alpha = dir + "/alpha.raw";
+  ASSERT_EQ(std::system(("convert '" + png + "' -alpha extract -depth 8 'gray:" + alpha + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("convert '" + png + "' '" + back + "'").c_str()), 0);
+  const auto mask = test_read_file(alpha);
+  ASSERT_EQ(mask.size(), 64u * 64u);
+  EXPECT_EQ(mask[32 * 64 + 32], 255);
+  EXPECT_EQ(mask[1 * 64 + 1], 0);
+  std::unique_ptr<image_t> img(tga_read_image(back.c_str()));
+  ASSERT_TRUE(img);
+  EXPECT_EQ(at(*img, 32, 32), (rgb{255, 255, 255}));
+
+  // Without --thumbnail a .png name still gets PNG, opaque RGB.
+  r = run_render(dir, model + " " + png + " --size 40x30");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto plain = test_read_file(png);
+  ASSERT_GE(plain.size(), 26u);
+  EXPECT_EQ(plain[25], 2);
+}
+
 TEST_F(ToolRender, TheModelsUpIsThePicturesUp) {
   // A triangle with its apex at the top: file z is the view's up.
   mdx_fixture_t m;
@@ -154,6 +188,10 @@ TEST_F(ToolRender, FailuresAndWrongUsage) {
       {model, 2, "expected MODEL.mdx and OUT.tga"},
       {model + " OUT --mode shiny", 2, "bad value for '--mode'"},
       {model + " OUT --size 0x10", 2, "bad value for '--size'"},
+      {model + " OUT --size 9000", 2, "bad value for '--size'"},
+      {model + " OUT --size 12y", 2, "bad value for '--size'"},
+      {model + " OUT --thumbnail", 2, "--thumbnail writes PNG only"},
+      {model + " " + dir + "/t.png --thumbnail --background-color 0,0,0", 2, "--thumbnail keeps its own background"},
       {model + " OUT --shade-color 1,2,0", 2, "bad value for '--shade-color'"},
       {model + " OUT --frame", 2, "missing value after '--frame'"},
       {model + " OUT --sparkle", 2, "unknown option '--sparkle'"},

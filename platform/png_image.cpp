@@ -1,0 +1,45 @@
+#include "platform/png_image.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+bool png_write_image(const char* path, const image_t* image) {
+  if (!path || !image || image->width <= 0 || image->height <= 0) return false;
+  if (image->bpp != 24 && image->bpp != 32) return false;
+  const QImage::Format format = image->bpp == 32 ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+  const qsizetype stride = static_cast<qsizetype>(image->width) * (image->bpp / 8);
+  if (image->pixels.size() < static_cast<size_t>(stride) * static_cast<size_t>(image->height)) return false;
+  // Wraps the pixels without copying; save() only reads them.
+  const QImage picture(image->pixels.data(), image->width, image->height, stride, format);
+  return picture.save(QString::fromLocal8Bit(path), "PNG");
+}
+
+bool png_write_icon(const char* path, int size) {
+  if (!path || size <= 0 || size > 1024) return false;
+  QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  QPainter p(&icon);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 256.0, size / 256.0);
+
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor("#2d3e5c"));
+  p.drawRoundedRect(QRectF(16, 16, 224, 224), 40, 40);
+  p.setBrush(QColor("#e8a838"));
+  p.drawPolygon(QPolygonF({{128, 36}, {52, 128}, {128, 220}}));
+  p.setBrush(QColor("#b0701c"));
+  p.drawPolygon(QPolygonF({{128, 36}, {204, 128}, {128, 220}}));
+
+  QPen edge(Qt::white, 8);
+  edge.setJoinStyle(Qt::RoundJoin);
+  p.setPen(edge);
+  p.setBrush(Qt::NoBrush);
+  p.drawPolygon(QPolygonF({{128, 36}, {52, 128}, {128, 220}, {204, 128}}));
+  p.setPen(QPen(Qt::white, 6));
+  p.drawLine(QLineF(52, 128, 204, 128));
+  p.drawLine(QLineF(128, 36, 128, 220));
+  p.end();
+  return icon.save(QString::fromLocal8Bit(path), "PNG");
+}
