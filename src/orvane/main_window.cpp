@@ -2,6 +2,7 @@
 #include "orvane/main_window.h"
 
 #include "io/report.h"
+#include "orvane/startup.h"
 #include "pak/pak_browser.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -50,7 +51,11 @@ MainWindow::MainWindow() : TopWindow("Orvane 1.1") {
   move(20, 20, 690, 550);
   show();
 
-  if (!startupModelPath.empty()) {
+  // A file manager may hand us a skin or an archive as well as a model;
+  // those go where a dropped file of their kind goes.
+  if (startup_opens_as_drop(startupModelPath)) {
+    dropFile(startupModelPath, 0);
+  } else if (!startupModelPath.empty()) {
     if (loadModel(startupModelPath.c_str(), modelCount))
       ++modelCount;
     else

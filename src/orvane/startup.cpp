@@ -73,3 +73,10 @@ int startup_option(int argc, char** argv) {
   }
   return -1;
 }
+
+bool startup_opens_as_drop(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".tga" || ext == ".pak";
+}

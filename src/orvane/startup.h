@@ -13,3 +13,7 @@ bool startup_path_from_uri(const std::string& uri, std::string& path);
 // --help and --version, answered without starting the window toolkit: the
 // exit status, or -1 when the program should start.
 int startup_option(int argc, char** argv);
+
+// True for a start-up file that is not a model but a skin (.tga) or an
+// archive (.pak): it is opened as if dropped on the window.
+bool startup_opens_as_drop(const std::string& path);

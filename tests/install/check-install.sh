@@ -16,7 +16,7 @@ prefix=$(cd "$1" && pwd) || exit 2
 demo=$(cd "$2" && pwd) || exit 2
 src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 
 failures=0
 pass() { echo "ok: $*"; }
@@ -130,11 +130,21 @@ else
     else fail "viewer opened '$1': $result, expected $2"; sed 's/^/  /' "$work/viewer.log"; fi
   }
   cp "$demo/demo.mdx" "$work/my model.mdx"
+  cp "$demo/demo.tga" "$demo/demo.pak" "$work/"
   printf 'IDPY' >"$work/broken.mdx"
+  printf 'XXXX' >"$work/broken.tga"
+  # An installed tree nobody may write to, as a system-wide install is.
+  cp -a "$prefix" "$work/system"
+  chmod -R a-w "$work/system"
+  bin=$work/system/bin
   open_with "$work/my model.mdx" ok
   open_with "file://$work/my%20model.mdx" ok
-  # The check must be able to fail: a bad model brings the "ERROR" box.
+  open_with "$work/demo.tga" ok
+  open_with "$work/demo.pak" ok
+  # The check must be able to fail: a bad model or skin brings an "ERROR" box.
   open_with "$work/broken.mdx" error
+  open_with "$work/broken.tga" error
+  chmod -R u+w "$work/system"
 fi
 
 if [ $failures -ne 0 ]; then echo "install checks: $failures failed"; exit 1; fi
