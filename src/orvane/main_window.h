@@ -80,6 +80,10 @@ enum {
 // Width of the PAK panel's column; height of the tab control.
 enum { PAK_COLUMN_WIDTH = 170, TABS_HEIGHT = 120 };
 
+// Quake II models and skins open like Kingpin's.
+constexpr const char* MODEL_FILE_PATTERN = "*.mdx *.md2";
+constexpr const char* PICTURE_FILE_PATTERN = "*.tga *.pcx";
+
 class MainWindow : public TopWindow {
 public:
   // Builds the whole window, shows it and tries the start-up model.

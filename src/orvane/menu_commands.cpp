@@ -99,7 +99,7 @@ void MainWindow::menuCommand(int id) {
   switch (id) {
     case ID_LOAD_MODEL:
     case ID_MERGE_MODEL:
-      if (!ui_open_file(this, "", "*.mdx", &path)) return;
+      if (!ui_open_file(this, "", MODEL_FILE_PATTERN, &path)) return;
       open_model(this, path, id == ID_MERGE_MODEL);
       return;
     case ID_UNLOAD_MODELS:
@@ -155,7 +155,7 @@ void MainWindow::menuCommand(int id) {
     case ID_LOAD_SKIN_4:
     case ID_LOAD_SKIN_5:
     case ID_LOAD_SKIN_6: {
-      if (!ui_open_file(this, "", "*.tga", &path)) return;
+      if (!ui_open_file(this, "", PICTURE_FILE_PATTERN, &path)) return;
       int modelSlot = id == ID_LOAD_MAIN_SKIN ? 0 : id == ID_LOAD_SKIN_2 ? 1 : id - ID_LOAD_SKIN_3 + 2;
       // An unreadable picture is reported by the TGA reader itself.
       load_texture(modelView, path, skin_texture_slot(modelSlot));
@@ -165,7 +165,7 @@ void MainWindow::menuCommand(int id) {
     }
     case ID_LOAD_BACKGROUND:
     case ID_LOAD_WATER: {
-      if (!ui_open_file(this, "", "*.tga", &path)) return;
+      if (!ui_open_file(this, "", PICTURE_FILE_PATTERN, &path)) return;
       bool background = id == ID_LOAD_BACKGROUND;
       if (!load_texture(modelView, path, background ? 3 : 4)) {
         ui_message_box(this, "Error loading texture.", "Orvane", ICON_ERROR);
@@ -224,10 +224,10 @@ void MainWindow::menuCommand(int id) {
 }
 
 void MainWindow::dropFile(const std::string& path, int modifiers) {
-  if (has_extension(path, ".mdx")) {
+  if (has_extension(path, ".mdx") || has_extension(path, ".md2")) {
     // As "Load Model..." or, with Ctrl held, "Merge Model...".
     open_model(this, path, (modifiers & MOD_CTRL) != 0);
-  } else if (has_extension(path, ".tga")) {
+  } else if (has_extension(path, ".tga") || has_extension(path, ".pcx")) {
     load_texture(modelView, path, skin_texture_slot(0));
     selectRenderMode(RENDER_TEXTURED);
     modelView->redraw();

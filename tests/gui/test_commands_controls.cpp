@@ -239,7 +239,7 @@ private slots:
     ui.cancelFile();
     QTest::keyClick(w->modelView->native(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(ui.files.size(), size_t(1));
-    QCOMPARE(ui.files[0].pattern, std::string("*.mdx"));
+    QCOMPARE(ui.files[0].pattern, std::string("*.mdx *.md2"));
   }
 };
 

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "commands_support.h"
+#include "fixtures/pcx_writer.h"
+#include "model/md2.h"
 #include "platform/dialogs.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/system.h"
@@ -56,7 +58,7 @@ private slots:
 
     ui.answerFile(model_file("new.mdx", 3));
     choose(w, ID_LOAD_MODEL);
-    QCOMPARE(ui.files.back().pattern, std::string("*.mdx"));
+    QCOMPARE(ui.files.back().pattern, std::string("*.mdx *.md2"));
     QCOMPARE(ui.files.back().folder, std::string());
     QVERIFY(!ui.files.back().save);
     QCOMPARE(modelCount, 1);
@@ -200,7 +202,7 @@ private slots:
       w->selectRenderMode(RENDER_FLAT);
       ui.answerFile(picture_file("skin.tga"));
       choose(w, id);
-      QCOMPARE(ui.files.back().pattern, std::string("*.tga"));
+      QCOMPARE(ui.files.back().pattern, std::string("*.tga *.pcx"));
       QVERIFY2(w->modelView->textures[slot - 1] != 0, qPrintable(QString::number(id)));
       QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
       QCOMPARE(w->renderModeChoice->selectedIndex(), 3);
@@ -478,6 +480,44 @@ private slots:
     QCOMPARE(ui.boxes.size(), size_t(1));
     QCOMPARE(ui.boxes[0].text, "Error reading model: " + dir() + "/broken.mdx");
     QVERIFY(ui.files.empty());
+  }
+
+  // Quake II models and skins open like Kingpin's, by menu and by drop.
+  void md2ModelsAndPcxSkinsOpen() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    mdx_model_t* source = mdx_read_model(model_file("src.mdx", 2).c_str());
+    QVERIFY(source);
+    const std::string md2 = dir() + "/thug.md2";
+    QCOMPARE(md2_write_model(md2.c_str(), source), 1);
+    mdx_free_model(source);
+
+    ui.answerFile(md2);
+    choose(w, ID_LOAD_MODEL);
+    QCOMPARE(ui.files.back().pattern, std::string("*.mdx *.md2"));
+    QVERIFY(w->modelView->model(0));
+    QCOMPARE(w->modelView->model(0)->header.num_frames, 40);
+    QCOMPARE(w->animationChoice->count(), 3);  // <All Animations>, stand, run
+    QCOMPARE(recent(0), "[m] " + md2);
+
+    pcx_fixture_t p;
+    p.width = 2, p.height = 2;
+    p.indices = {1, 1, 1, 1};
+    p.palette[3] = 200;
+    const std::string pcx = dir() + "/thug.pcx";
+    test_write_file(pcx, pcx_fixture_bytes(p));
+    ui.answerFile(pcx);
+    choose(w, ID_LOAD_MAIN_SKIN);
+    QCOMPARE(ui.files.back().pattern, std::string("*.tga *.pcx"));
+    QVERIFY(w->modelView->textures[0] != 0);
+
+    Event e;
+    e.type = EV_DROP;
+    e.text = md2;
+    e.modifiers = MOD_CTRL;
+    w->modelView->dispatch(e);
+    QVERIFY(w->modelView->model(1));
+    QVERIFY(ui.boxes.empty());
   }
 };
 
