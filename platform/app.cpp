@@ -41,6 +41,8 @@ int app_run() {
   return rc ? rc : g_status;
 }
 
+void app_shutdown() { g_app.reset(); }
+
 void app_quit(int status) {
   g_status = status;
   QCoreApplication::exit(status);

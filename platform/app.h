@@ -9,6 +9,9 @@ bool app_init(int& argc, char** argv);
 // target gets an idle event. Returns the status given to app_quit.
 int app_run();
 void app_quit(int status = 0);
+// Ends the toolkit made by app_init, while the program's globals still
+// stand; left to the end of the process, its teardown crashes.
+void app_shutdown();
 // The one widget that receives idle events; null for none.
 void app_set_idle_target(Widget* target);
 Widget* app_idle_target();

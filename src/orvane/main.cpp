@@ -20,5 +20,7 @@ int main(int argc, char** argv) {
   app_init(argc, argv);
   startupModelPath = startup_model_argument(argc, argv, startedIn);
   mainWindow = new MainWindow();
-  return app_run();
+  const int status = app_run();
+  app_shutdown();
+  return status;
 }

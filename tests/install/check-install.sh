@@ -28,7 +28,8 @@ check() {  # check DESCRIPTION COMMAND...
 
 # A user of the installed program: its own home, nothing from the build.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 if [ $gui -eq 0 ]; then
   share=$prefix/share
@@ -125,6 +126,16 @@ else
     else
       result=nowindow
     fi
+    if [ "$result" = ok ]; then
+      # Quit through the close box: the settings get written, the status is 0.
+      local id
+      id=$(xwininfo -root -tree | awk '/"Orvane 1.1"/ { print $1; exit }')
+      python3 "$src/tests/install/close-window.py" "$id"
+      for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+      wait $pid 2>/dev/null
+      local status=$?
+      [ $status -eq 0 ] || result="quit with status $status"
+    fi
     kill $pid 2>/dev/null; wait $pid 2>/dev/null
     if [ "$result" = "$2" ]; then pass "viewer opened '$1': $result"
     else fail "viewer opened '$1': $result, expected $2"; sed 's/^/  /' "$work/viewer.log"; fi
@@ -144,6 +155,10 @@ else
   # The check must be able to fail: a bad model or skin brings an "ERROR" box.
   open_with "$work/broken.mdx" error
   open_with "$work/broken.tga" error
+  # The settings of a read-only install go to the user's configuration folder.
+  if [ -n "$(find "$XDG_CONFIG_HOME" -name orvane.ini -size 2048c 2>/dev/null)" ]; then
+    pass "settings written under \$XDG_CONFIG_HOME"
+  else fail "no orvane.ini under $XDG_CONFIG_HOME"; fi
   chmod -R u+w "$work/system"
 fi
 
