@@ -74,6 +74,13 @@ if [ $gui -eq 0 ]; then
   # %o a PNG to write, %s the size, the installed bin/ on PATH.
   exec_line=$(sed -n 's/^Exec=//p' "$work/moved/share/thumbnailers/orvane.thumbnailer")
   cp "$demo/demo.mdx" "$work/my model.mdx"
+  # Quake II models get thumbnails too: the demo saved as MD2.
+  check "orvane-tool md2" "$bin/orvane-tool" md2 "$work/my model.mdx" "$work/demo.md2"
+  out="$work/md2 thumb.png"
+  check "thumbnail of an MD2 model" env -u DISPLAY -u WAYLAND_DISPLAY PATH="$bin:/usr/bin:/bin" \
+    orvane-tool render "$work/demo.md2" "$out" --size 96 --thumbnail
+  got=$(identify -format '%m %wx%h' "$out" 2>/dev/null)
+  [ "$got" = "PNG 96x96" ] || fail "MD2 thumbnail: '$got'"
   for size in 128 256; do
     out="$work/thumb $size.png"
     args=()
@@ -150,6 +157,8 @@ else
   bin=$work/system/bin
   open_with "$work/my model.mdx" ok
   open_with "file://$work/my%20model.mdx" ok
+  "$bin/orvane-tool" md2 "$work/my model.mdx" "$work/demo.md2" >/dev/null || fail "orvane-tool md2"
+  open_with "$work/demo.md2" ok
   open_with "$work/demo.tga" ok
   open_with "$work/demo.pak" ok
   # The check must be able to fail: a bad model or skin brings an "ERROR" box.
