@@ -11,16 +11,10 @@ public:
   virtual bool makeCurrent() = 0;
   // Shows the picture draw has just rendered.
   virtual void present() = 0;
-  // Called instead of drawing when there is no context yet (on screen: the
-  // widget draws once it is first shown).
-  virtual void schedule() {}
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
   virtual void resize(int /*width*/, int /*height*/) {}
 
   static GlBackend* createOffscreen(GlWindow* owner, int width, int height);
   static GlBackend* createOnscreen(GlWindow* owner);
-  // The owner's protected parts, for the backends.
-  static void drawOwner(GlWindow* owner);
-  static void contextCreated(GlWindow* owner);
 };

@@ -19,11 +19,7 @@ GlWindow::GlWindow(int width, int height) : Widget(nullptr) {
 GlWindow::~GlWindow() = default;
 
 void GlWindow::redraw() {
-  if (!backend_->hasContext()) {
-    backend_->schedule();
-    return;
-  }
-  if (!backend_->makeCurrent()) return;
+  if (!makeCurrent()) return;
   draw();
   backend_->present();
 }
@@ -47,6 +43,11 @@ void GlWindow::resizeOffscreen(int width, int height) {
 
 bool GlWindow::readPixels(image_t& out) {
   if (!makeCurrent()) return false;
+  if (!isOffscreen()) {
+    // After a swap the back buffer's contents are undefined.
+    draw();
+    glReadBuffer(GL_BACK);
+  }
   const int w = viewWidth(), h = viewHeight();
   if (w <= 0 || h <= 0) return false;
   image_t img;
@@ -83,6 +84,3 @@ bool GlWindow::readPixels(image_t& out) {
   out = std::move(img);
   return true;
 }
-
-void GlBackend::drawOwner(GlWindow* owner) { owner->draw(); }
-void GlBackend::contextCreated(GlWindow* owner) { owner->initializeContext(); }

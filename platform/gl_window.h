@@ -4,9 +4,10 @@
 // Two backends: a child widget on screen (Qt), or an offscreen framebuffer on
 // Mesa's EGL surfaceless platform, which needs no display server at all.
 //
-// The context is not guaranteed to stay current between draws (on screen Qt
-// makes its own contexts current to compose the window): call makeCurrent
-// before any OpenGL call made outside draw.
+// The context is made at construction and shares nothing, so the fixed
+// texture names 1..8 are the window's own. It is not guaranteed to stay
+// current between draws (several windows, or Qt's own drawing, may make
+// theirs current): call makeCurrent before any OpenGL call made outside draw.
 #include <memory>
 
 #include "platform/widget.h"
@@ -16,9 +17,7 @@ class GlBackend;
 
 class GlWindow : public Widget {
 public:
-  // On-screen child window of parent. Its context comes into being when the
-  // widget is first shown; until then hasContext is false and redraw only
-  // asks for a paint.
+  // On-screen child window of parent.
   explicit GlWindow(Widget* parent);
   // Offscreen window of the given size, for the command-line tool and tests.
   GlWindow(int width, int height);
@@ -39,13 +38,10 @@ public:
   int viewHeight() const;
   // Offscreen: changes the framebuffer size.
   void resizeOffscreen(int width, int height);
-  // The picture last drawn, 24-bit RGB, row 0 the top row.
+  // The picture last drawn, 24-bit RGB, row 0 the top row. On screen the
+  // picture is drawn again into the back buffer and read from there, since
+  // the shown buffer may be covered or off screen.
   bool readPixels(image_t& out);
-
-protected:
-  // Called with the context current when an on-screen context has just been
-  // created (after construction). Offscreen contexts exist from the start.
-  virtual void initializeContext() {}
 
 private:
   std::unique_ptr<GlBackend> backend_;

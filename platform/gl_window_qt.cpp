@@ -1,15 +1,24 @@
-// On-screen backend: a QOpenGLWidget with a compatibility-profile context.
-// Qt renders it into a framebuffer object and composes that into the window.
+// On-screen backend: a native child window (a QWindow in a widget container)
+// with its own double-buffered compatibility-profile context.
+//
+// Not a QOpenGLWidget: its context must share with the context Qt composes
+// the window with, and in a shared context the fixed texture names 1..8 of
+// the texture slots would overwrite Qt's own textures. Our context shares
+// nothing, and is made at construction, so textures can be loaded before the
+// window is first shown.
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QSurfaceFormat>
 #include <QUrl>
+#include <QWidget>
+#include <QWindow>
+#include <memory>
 
 #include "platform/event.h"
 #include "platform/gl_backend.h"
@@ -45,43 +54,31 @@ int modifiers_of(Qt::KeyboardModifiers m) {
   return out;
 }
 
-class GlCanvas : public QOpenGLWidget {
+class GlSurface : public QWindow {
 public:
-  explicit GlCanvas(GlWindow* owner) : owner_(owner) {
+  explicit GlSurface(GlWindow* owner) : owner_(owner) {
+    setSurfaceType(QSurface::OpenGLSurface);
     setFormat(compatibility_format());
-    // Keep the framebuffer between paints: redraw renders outside paintGL and
-    // only asks Qt to compose the result.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
-    setAcceptDrops(true);
+    // The native window exists from the start so the context can be made
+    // current on it before the first show.
+    create();
   }
 
   void detach() { owner_ = nullptr; }
-  // The picture in the framebuffer is current; the next paint needs no draw.
-  void markDrawn() { drawn_ = true; }
 
 protected:
-  void initializeGL() override {
-    if (owner_) GlBackend::contextCreated(owner_);
+  void exposeEvent(QExposeEvent*) override {
+    if (isExposed() && owner_) owner_->redraw();
   }
 
-  void resizeGL(int, int) override {
-    drawn_ = false;
+  void resizeEvent(QResizeEvent*) override {
     if (!owner_) return;
     Event e;
     e.type = EV_SIZE;
     e.width = width();
     e.height = height();
     owner_->dispatch(e);
-  }
-
-  void paintGL() override {
-    if (drawn_) {
-      drawn_ = false;
-      return;
-    }
-    if (owner_) GlBackend::drawOwner(owner_);
+    if (isExposed() && owner_) owner_->redraw();
   }
 
   void mousePressEvent(QMouseEvent* ev) override {
@@ -103,21 +100,32 @@ protected:
   void keyPressEvent(QKeyEvent* ev) override { sendKey(EV_KEY_DOWN, ev); }
   void keyReleaseEvent(QKeyEvent* ev) override { sendKey(EV_KEY_UP, ev); }
 
-  void dragEnterEvent(QDragEnterEvent* ev) override {
-    if (ev->mimeData()->hasUrls()) ev->acceptProposedAction();
-  }
-
-  void dropEvent(QDropEvent* ev) override {
-    if (!owner_) return;
-    for (const QUrl& url : ev->mimeData()->urls()) {
-      if (!url.isLocalFile()) continue;
-      Event e;
-      e.type = EV_DROP;
-      e.text = url.toLocalFile().toStdString();
-      e.modifiers = modifiers_of(ev->modifiers());
-      owner_->dispatch(e);
+  bool event(QEvent* ev) override {
+    switch (ev->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* d = static_cast<QDropEvent*>(ev);
+        if (d->mimeData() && d->mimeData()->hasUrls()) d->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* d = static_cast<QDropEvent*>(ev);
+        if (owner_ && d->mimeData()) {
+          for (const QUrl& url : d->mimeData()->urls()) {
+            if (!url.isLocalFile()) continue;
+            Event e;
+            e.type = EV_DROP;
+            e.text = url.toLocalFile().toStdString();
+            e.modifiers = modifiers_of(d->modifiers());
+            owner_->dispatch(e);
+          }
+        }
+        d->acceptProposedAction();
+        return true;
+      }
+      default:
+        return QWindow::event(ev);
     }
-    ev->acceptProposedAction();
   }
 
 private:
@@ -145,55 +153,56 @@ private:
 
   GlWindow* owner_;
   int pressed_ = 0;
-  bool drawn_ = false;
 };
 
 class QtBackend : public GlBackend {
 public:
-  explicit QtBackend(GlCanvas* canvas) : canvas_(canvas) {}
+  QtBackend(GlSurface* surface, QWidget* container) : surface_(surface), container_(container) {
+    context_ = std::make_unique<QOpenGLContext>();
+    context_->setFormat(compatibility_format());
+    if (!context_->create()) context_.reset();
+  }
+
   ~QtBackend() override {
-    if (canvas_) canvas_->detach();
+    if (surface_) surface_->detach();
+    if (context_ && QOpenGLContext::currentContext() == context_.get()) context_->doneCurrent();
   }
 
   bool isOffscreen() const override { return false; }
-  bool hasContext() const override { return canvas_ && canvas_->isValid(); }
+  bool hasContext() const override { return context_ && context_->isValid() && surface_; }
 
-  bool makeCurrent() override {
-    if (!hasContext()) return false;
-    canvas_->makeCurrent();
-    return QOpenGLContext::currentContext() == canvas_->context();
-  }
+  bool makeCurrent() override { return hasContext() && context_->makeCurrent(surface_); }
 
   void present() override {
-    canvas_->markDrawn();
-    canvas_->update();
-  }
-
-  void schedule() override {
-    if (canvas_) canvas_->update();
+    // Swapping a window that is not on screen is undefined; it draws again
+    // when it is exposed.
+    if (surface_->isExposed()) context_->swapBuffers(surface_);
   }
 
   int pixelWidth() const override {
-    return canvas_ ? static_cast<int>(canvas_->width() * canvas_->devicePixelRatioF() + 0.5) : 0;
+    return surface_ ? static_cast<int>(surface_->width() * surface_->devicePixelRatio() + 0.5) : 0;
   }
   int pixelHeight() const override {
-    return canvas_ ? static_cast<int>(canvas_->height() * canvas_->devicePixelRatioF() + 0.5) : 0;
+    return surface_ ? static_cast<int>(surface_->height() * surface_->devicePixelRatio() + 0.5) : 0;
   }
 
 private:
-  // Qt may delete the widget with its parent before the window goes.
-  QPointer<GlCanvas> canvas_;
+  // Qt may delete these with their parent before the window goes.
+  QPointer<GlSurface> surface_;
+  QPointer<QWidget> container_;
+  std::unique_ptr<QOpenGLContext> context_;
 };
 
 }  // namespace
 
-// Made on the heap and owned by the Widget (as its native widget) so that it
-// goes with the rest of the Qt tree.
+// The container is the window's Qt widget and owns the surface; the toolkit
+// deletes it with the window.
 GlBackend* GlBackend::createOnscreen(GlWindow* owner) {
-  auto* canvas = new GlCanvas(owner);
-  canvas->setGeometry(0, 0, 0, 0);
-  owner->setNative(canvas);
-  return new QtBackend(canvas);
+  auto* surface = new GlSurface(owner);
+  QWidget* container = QWidget::createWindowContainer(surface);
+  container->setGeometry(0, 0, 0, 0);
+  owner->setNative(container);
+  return new QtBackend(surface, container);
 }
 
 void gl_set_default_surface_format() { QSurfaceFormat::setDefaultFormat(compatibility_format()); }

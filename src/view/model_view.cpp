@@ -42,15 +42,10 @@ void ModelView::init() {
   setLightColor(1, 1, 1);
   setBrightness(5);
   setTextureSizeLimit(512);
-  // An offscreen context exists already; an on-screen one arrives with the
-  // first show and gets the same set-up from initializeContext.
-  if (makeCurrent()) initializeContext();
-}
-
-void ModelView::initializeContext() {
-  // The models' winding makes their outside faces the front faces as OpenGL
-  // sees them, so the back of the model is what culling removes.
-  glCullFace(GL_FRONT);
+  // Set once for the view's life; each draw decides whether culling is on.
+  // The models wind their triangles so that OpenGL takes the outside faces
+  // for back faces: culling the front keeps the outside.
+  if (makeCurrent()) glCullFace(GL_FRONT);
 }
 
 ModelView::~ModelView() {

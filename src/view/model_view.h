@@ -90,9 +90,6 @@ public:
   float brightness = 0.05f;
   int flags = VIEW_INTERPOLATE;
 
-protected:
-  void initializeContext() override;
-
 private:
   void init();
   // Mouse state at the last mouse-down.

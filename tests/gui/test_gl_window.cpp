@@ -18,10 +18,19 @@ public:
   Host() : Widget(nullptr) { setNative(new QWidget); }
 };
 
-void send_mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+// The native window the (only) view draws into and gets its mouse events from;
+// the widgets' own windows are QWidgetWindows.
+QWindow* gl_surface() {
+  for (QWindow* w : QGuiApplication::allWindows())
+    if (w->surfaceType() == QSurface::OpenGLSurface && qstrcmp(w->metaObject()->className(), "QWindow") == 0)
+      return w;
+  return nullptr;
+}
+
+void send_mouse(QWindow* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
                 Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QMouseEvent ev(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, mods);
-  QApplication::sendEvent(w, &ev);
+  QGuiApplication::sendEvent(w, &ev);
 }
 
 // Records the events the view hands to handleEvent.
@@ -42,13 +51,12 @@ class TestGlWindow : public QObject {
 
 private slots:
   void initTestCase() {
-    // The view's context is a compatibility profile even when the program's
-    // own start-up did not set the default format.
     host_ = new Host;
     host_->move(20, 20, 200, 150);
     view_ = new RecordingView(host_);
     view_->move(10, 10, 64, 48);
-    QVERIFY(!view_->hasContext());  // comes with the first show
+    // The context is there before the first show, for textures loaded early.
+    QVERIFY(view_->hasContext());
     view_->setBackgroundColor(0.2f, 0.4f, 0.6f);
     host_->show();
     QVERIFY(QTest::qWaitForWindowExposed(host_->native()));
@@ -68,6 +76,9 @@ private slots:
     GLint cull = 0;
     glGetIntegerv(GL_CULL_FACE_MODE, &cull);
     QCOMPARE(cull, GLint(GL_FRONT));
+    // Texture slot n uses the fixed name n: none may belong to anyone else
+    // (a context shared with Qt's compositor has its textures at 1 and 2).
+    for (GLuint n = 1; n <= 8; ++n) QVERIFY2(!glIsTexture(n), qPrintable(QString::number(n)));
     glBegin(GL_TRIANGLES);
     glEnd();
     QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
@@ -82,9 +93,6 @@ private slots:
     QVERIFY(img.width >= 64);
     const uint8_t* p = img.pixels.data();
     QVERIFY(qAbs(p[0] - 51) <= 1 && qAbs(p[1] - 102) <= 1 && qAbs(p[2] - 153) <= 1);
-    // A paint request after a redraw keeps the picture.
-    view_->native()->repaint();
-    QVERIFY(view_->readPixels(img));
     p = img.pixels.data() + img.pixels.size() - 3;
     QVERIFY(qAbs(p[0] - 51) <= 1 && qAbs(p[1] - 102) <= 1 && qAbs(p[2] - 153) <= 1);
   }
@@ -101,7 +109,8 @@ private slots:
   }
 
   void mouseBecomesEvents() {
-    QWidget* w = view_->native();
+    QWindow* w = gl_surface();
+    QVERIFY(w);
     view_->events.clear();
     view_->rotationX = view_->rotationY = 0;
     send_mouse(w, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
@@ -129,7 +138,8 @@ private slots:
   }
 
   void buttonsMapToTheToolkitBits() {
-    QWidget* w = view_->native();
+    QWindow* w = gl_surface();
+    QVERIFY(w);
     view_->events.clear();
     send_mouse(w, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
     send_mouse(w, QEvent::MouseButtonPress, {5, 5}, Qt::MiddleButton, Qt::RightButton | Qt::MiddleButton,
