@@ -6,6 +6,7 @@
 // the texture slots would overwrite Qt's own textures. Our context shares
 // nothing, and is made at construction, so textures can be loaded before the
 // window is first shown.
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QExposeEvent>
@@ -65,6 +66,24 @@ public:
   }
 
   void detach() { owner_ = nullptr; }
+
+  // Mouse and key events sent to the container widget (synthetic ones: real
+  // ones reach the native window directly) are handed on to the window.
+  bool eventFilter(QObject* watched, QEvent* ev) override {
+    switch (ev->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        std::unique_ptr<QEvent> copy(ev->clone());
+        QCoreApplication::sendEvent(this, copy.get());
+        return true;
+      }
+      default:
+        return QWindow::eventFilter(watched, ev);
+    }
+  }
 
 protected:
   void exposeEvent(QExposeEvent*) override {
@@ -201,6 +220,7 @@ GlBackend* GlBackend::createOnscreen(GlWindow* owner) {
   auto* surface = new GlSurface(owner);
   QWidget* container = QWidget::createWindowContainer(surface);
   container->setGeometry(0, 0, 0, 0);
+  container->installEventFilter(surface);
   owner->setNative(container);
   return new QtBackend(surface, container);
 }

@@ -137,6 +137,23 @@ private slots:
     QCOMPARE(view_->rotationX, 5.0f);
   }
 
+  void mouseSentToTheWidgetReachesTheView() {
+    QWidget* w = view_->native();
+    view_->events.clear();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(7, 8), w->mapToGlobal(QPointF(7, 8)), Qt::RightButton,
+                      Qt::RightButton, Qt::ShiftModifier);
+    QApplication::sendEvent(w, &press);
+    QCOMPARE(int(view_->events.size()), 1);
+    QCOMPARE(int(view_->events[0].type), int(EV_MOUSE_DOWN));
+    QCOMPARE(view_->events[0].x, 7);
+    QCOMPARE(view_->events[0].y, 8);
+    QCOMPARE(view_->events[0].buttons, int(MOUSE_RIGHT));
+    QCOMPARE(view_->events[0].modifiers, int(MOD_SHIFT));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(7, 8), w->mapToGlobal(QPointF(7, 8)),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+  }
+
   void buttonsMapToTheToolkitBits() {
     QWindow* w = gl_surface();
     QVERIFY(w);
