@@ -140,6 +140,26 @@ const avi_compressor_t* avi_find_compressor(const std::string& id) {
   return nullptr;
 }
 
+bool avi_library_check(std::string* error) {
+  struct library {
+    const char* name;
+    unsigned built, running;
+  };
+  const library libraries[] = {
+      {"libavcodec", LIBAVCODEC_VERSION_MAJOR, avcodec_version() >> 16},
+      {"libavformat", LIBAVFORMAT_VERSION_MAJOR, avformat_version() >> 16},
+      {"libavutil", LIBAVUTIL_VERSION_MAJOR, avutil_version() >> 16},
+      {"libswscale", LIBSWSCALE_VERSION_MAJOR, swscale_version() >> 16},
+  };
+  for (const auto& l : libraries)
+    if (l.built != l.running) {
+      set_error(error, std::string(l.name) + " " + std::to_string(l.running) + " is loaded, but the program was built for " +
+                           std::to_string(l.built));
+      return false;
+    }
+  return true;
+}
+
 size_t avi_row_size(int width) {
   return width <= 0 ? 0 : (size_t(width) * 3 + 3) / 4 * 4;
 }

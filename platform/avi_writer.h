@@ -44,6 +44,11 @@ std::vector<avi_compressor_t> avi_compressors();
 // The compressor with this id, or null when unknown or not available.
 const avi_compressor_t* avi_find_compressor(const std::string& id);
 
+// False, with a sentence saying which, when an FFmpeg library loaded at run
+// time is not the major version this program was built against (its data
+// layouts would then differ from the headers').
+bool avi_library_check(std::string* error);
+
 // Bytes in one frame row: 3 x width rounded up to a multiple of 4.
 size_t avi_row_size(int width);
 // Bytes in one frame: row size x height.

@@ -2,8 +2,16 @@
 
 #include <QAction>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
 #include <QMenu>
 #include <QMessageBox>
 #include <vector>
@@ -58,6 +66,53 @@ public:
     return chosen ? chosen->property("orvane_id").toInt() : 0;
   }
 
+  bool chooseCompressor(Widget* owner, const std::vector<avi_compressor_t>& compressors,
+                        compressor_choice_t* choice) override {
+    QDialog dialog(owner_widget(owner));
+    dialog.setWindowTitle("Video Compression");
+    auto* form = new QFormLayout(&dialog);
+    auto* list = new QComboBox(&dialog);
+    int start = 0;
+    for (size_t i = 0; i < compressors.size(); ++i) {
+      list->addItem(QString::fromUtf8(compressors[i].name.c_str()));
+      if (compressors[i].id == choice->id) start = int(i);
+    }
+    form->addRow("Compressor:", list);
+    auto* quality = new QSlider(Qt::Horizontal, &dialog);
+    auto* qualityValue = new QSpinBox(&dialog);
+    auto* row = new QWidget(&dialog);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addWidget(quality);
+    rowLayout->addWidget(qualityValue);
+    form->addRow("Quality:", row);
+    QObject::connect(quality, &QSlider::valueChanged, qualityValue, &QSpinBox::setValue);
+    QObject::connect(qualityValue, &QSpinBox::valueChanged, quality, &QSlider::setValue);
+    // Each compressor shows its own range; the starting one keeps the
+    // quality it was last used with.
+    auto showCompressor = [&](int index, int value) {
+      const avi_compressor_t& c = compressors[size_t(index)];
+      quality->setRange(c.quality_min, c.quality_max);
+      qualityValue->setRange(c.quality_min, c.quality_max);
+      quality->setValue(value >= 0 ? value : c.quality_default);
+      row->setEnabled(c.has_quality);
+    };
+    list->setCurrentIndex(start);
+    showCompressor(start, choice->quality);
+    QObject::connect(list, &QComboBox::currentIndexChanged, &dialog, [&](int index) {
+      if (index >= 0) showCompressor(index, -1);
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted || list->currentIndex() < 0) return false;
+    const avi_compressor_t& c = compressors[size_t(list->currentIndex())];
+    choice->id = c.id;
+    choice->quality = c.has_quality ? quality->value() : -1;
+    return true;
+  }
+
 private:
   static bool result(const QString& chosen, std::string* path) {
     if (chosen.isEmpty()) return false;
@@ -102,4 +157,11 @@ bool ui_choose_color(Widget* owner, int rgb[3]) {
 int ui_popup_menu(Menu& menu, Widget* window, int x, int y) {
   ModalScope modal;
   return g_dialogs->popupMenu(menu, window, x, y);
+}
+
+bool ui_choose_compressor(Widget* owner, const std::vector<avi_compressor_t>& compressors,
+                          compressor_choice_t* choice) {
+  if (compressors.empty()) return false;
+  ModalScope modal;
+  return g_dialogs->chooseCompressor(owner, compressors, choice);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The seam for everything a person answers: message boxes, the open-file and
-// save-file dialogs, the colour dialog and popup menus. The program calls the
+// save-file dialogs, the colour dialog, popup menus and the choice of a video
+// compressor. The program calls the
 // ui_* functions below; they ask the installed Dialogs, which by default shows
 // Qt's dialogs. Tests install a ScriptedDialogs (platform/scripted_dialogs.h)
 // that hands out queued answers and records every request, so every command
@@ -9,11 +10,21 @@
 // While any of these is open the idle target gets no idle events (the
 // animation stands still), as with a modal dialog.
 #include <string>
+#include <vector>
+
+#include "platform/avi_writer.h"
 
 class Menu;
 class Widget;
 
 enum MessageIcon { ICON_ERROR = 0, ICON_INFO = 1 };
+
+// A compressor picked for a recording: an avi_compressor_t id and, where the
+// compressor has one, its quality (otherwise -1).
+struct compressor_choice_t {
+  std::string id;
+  int quality = -1;
+};
 
 class Dialogs {
 public:
@@ -33,6 +44,11 @@ public:
   // Shows menu at client point (x, y) of window; the chosen item's id or 0
   // when dismissed.
   virtual int popupMenu(Menu& menu, Widget* window, int x, int y) = 0;
+  // Lets the user pick one of compressors (never empty) and its quality;
+  // *choice holds the starting selection in and the pick out. False when
+  // cancelled (*choice untouched).
+  virtual bool chooseCompressor(Widget* owner, const std::vector<avi_compressor_t>& compressors,
+                                compressor_choice_t* choice) = 0;
 };
 
 // Installs d (not owned); null brings back the Qt dialogs.
@@ -44,3 +60,5 @@ bool ui_open_file(Widget* owner, const std::string& folder, const std::string& p
 bool ui_save_file(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path);
 bool ui_choose_color(Widget* owner, int rgb[3]);
 int ui_popup_menu(Menu& menu, Widget* window, int x, int y);
+bool ui_choose_compressor(Widget* owner, const std::vector<avi_compressor_t>& compressors,
+                          compressor_choice_t* choice);

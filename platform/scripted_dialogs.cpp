@@ -11,6 +11,7 @@ void ScriptedDialogs::clearRecords() {
   files.clear();
   colors.clear();
   popups.clear();
+  compressors.clear();
   unanswered = 0;
 }
 
@@ -68,4 +69,25 @@ int ScriptedDialogs::popupMenu(Menu& menu, Widget* window, int x, int y) {
   MenuItem item;
   if (!menu.findItem(id, &item) || !item.enabled) return 0;
   return id;
+}
+
+bool ScriptedDialogs::chooseCompressor(Widget* owner, const std::vector<avi_compressor_t>& offered,
+                                       compressor_choice_t* choice) {
+  CompressorRequest request{owner, {}, *choice};
+  for (const auto& c : offered) request.offered.push_back(c.id);
+  compressors.push_back(request);
+  if (compressorAnswers.empty()) {
+    ++unanswered;
+    return false;
+  }
+  std::optional<compressor_choice_t> answer = compressorAnswers.front();
+  compressorAnswers.pop_front();
+  if (!answer) return false;
+  for (const auto& c : offered)
+    if (c.id == answer->id) {
+      *choice = *answer;
+      if (!c.has_quality) choice->quality = -1;
+      return true;
+    }
+  return false;
 }

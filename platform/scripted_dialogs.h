@@ -8,9 +8,11 @@
 //   ui.cancelFile();                      // the one after is cancelled
 //   ui.answerColor(255, 0, 0);            // next colour dialog picks red
 //   ui.answerPopup(3);                    // next popup menu returns item 3
+//   ui.answerCompressor("mjpeg", 80);     // next compressor dialog picks this
 //   ... work the program ...
 //   ui.boxes[0].text, .caption, .icon     // every message box, in order
-//   ui.files[0].pattern, ui.colors[0].rgb, ui.popups[0].items
+//   ui.files[0].pattern, ui.colors[0].rgb, ui.popups[0].items,
+//   ui.compressors[0].offered, ui.compressors[0].start
 //
 // A popup answer naming a greyed or missing item dismisses the menu (0), as a
 // click on a greyed item would. A request finding its queue empty is cancelled (popup: dismissed, 0) and
@@ -46,6 +48,12 @@ public:
     std::vector<MenuItem> items;  // as shown, with their enabled states
   };
 
+  struct CompressorRequest {
+    Widget* owner;
+    std::vector<std::string> offered;  // ids in the order listed
+    compressor_choice_t start;
+  };
+
   ScriptedDialogs();
   ~ScriptedDialogs() override;
 
@@ -54,17 +62,24 @@ public:
   void answerColor(int r, int g, int b) { colorAnswers.push_back(std::array<int, 3>{r, g, b}); }
   void cancelColor() { colorAnswers.push_back(std::nullopt); }
   void answerPopup(int id) { popupAnswers.push_back(id); }
+  // An id that is not offered cancels the dialog.
+  void answerCompressor(const std::string& id, int quality = -1) {
+    compressorAnswers.push_back(compressor_choice_t{id, quality});
+  }
+  void cancelCompressor() { compressorAnswers.push_back(std::nullopt); }
   // Forgets what was recorded (the queues stay).
   void clearRecords();
 
   std::deque<std::optional<std::string>> fileAnswers;
   std::deque<std::optional<std::array<int, 3>>> colorAnswers;
   std::deque<int> popupAnswers;
+  std::deque<std::optional<compressor_choice_t>> compressorAnswers;
 
   std::vector<Box> boxes;
   std::vector<FileRequest> files;
   std::vector<ColorRequest> colors;
   std::vector<PopupRequest> popups;
+  std::vector<CompressorRequest> compressors;
   int unanswered = 0;
 
   void messageBox(Widget* owner, const std::string& text, const std::string& caption, MessageIcon icon) override;
@@ -72,6 +87,8 @@ public:
   bool saveFile(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path) override;
   bool chooseColor(Widget* owner, int rgb[3]) override;
   int popupMenu(Menu& menu, Widget* window, int x, int y) override;
+  bool chooseCompressor(Widget* owner, const std::vector<avi_compressor_t>& offered,
+                        compressor_choice_t* choice) override;
 
 private:
   bool file(Widget* owner, bool save, const std::string& folder, const std::string& pattern, std::string* path);

@@ -1,4 +1,89 @@
 // "Make Screenshot..." and "Make AVI File...".
-#include "orvane/main_window.h"
+#include <string>
 
-void MainWindow::captureCommand(int) {}
+#include "orvane/main_window.h"
+#include "platform/avi_writer.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "view/model_view.h"
+#include "view/recording.h"
+
+// recent_files.cpp
+[[noreturn]] void fatalError(const char* file, int line, const char* message);
+
+namespace {
+
+// The compressor picked last, offered first next time during this run.
+compressor_choice_t lastCompressor{"uncompressed", -1};
+
+// The recording's progress in the progress bar and the frame box.
+class WindowMonitor : public RecordingMonitor {
+public:
+  explicit WindowMonitor(MainWindow& w) : w_(w) {}
+  void started(int frameCount) override { w_.progressBar->setRange(0, frameCount - 1); }
+  void frameShown(int index, int frame) override {
+    w_.progressBar->setPosition(index);
+    w_.frameEdit->setText(std::to_string(frame));
+  }
+  void finished(int frame) override {
+    w_.frameEdit->setText(std::to_string(frame));
+    w_.progressBar->setPosition(0);
+  }
+
+private:
+  MainWindow& w_;
+};
+
+}  // namespace
+
+void MainWindow::captureCommand(int id) {
+  if (id == ID_SCREENSHOT) {
+    std::string path;
+    if (!ui_save_file(this, "", "*.tga", &path)) return;
+    saveScreenshot(capture_with_extension(path, ".tga").c_str());
+  } else if (id == ID_MAKE_AVI) {
+    const int index = animationChoice->selectedIndex();
+    if (index < 0) return;
+    mdx_model_t* model = modelView->model(0);
+    bool recorded = false;
+    if (model) {
+      // "<All Animations>" records every frame. A one-frame animation at
+      // frame 0 also has the range (0, 0) and records just that frame.
+      int first = 0, last = static_cast<int>(model->frames.size()) - 1;
+      if (index > 0) animationRange(model, index - 1, &first, &last);
+      recorded = recordAvi(first, last);
+    }
+    if (!recorded) ui_message_box(this, "Error creating AVI File.", "Orvane", ICON_ERROR);
+    modelView->redraw();
+  }
+}
+
+void MainWindow::saveScreenshot(const char* path) {
+  if (view_save_screenshot(*modelView, path) == SHOT_WRITE_FAILED)
+    ui_message_box(this, "Error writing screenshot.", "Orvane", ICON_ERROR);
+}
+
+bool MainWindow::recordAvi(int first, int last) {
+  if (!modelView->model(0)) return false;
+  std::string path;
+  if (!ui_save_file(this, "", "*.avi", &path)) return false;
+  // A model without frames gives no range to record.
+  if (last < first) return false;
+
+  std::string error;
+  if (!avi_library_check(&error)) fatalError("src/orvane", __LINE__, error.c_str());
+  compressor_choice_t choice = lastCompressor;
+  if (!ui_choose_compressor(this, avi_compressors(), &choice)) return false;
+  lastCompressor = choice;
+
+  recording_t recording;
+  recording.path = capture_with_extension(path, ".avi");
+  recording.first = first;
+  recording.last = last;
+  recording.compressor = choice.id;
+  recording.quality = choice.quality;
+  recording.shotFolder = sys_private_temp_folder();
+  WindowMonitor monitor(*this);
+  return view_record_avi(*modelView, recording, &monitor, &error);
+}

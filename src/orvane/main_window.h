@@ -117,6 +117,13 @@ public:
   void archiveCommand(int id);                // archive_commands.cpp: 1005, 1007, 1012..1015
   void captureCommand(int id);                // capture_commands.cpp: 1025, 1030
   void controlEvent(int id, Widget* sender);  // page_controls.cpp: 2001..2007, 3001..3008
+  // capture_commands.cpp: writes the view's picture as a TGA file and shows
+  // "Error writing screenshot." when it cannot.
+  void saveScreenshot(const char* path);
+  // Asks for the AVI file and the compressor, then records frames first..last
+  // of the main model; false when nothing was recorded (no main model, a
+  // dialog cancelled, or a failure).
+  bool recordAvi(int first, int last);
   // recent_files.cpp: the settings file and the recent-file submenus.
   void readSettings();
   void writeSettings();

@@ -1,10 +1,11 @@
-// orvane-tool render: one picture of a model, drawn offscreen (EGL, no display
-// server) through the same ModelView and draw as the window's view.
+// orvane-tool render: one picture of a model, or a numbered sequence of its
+// frames, drawn offscreen (EGL, no display server) through the same ModelView
+// and draw as the window's view.
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,92 +14,55 @@
 #include "image/tga.h"
 #include "platform/png_image.h"
 #include "tool/tool.h"
+#include "tool/tool_view.h"
 #include "view/model_view.h"
 
 int tool_render(int argc, char** argv);
 
 namespace {
 
-// The view's size in the main window at its first shown layout: the 690 x 550
-// outer window less a 8-pixel frame at the sides and bottom, a 31-pixel title
-// bar and a 20-pixel menu bar gives a 674 x 491 client area; the PAK panel
-// takes 170 of the width and the progress bar and pages 120 of the height.
-constexpr int DEFAULT_WIDTH = 674 - 170;
-constexpr int DEFAULT_HEIGHT = 491 - 120;
-
-struct merge_t {
-  std::string model, skin;
-};
+const char* const COMMAND = "render";
 
 struct render_options_t {
-  std::string model, out, skin, background, water;
-  std::vector<merge_t> merges;
-  int width = DEFAULT_WIDTH, height = DEFAULT_HEIGHT;
+  tool_view_options_t view;
+  std::string out;
   int frame = 0, next = -1;
   float fraction = 0;
-  int mode = -1;
-  bool light = true, shininess = false;
+  bool haveFraction = false;
   bool thumbnail = false;
-  float rotateX = 0, rotateY = 0;
-  bool haveBackgroundColor = false, haveShadeColor = false, haveWireframeColor = false, haveLightColor = false;
-  float backgroundColor[3] = {}, shadeColor[3] = {}, wireframeColor[3] = {}, lightColor[3] = {};
+  int first = -1, last = -1;  // a sequence when both are set
 };
 
-bool parse_int(const char* text, int& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (errno || end == text || *end || v < -2147483647L || v > 2147483647L) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
-bool parse_float(const char* text, float& out) {
-  char* end = nullptr;
-  errno = 0;
-  const float v = std::strtof(text, &end);
-  if (errno || end == text || *end || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
-
-// "A,B" or "A,B,C" as floats.
-bool parse_floats(const char* text, float* out, int count) {
-  std::string s(text);
-  size_t start = 0;
-  for (int i = 0; i < count; ++i) {
-    const size_t comma = s.find(',', start);
-    const bool last = i == count - 1;
-    if (last != (comma == std::string::npos)) return false;
-    if (!parse_float(s.substr(start, last ? std::string::npos : comma - start).c_str(), out[i])) return false;
-    start = comma + 1;
-  }
-  return true;
-}
-
-bool parse_color(const char* text, float out[3]) {
-  if (!parse_floats(text, out, 3)) return false;
-  for (int i = 0; i < 3; ++i)
-    if (out[i] < 0 || out[i] > 1) return false;
-  return true;
-}
-
-// "WxH", or "N" for a square (the size a thumbnailer asks for).
-bool parse_size(const char* text, int& w, int& h) {
-  const char* x = std::strchr(text, 'x');
-  if (!x) return parse_int(text, w) && w > 0 && w <= 8192 && (h = w, true);
-  const std::string ws(text, x);
-  return parse_int(ws.c_str(), w) && parse_int(x + 1, h) && w > 0 && h > 0 && w <= 8192 && h <= 8192;
-}
-
-bool parse_mode(const char* text, int& mode) {
-  static const char* names[] = {"wireframe", "flat", "smooth", "textured"};
-  for (int i = 0; i < 4; ++i)
-    if (!std::strcmp(text, names[i])) {
-      mode = i;  // the RENDER_ values follow this order
-      return true;
+// A sequence's file name pattern holds one frame number: "%d" or "%0Nd" with
+// N from 1 to 9; "%%" stands for "%". The number is formatted here rather
+// than by printf, so no pattern can reach past its arguments.
+bool sequence_name(const std::string& pattern, int frame, std::string* out) {
+  std::string name;
+  int numbers = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      name += pattern[i];
+      continue;
     }
-  return false;
+    if (++i >= pattern.size()) return false;
+    if (pattern[i] == '%') {
+      name += '%';
+      continue;
+    }
+    int width = 0;
+    if (pattern[i] == '0' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+      width = pattern[i + 1] - '0';
+      i += 2;
+    }
+    if (i >= pattern.size() || pattern[i] != 'd') return false;
+    std::string digits = std::to_string(frame);
+    if (digits.size() < size_t(width)) digits.insert(0, size_t(width) - digits.size(), '0');
+    name += digits;
+    ++numbers;
+  }
+  if (numbers != 1) return false;
+  if (out) *out = name;
+  return true;
 }
 
 bool ends_with_png(const std::string& path) {
@@ -106,94 +70,6 @@ bool ends_with_png(const std::string& path) {
   std::string tail = path.substr(path.size() - 4);
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return tail == ".png";
-}
-
-int usage_error(const char* what, const char* arg) {
-  std::fprintf(stderr, "orvane-tool render: %s%s%s%s\n", what, arg ? " '" : "", arg ? arg : "", arg ? "'" : "");
-  std::fprintf(stderr, "usage: orvane-tool render MODEL.mdx OUT.tga [options]; see orvane-tool --help\n");
-  return TOOL_USAGE;
-}
-
-int parse(int argc, char** argv, render_options_t& o) {
-  std::vector<const char*> positional;
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    auto value = [&](const char*& v) {
-      if (i + 1 >= argc) return false;
-      v = argv[++i];
-      return true;
-    };
-    const char* v = nullptr;
-    if (!std::strcmp(a, "--light")) {
-      o.light = true;
-    } else if (!std::strcmp(a, "--no-light")) {
-      o.light = false;
-    } else if (!std::strcmp(a, "--shininess")) {
-      o.shininess = true;
-    } else if (!std::strcmp(a, "--thumbnail")) {
-      o.thumbnail = true;
-    } else if (a[0] == '-' && a[1] == '-') {
-      static const char* const with_value[] = {
-          "--size",  "--frame",            "--next",        "--fraction",        "--mode",
-          "--skin",  "--background",       "--water",       "--merge",           "--background-color",
-          "--shade-color", "--wireframe-color", "--light-color", "--rotate"};
-      bool known = false;
-      for (const char* name : with_value) known |= !std::strcmp(a, name);
-      if (!known) return usage_error("unknown option", a);
-      if (!value(v)) return usage_error("missing value after", a);
-      bool ok = true;
-      if (!std::strcmp(a, "--size"))
-        ok = parse_size(v, o.width, o.height);
-      else if (!std::strcmp(a, "--frame"))
-        ok = parse_int(v, o.frame) && o.frame >= 0;
-      else if (!std::strcmp(a, "--next"))
-        ok = parse_int(v, o.next) && o.next >= 0;
-      else if (!std::strcmp(a, "--fraction"))
-        ok = parse_float(v, o.fraction) && o.fraction >= 0 && o.fraction <= 1;
-      else if (!std::strcmp(a, "--mode"))
-        ok = parse_mode(v, o.mode);
-      else if (!std::strcmp(a, "--skin"))
-        o.skin = v;
-      else if (!std::strcmp(a, "--background"))
-        o.background = v;
-      else if (!std::strcmp(a, "--water"))
-        o.water = v;
-      else if (!std::strcmp(a, "--merge")) {
-        if (o.merges.size() == MODEL_SLOTS - 1) return usage_error("at most five --merge models", nullptr);
-        // MODEL:SKIN, split at the last colon.
-        std::string s(v);
-        const size_t colon = s.rfind(':');
-        merge_t m{s, ""};
-        if (colon != std::string::npos) m = {s.substr(0, colon), s.substr(colon + 1)};
-        ok = !m.model.empty();
-        o.merges.push_back(m);
-      } else if (!std::strcmp(a, "--background-color"))
-        ok = o.haveBackgroundColor = parse_color(v, o.backgroundColor);
-      else if (!std::strcmp(a, "--shade-color"))
-        ok = o.haveShadeColor = parse_color(v, o.shadeColor);
-      else if (!std::strcmp(a, "--wireframe-color"))
-        ok = o.haveWireframeColor = parse_color(v, o.wireframeColor);
-      else if (!std::strcmp(a, "--light-color"))
-        ok = o.haveLightColor = parse_color(v, o.lightColor);
-      else if (!std::strcmp(a, "--rotate")) {
-        float r[2] = {0, 0};
-        ok = parse_floats(v, r, 2);
-        o.rotateX = r[0];
-        o.rotateY = r[1];
-      }
-      if (!ok) return usage_error("bad value for", a);
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (positional.size() != 2) return usage_error("expected MODEL.mdx and OUT.tga", nullptr);
-  o.model = positional[0];
-  o.out = positional[1];
-  if (o.mode < 0) o.mode = o.skin.empty() ? RENDER_SMOOTH : RENDER_TEXTURED;
-  if (o.next < 0) o.next = o.frame;
-  if (o.thumbnail && o.haveBackgroundColor) return usage_error("--thumbnail keeps its own background", nullptr);
-  if (o.thumbnail && !ends_with_png(o.out)) return usage_error("--thumbnail writes PNG only", o.out.c_str());
-  return TOOL_OK;
 }
 
 // Thumbnails are drawn over a key colour that lit grey shading never
@@ -217,12 +93,75 @@ image_t key_out_background(const image_t& picture) {
   return out;
 }
 
-bool load_texture(ModelView& view, const std::string& path, int slot, const char* what) {
-  std::vector<char> buffer(path.begin(), path.end());
-  buffer.push_back('\0');
-  if (view.loadTexture(buffer.data(), slot)) return true;
-  std::fprintf(stderr, "orvane-tool render: cannot load %s '%s' (a 24- or 32-bit TGA file is needed)\n", what, path.c_str());
-  return false;
+int parse(int argc, char** argv, render_options_t& o) {
+  std::vector<const char*> positional;
+  bool haveFirst = false, haveLast = false, haveFrame = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    const int taken = tool_view_option(COMMAND, argc, argv, i, o.view);
+    if (taken == VIEW_OPTION_BAD) return TOOL_USAGE;
+    if (taken == VIEW_OPTION_TAKEN) continue;
+    if (!std::strcmp(a, "--thumbnail")) {
+      o.thumbnail = true;
+      continue;
+    }
+    if (a[0] != '-' || a[1] != '-') {
+      positional.push_back(a);
+      continue;
+    }
+    static const char* const with_value[] = {"--frame", "--next", "--fraction", "--first", "--last"};
+    bool known = false;
+    for (const char* name : with_value) known |= !std::strcmp(a, name);
+    if (!known) return tool_view_usage_error(COMMAND, "unknown option", a);
+    if (i + 1 >= argc) return tool_view_usage_error(COMMAND, "missing value after", a);
+    const char* v = argv[++i];
+    bool ok = true;
+    if (!std::strcmp(a, "--frame"))
+      ok = haveFrame = tool_view_parse_int(v, o.frame) && o.frame >= 0;
+    else if (!std::strcmp(a, "--next"))
+      ok = tool_view_parse_int(v, o.next) && o.next >= 0;
+    else if (!std::strcmp(a, "--fraction")) {
+      char* end = nullptr;
+      o.fraction = std::strtof(v, &end);
+      ok = o.haveFraction = end != v && !*end && o.fraction >= 0 && o.fraction <= 1;
+    } else if (!std::strcmp(a, "--first"))
+      ok = haveFirst = tool_view_parse_int(v, o.first) && o.first >= 0;
+    else if (!std::strcmp(a, "--last"))
+      ok = haveLast = tool_view_parse_int(v, o.last) && o.last >= 0;
+    if (!ok) return tool_view_usage_error(COMMAND, "bad value for", a);
+  }
+  if (positional.size() != 2) return tool_view_usage_error(COMMAND, "expected MODEL.mdx and OUT.tga", nullptr);
+  o.view.model = positional[0];
+  o.out = positional[1];
+  if (haveFirst != haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
+  if (haveFirst) {
+    if (haveFrame || o.next >= 0 || o.haveFraction)
+      return tool_view_usage_error(COMMAND, "--first/--last cannot go with --frame, --next or --fraction", nullptr);
+    if (o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
+    if (!sequence_name(o.out, 0, nullptr))
+      return tool_view_usage_error(COMMAND, "OUT needs one frame number such as %04d, not", o.out.c_str());
+  }
+  if (o.next < 0) o.next = o.frame;
+  if (o.thumbnail && o.view.haveBackgroundColor)
+    return tool_view_usage_error(COMMAND, "--thumbnail keeps its own background", nullptr);
+  if (o.thumbnail && !ends_with_png(o.out)) return tool_view_usage_error(COMMAND, "--thumbnail writes PNG only", o.out.c_str());
+  return TOOL_OK;
+}
+
+bool write_picture(ModelView& view, const std::string& path, bool thumbnail) {
+  view.redraw();
+  image_t picture;
+  if (!view.readPixels(picture)) {
+    std::fprintf(stderr, "orvane-tool render: cannot read the picture back\n");
+    return false;
+  }
+  const bool png = ends_with_png(path);
+  if (thumbnail) picture = key_out_background(picture);
+  if (!(png ? png_write_image(path.c_str(), &picture) : tga_write_image(path.c_str(), &picture))) {
+    std::fprintf(stderr, "orvane-tool render: cannot write '%s'\n", path.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -231,66 +170,28 @@ int tool_render(int argc, char** argv) {
   render_options_t o;
   if (int status = parse(argc, argv, o)) return status;
 
-  ModelView view(o.width, o.height);
-  if (!view.hasContext() || !view.makeCurrent()) {
-    std::fprintf(stderr, "orvane-tool render: no OpenGL context could be had (EGL offscreen)\n");
-    return TOOL_FAILED;
-  }
-
-  mdx_model_t* main = view.setModel(0, o.model.c_str());
-  if (!main) {
-    std::fprintf(stderr, "orvane-tool render: cannot read model '%s'\n", o.model.c_str());
-    return TOOL_FAILED;
-  }
-  const int frames = static_cast<int>(main->frames.size());
-  if (o.frame >= frames || o.next >= frames) {
+  std::unique_ptr<ModelView> view = tool_view_open(COMMAND, o.view);
+  if (!view) return TOOL_FAILED;
+  if (o.thumbnail) view->setBackgroundColor(THUMBNAIL_KEY[0], THUMBNAIL_KEY[1], THUMBNAIL_KEY[2]);
+  const int frames = static_cast<int>(view->model(0)->frames.size());
+  const bool sequence = o.first >= 0;
+  const int highest = sequence ? o.last : std::max(o.frame, o.next);
+  if (highest >= frames) {
     std::fprintf(stderr, "orvane-tool render: frame %d is out of range: '%s' has %d frames\n",
-                 o.frame >= frames ? o.frame : o.next, o.model.c_str(), frames);
+                 sequence ? (o.first >= frames ? o.first : o.last) : o.frame >= frames ? o.frame : o.next,
+                 o.view.model.c_str(), frames);
     return TOOL_FAILED;
-  }
-  for (size_t i = 0; i < o.merges.size(); ++i) {
-    const int slot = static_cast<int>(i) + 1;
-    if (!view.setModel(slot, o.merges[i].model.c_str())) {
-      std::fprintf(stderr, "orvane-tool render: cannot read model '%s'\n", o.merges[i].model.c_str());
-      return TOOL_FAILED;
-    }
-    if (!o.merges[i].skin.empty() && !load_texture(view, o.merges[i].skin, skin_texture_slot(slot), "skin"))
-      return TOOL_FAILED;
-  }
-  if (!o.skin.empty() && !load_texture(view, o.skin, skin_texture_slot(0), "skin")) return TOOL_FAILED;
-  if (!o.background.empty()) {
-    if (!load_texture(view, o.background, 3, "background")) return TOOL_FAILED;
-    view.setFlag(VIEW_BACKGROUND, true);
-  }
-  if (!o.water.empty()) {
-    if (!load_texture(view, o.water, 4, "water texture")) return TOOL_FAILED;
-    view.setFlag(VIEW_WATER, true);
   }
 
-  view.setRenderMode(o.mode);
-  view.setFlag(VIEW_LIGHT, o.light);
-  view.setFlag(VIEW_SHININESS, o.shininess);
-  if (o.thumbnail) view.setBackgroundColor(THUMBNAIL_KEY[0], THUMBNAIL_KEY[1], THUMBNAIL_KEY[2]);
-  if (o.haveBackgroundColor) view.setBackgroundColor(o.backgroundColor[0], o.backgroundColor[1], o.backgroundColor[2]);
-  if (o.haveShadeColor) view.setShadeColor(o.shadeColor[0], o.shadeColor[1], o.shadeColor[2]);
-  if (o.haveWireframeColor) view.setWireframeColor(o.wireframeColor[0], o.wireframeColor[1], o.wireframeColor[2]);
-  if (o.haveLightColor) view.setLightColor(o.lightColor[0], o.lightColor[1], o.lightColor[2]);
-  view.centerModel();
-  view.rotationX = o.rotateX;
-  view.rotationY = o.rotateY;
-  view.setFrameState(o.frame, o.frame, o.frame, o.next, o.fraction);
-
-  view.redraw();
-  image_t picture;
-  if (!view.readPixels(picture)) {
-    std::fprintf(stderr, "orvane-tool render: cannot read the picture back\n");
-    return TOOL_FAILED;
+  if (!sequence) {
+    view->setFrameState(o.frame, o.frame, o.frame, o.next, o.fraction);
+    return write_picture(*view, o.out, o.thumbnail) ? TOOL_OK : TOOL_FAILED;
   }
-  const bool png = ends_with_png(o.out);
-  if (o.thumbnail) picture = key_out_background(picture);
-  if (!(png ? png_write_image(o.out.c_str(), &picture) : tga_write_image(o.out.c_str(), &picture))) {
-    std::fprintf(stderr, "orvane-tool render: cannot write '%s'\n", o.out.c_str());
-    return TOOL_FAILED;
+  for (int n = o.first; n <= o.last; ++n) {
+    std::string path;
+    sequence_name(o.out, n, &path);
+    view->setFrameRange(n, n);
+    if (!write_picture(*view, path, o.thumbnail)) return TOOL_FAILED;
   }
   return TOOL_OK;
 }

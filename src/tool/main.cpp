@@ -2,12 +2,14 @@
 #include <cstring>
 
 #include "tool/tool.h"
+#include "tool/tool_view.h"
 
 static void print_usage(FILE* out) {
   std::fprintf(out, "usage: orvane-tool COMMAND [ARGS]\n");
   for (int i = 0; i < tool_command_count; ++i)
     std::fprintf(out, "  orvane-tool %s %s\n", tool_commands[i].name, tool_commands[i].usage);
   std::fprintf(out, "  orvane-tool --help | --version\n");
+  std::fprintf(out, "scene options of render and record:\n  %s\n", TOOL_VIEW_USAGE);
 }
 
 // Number of arguments from argv[1] on that spell the command's name, whose

@@ -8,6 +8,7 @@ int tool_pak_extract(int argc, char** argv);
 int tool_tga_convert(int argc, char** argv);
 int tool_md2(int argc, char** argv);
 int tool_render(int argc, char** argv);
+int tool_record(int argc, char** argv);
 
 const tool_command_t tool_commands[] = {
     {"info", "MODEL.mdx [--json]", tool_info},
@@ -16,10 +17,12 @@ const tool_command_t tool_commands[] = {
     {"tga convert", "IN.tga|IN.pcx OUT.tga", tool_tga_convert},
     {"md2", "IN.mdx OUT.md2 [--stats]", tool_md2},
     {"render",
-     "MODEL.mdx OUT.tga|OUT.png [--size WxH|N] [--thumbnail] [--frame N] [--next N --fraction F] "
-     "[--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE] "
-     "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
-     "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y]",
+     "MODEL.mdx OUT.tga|OUT.png [--thumbnail] [--frame N] [--next N --fraction F] "
+     "[--first N --last M (OUT a pattern such as frame%04d.tga)] [scene options]",
      tool_render},
+    {"record",
+     "MODEL.mdx OUT.avi [--animation NAME | --first N --last M] [--codec uncompressed|mjpeg|ffv1|mpeg4|h264] "
+     "[--quality 0..100] [scene options]",
+     tool_record},
 };
 const int tool_command_count = int(sizeof tool_commands / sizeof tool_commands[0]);

@@ -1,0 +1,139 @@
+// orvane-tool record: an AVI video of a model's frames, drawn offscreen and
+// written by the same recording code as the window's "Make AVI File...".
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/mdx_anim.h"
+#include "platform/avi_writer.h"
+#include "platform/system.h"
+#include "tool/tool.h"
+#include "tool/tool_view.h"
+#include "view/model_view.h"
+#include "view/recording.h"
+
+int tool_record(int argc, char** argv);
+
+namespace {
+
+const char* const COMMAND = "record";
+
+struct record_options_t {
+  tool_view_options_t view;
+  std::string out, animation, codec = "uncompressed";
+  int first = -1, last = -1;
+  int quality = -1;
+  bool haveQuality = false;
+};
+
+int parse(int argc, char** argv, record_options_t& o) {
+  std::vector<const char*> positional;
+  bool haveFirst = false, haveLast = false, haveAnimation = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    const int taken = tool_view_option(COMMAND, argc, argv, i, o.view);
+    if (taken == VIEW_OPTION_BAD) return TOOL_USAGE;
+    if (taken == VIEW_OPTION_TAKEN) continue;
+    if (a[0] != '-' || a[1] != '-') {
+      positional.push_back(a);
+      continue;
+    }
+    static const char* const with_value[] = {"--animation", "--first", "--last", "--codec", "--quality"};
+    bool known = false;
+    for (const char* name : with_value) known |= !std::strcmp(a, name);
+    if (!known) return tool_view_usage_error(COMMAND, "unknown option", a);
+    if (i + 1 >= argc) return tool_view_usage_error(COMMAND, "missing value after", a);
+    const char* v = argv[++i];
+    bool ok = true;
+    if (!std::strcmp(a, "--animation")) {
+      o.animation = v;
+      haveAnimation = true;
+    } else if (!std::strcmp(a, "--first"))
+      ok = haveFirst = tool_view_parse_int(v, o.first) && o.first >= 0;
+    else if (!std::strcmp(a, "--last"))
+      ok = haveLast = tool_view_parse_int(v, o.last) && o.last >= 0;
+    else if (!std::strcmp(a, "--codec")) {
+      static const char* const ids[] = {"uncompressed", "mjpeg", "ffv1", "mpeg4", "h264"};
+      ok = false;
+      for (const char* id : ids) ok |= !std::strcmp(v, id);
+      o.codec = v;
+    } else if (!std::strcmp(a, "--quality"))
+      ok = o.haveQuality = tool_view_parse_int(v, o.quality) && o.quality >= 0 && o.quality <= 100;
+    if (!ok) return tool_view_usage_error(COMMAND, "bad value for", a);
+  }
+  if (positional.size() != 2) return tool_view_usage_error(COMMAND, "expected MODEL.mdx and OUT.avi", nullptr);
+  o.view.model = positional[0];
+  o.out = positional[1];
+  if (haveFirst != haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
+  if (haveFirst && haveAnimation)
+    return tool_view_usage_error(COMMAND, "--animation cannot go with --first and --last", nullptr);
+  if (haveFirst && o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
+  return TOOL_OK;
+}
+
+}  // namespace
+
+int tool_record(int argc, char** argv) {
+  record_options_t o;
+  if (int status = parse(argc, argv, o)) return status;
+
+  std::string error;
+  if (!avi_library_check(&error)) {
+    std::fprintf(stderr, "orvane-tool record: %s\n", error.c_str());
+    return TOOL_FAILED;
+  }
+  const avi_compressor_t* codec = avi_find_compressor(o.codec);
+  if (!codec) {
+    std::fprintf(stderr, "orvane-tool record: the %s compressor is not available in this FFmpeg\n", o.codec.c_str());
+    return TOOL_FAILED;
+  }
+  if (o.haveQuality && !codec->has_quality)
+    return tool_view_usage_error(COMMAND, "--quality does not apply to", o.codec.c_str());
+
+  std::unique_ptr<ModelView> view = tool_view_open(COMMAND, o.view);
+  if (!view) return TOOL_FAILED;
+  const mdx_model_t* model = view->model(0);
+  const int frames = static_cast<int>(model->frames.size());
+  if (frames <= 0) {
+    std::fprintf(stderr, "orvane-tool record: '%s' has no frames to record\n", o.view.model.c_str());
+    return TOOL_FAILED;
+  }
+
+  recording_t recording;
+  recording.path = o.out;
+  recording.compressor = o.codec;
+  recording.quality = o.quality;
+  recording.shotFolder = sys_private_temp_folder();
+  // As "<All Animations>" in the window: every frame.
+  recording.first = 0;
+  recording.last = frames - 1;
+  if (o.first >= 0) {
+    recording.first = o.first;
+    recording.last = o.last;
+  } else if (!o.animation.empty()) {
+    const int count = mdx_anim_count(model);
+    int index = -1;
+    for (int i = 0; i < count && index < 0; ++i)
+      if (const char* name = mdx_anim_name(model, i); name && o.animation == name) index = i;
+    if (index < 0) {
+      std::string names;
+      for (int i = 0; i < count; ++i)
+        if (const char* name = mdx_anim_name(model, i)) names += std::string(names.empty() ? "" : ", ") + name;
+      std::fprintf(stderr, "orvane-tool record: '%s' has no animation '%s' (it has: %s)\n", o.view.model.c_str(),
+                   o.animation.c_str(), names.empty() ? "none" : names.c_str());
+      return TOOL_FAILED;
+    }
+    mdx_anim_range(model, index, &recording.first, &recording.last);
+  }
+
+  // The frame shown before the recording is the one to come back to.
+  view->setFrameRange(recording.first, recording.first);
+  if (!view_record_avi(*view, recording, nullptr, &error)) {
+    if (!error.empty()) std::fprintf(stderr, "orvane-tool record: cannot write '%s': %s\n", o.out.c_str(), error.c_str());
+    else std::fprintf(stderr, "orvane-tool record: cannot write '%s'\n", o.out.c_str());
+    return TOOL_FAILED;
+  }
+  return TOOL_OK;
+}

@@ -1,0 +1,204 @@
+#include "tool/tool_view.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tool/tool.h"
+#include "view/model_view.h"
+
+const char* const TOOL_VIEW_USAGE =
+    "[--size WxH|N] [--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE] "
+    "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
+    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y]";
+
+namespace {
+
+bool parse_float(const char* text, float& out) {
+  char* end = nullptr;
+  errno = 0;
+  const float v = std::strtof(text, &end);
+  if (errno || end == text || *end || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+// "A,B" or "A,B,C" as floats.
+bool parse_floats(const char* text, float* out, int count) {
+  std::string s(text);
+  size_t start = 0;
+  for (int i = 0; i < count; ++i) {
+    const size_t comma = s.find(',', start);
+    const bool last = i == count - 1;
+    if (last != (comma == std::string::npos)) return false;
+    if (!parse_float(s.substr(start, last ? std::string::npos : comma - start).c_str(), out[i])) return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+bool parse_color(const char* text, float out[3]) {
+  if (!parse_floats(text, out, 3)) return false;
+  for (int i = 0; i < 3; ++i)
+    if (out[i] < 0 || out[i] > 1) return false;
+  return true;
+}
+
+bool parse_size(const char* text, int& w, int& h) {
+  const char* x = std::strchr(text, 'x');
+  // "N" alone is a square (the size a thumbnailer asks for).
+  if (!x) return tool_view_parse_int(text, w) && w > 0 && w <= 8192 && (h = w, true);
+  const std::string ws(text, x);
+  return tool_view_parse_int(ws.c_str(), w) && tool_view_parse_int(x + 1, h) && w > 0 && h > 0 && w <= 8192 &&
+         h <= 8192;
+}
+
+bool parse_mode(const char* text, int& mode) {
+  static const char* names[] = {"wireframe", "flat", "smooth", "textured"};
+  for (int i = 0; i < 4; ++i)
+    if (!std::strcmp(text, names[i])) {
+      mode = i;  // the RENDER_ values follow this order
+      return true;
+    }
+  return false;
+}
+
+bool load_texture(const char* command, ModelView& view, const std::string& path, int slot, const char* what) {
+  std::vector<char> buffer(path.begin(), path.end());
+  buffer.push_back('\0');
+  if (view.loadTexture(buffer.data(), slot)) return true;
+  std::fprintf(stderr, "orvane-tool %s: cannot load %s '%s' (a 24- or 32-bit TGA file is needed)\n", command, what,
+               path.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool tool_view_parse_int(const char* text, int& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (errno || end == text || *end || v < -2147483647L || v > 2147483647L) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+int tool_view_usage_error(const char* command, const char* what, const char* arg) {
+  std::fprintf(stderr, "orvane-tool %s: %s%s%s%s\n", command, what, arg ? " '" : "", arg ? arg : "", arg ? "'" : "");
+  std::fprintf(stderr, "usage: orvane-tool %s MODEL.mdx OUT [options]; see orvane-tool --help\n", command);
+  return TOOL_USAGE;
+}
+
+int tool_view_option(const char* command, int argc, char** argv, int& i, tool_view_options_t& o) {
+  const char* a = argv[i];
+  if (!std::strcmp(a, "--light")) {
+    o.light = true;
+    return VIEW_OPTION_TAKEN;
+  }
+  if (!std::strcmp(a, "--no-light")) {
+    o.light = false;
+    return VIEW_OPTION_TAKEN;
+  }
+  if (!std::strcmp(a, "--shininess")) {
+    o.shininess = true;
+    return VIEW_OPTION_TAKEN;
+  }
+  static const char* const with_value[] = {"--size",  "--mode",           "--skin",        "--background",
+                                           "--water", "--merge",          "--background-color",
+                                           "--shade-color", "--wireframe-color", "--light-color", "--rotate"};
+  bool known = false;
+  for (const char* name : with_value) known |= !std::strcmp(a, name);
+  if (!known) return VIEW_OPTION_NONE;
+  if (i + 1 >= argc) {
+    tool_view_usage_error(command, "missing value after", a);
+    return VIEW_OPTION_BAD;
+  }
+  const char* v = argv[++i];
+  bool ok = true;
+  if (!std::strcmp(a, "--size"))
+    ok = parse_size(v, o.width, o.height);
+  else if (!std::strcmp(a, "--mode"))
+    ok = parse_mode(v, o.mode);
+  else if (!std::strcmp(a, "--skin"))
+    o.skin = v;
+  else if (!std::strcmp(a, "--background"))
+    o.background = v;
+  else if (!std::strcmp(a, "--water"))
+    o.water = v;
+  else if (!std::strcmp(a, "--merge")) {
+    if (o.merges.size() == MODEL_SLOTS - 1) {
+      tool_view_usage_error(command, "at most five --merge models", nullptr);
+      return VIEW_OPTION_BAD;
+    }
+    // MODEL:SKIN, split at the last colon.
+    std::string s(v);
+    const size_t colon = s.rfind(':');
+    tool_merge_t m{s, ""};
+    if (colon != std::string::npos) m = {s.substr(0, colon), s.substr(colon + 1)};
+    ok = !m.model.empty();
+    o.merges.push_back(m);
+  } else if (!std::strcmp(a, "--background-color"))
+    ok = o.haveBackgroundColor = parse_color(v, o.backgroundColor);
+  else if (!std::strcmp(a, "--shade-color"))
+    ok = o.haveShadeColor = parse_color(v, o.shadeColor);
+  else if (!std::strcmp(a, "--wireframe-color"))
+    ok = o.haveWireframeColor = parse_color(v, o.wireframeColor);
+  else if (!std::strcmp(a, "--light-color"))
+    ok = o.haveLightColor = parse_color(v, o.lightColor);
+  else if (!std::strcmp(a, "--rotate")) {
+    float r[2] = {0, 0};
+    ok = parse_floats(v, r, 2);
+    o.rotateX = r[0];
+    o.rotateY = r[1];
+  }
+  if (!ok) {
+    tool_view_usage_error(command, "bad value for", a);
+    return VIEW_OPTION_BAD;
+  }
+  return VIEW_OPTION_TAKEN;
+}
+
+std::unique_ptr<ModelView> tool_view_open(const char* command, const tool_view_options_t& o) {
+  auto view = std::make_unique<ModelView>(o.width, o.height);
+  if (!view->hasContext() || !view->makeCurrent()) {
+    std::fprintf(stderr, "orvane-tool %s: no OpenGL context could be had (EGL offscreen)\n", command);
+    return nullptr;
+  }
+  if (!view->setModel(0, o.model.c_str())) {
+    std::fprintf(stderr, "orvane-tool %s: cannot read model '%s'\n", command, o.model.c_str());
+    return nullptr;
+  }
+  for (size_t i = 0; i < o.merges.size(); ++i) {
+    const int slot = static_cast<int>(i) + 1;
+    if (!view->setModel(slot, o.merges[i].model.c_str())) {
+      std::fprintf(stderr, "orvane-tool %s: cannot read model '%s'\n", command, o.merges[i].model.c_str());
+      return nullptr;
+    }
+    if (!o.merges[i].skin.empty() &&
+        !load_texture(command, *view, o.merges[i].skin, skin_texture_slot(slot), "skin"))
+      return nullptr;
+  }
+  if (!o.skin.empty() && !load_texture(command, *view, o.skin, skin_texture_slot(0), "skin")) return nullptr;
+  if (!o.background.empty()) {
+    if (!load_texture(command, *view, o.background, 3, "background")) return nullptr;
+    view->setFlag(VIEW_BACKGROUND, true);
+  }
+  if (!o.water.empty()) {
+    if (!load_texture(command, *view, o.water, 4, "water texture")) return nullptr;
+    view->setFlag(VIEW_WATER, true);
+  }
+
+  view->setRenderMode(o.mode >= 0 ? o.mode : o.skin.empty() ? RENDER_SMOOTH : RENDER_TEXTURED);
+  view->setFlag(VIEW_LIGHT, o.light);
+  view->setFlag(VIEW_SHININESS, o.shininess);
+  if (o.haveBackgroundColor) view->setBackgroundColor(o.backgroundColor[0], o.backgroundColor[1], o.backgroundColor[2]);
+  if (o.haveShadeColor) view->setShadeColor(o.shadeColor[0], o.shadeColor[1], o.shadeColor[2]);
+  if (o.haveWireframeColor) view->setWireframeColor(o.wireframeColor[0], o.wireframeColor[1], o.wireframeColor[2]);
+  if (o.haveLightColor) view->setLightColor(o.lightColor[0], o.lightColor[1], o.lightColor[2]);
+  view->centerModel();
+  view->rotationX = o.rotateX;
+  view->rotationY = o.rotateY;
+  return view;
+}

@@ -1,0 +1,148 @@
+#include "view/recording.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "image/image.h"
+#include "image/tga.h"
+#include "io/report.h"
+#include "platform/avi_writer.h"
+#include "view/model_view.h"
+
+recording_timing_t recording_last_timing;
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double ms_since(clock_type::time_point t) {
+  return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
+}
+
+void set_error(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+// A shot the recording itself wrote: written, then read back, then deleted.
+// Reports the screenshot's own message when it cannot be written; the reader
+// reports its own failures.
+std::unique_ptr<image_t> round_trip_shot(ModelView& view, const std::string& path) {
+  if (view_save_screenshot(view, path.c_str()) == SHOT_WRITE_FAILED)
+    report_message("Error writing screenshot.", "Orvane", REPORT_ERROR);
+  return std::unique_ptr<image_t>(tga_read_image(path.c_str()));
+}
+
+}  // namespace
+
+std::string capture_with_extension(const std::string& path, const char* ext) {
+  return path.find(ext) == std::string::npos ? path + ext : path;
+}
+
+ShotResult view_save_screenshot(ModelView& view, const char* path) {
+  view.redraw();
+  image_t picture;
+  if (!view.readPixels(picture)) return SHOT_NO_PICTURE;
+  return tga_write_image(path, &picture) ? SHOT_OK : SHOT_WRITE_FAILED;
+}
+
+std::string recording_shot_path(const std::string& folder, int frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "shot%04d.tga", frame);
+  return folder + "/" + name;
+}
+
+void recording_frame_from_image(const image_t& picture, std::vector<uint8_t>& frame) {
+  const int w = picture.width, h = picture.height;
+  const size_t row_size = avi_row_size(w);
+  frame.assign(row_size * size_t(h), 0);
+  for (int r = 0; r < h; ++r) {
+    const uint8_t* src = picture.pixels.data() + size_t(h - 1 - r) * size_t(w) * 3;
+    uint8_t* dst = frame.data() + size_t(r) * row_size;
+    for (int x = 0; x < w; ++x, src += 3, dst += 3) {
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+    }
+  }
+}
+
+bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* monitor, std::string* error) {
+  const auto start = clock_type::now();
+  recording_last_timing = {};
+  if (!view.model(0)) {
+    set_error(error, "There is no model to record.");
+    return false;
+  }
+  const int frame_count = static_cast<int>(view.model(0)->frames.size());
+  if (frame_count <= 0) {
+    set_error(error, "The model has no frames to record.");
+    return false;
+  }
+  if (rec.last < rec.first || rec.first < 0) {
+    set_error(error, "The frame range " + std::to_string(rec.first) + " to " + std::to_string(rec.last) +
+                         " is empty.");
+    return false;
+  }
+  if (rec.shotFolder.empty()) {
+    set_error(error, "There is no private temporary folder for the frames.");
+    return false;
+  }
+
+  // The probe only learns the frame size, from the view as it stands.
+  const std::string probe_path = recording_shot_path(rec.shotFolder, rec.first);
+  std::unique_ptr<image_t> probe = round_trip_shot(view, probe_path);
+  if (!probe) {
+    set_error(error, "");
+    return false;
+  }
+  std::remove(probe_path.c_str());
+  const int width = probe->width, height = probe->height;
+  probe.reset();
+
+  AviWriter avi;
+  if (!avi.open(rec.path, width, height, rec.compressor, rec.quality, error)) return false;
+
+  const int saved = view.currentFrame;
+  if (monitor) monitor->started(rec.last - rec.first + 1);
+  std::vector<uint8_t> frame;
+  bool ok = true;
+  double shot_ms = 0;
+  for (int n = rec.first, k = 0; ok && n <= rec.last; ++n, ++k) {
+    view.setFrameRange(n, n);
+    if (monitor) monitor->frameShown(k, view.currentFrame);
+    view.redraw();
+
+    const std::string shot_path = recording_shot_path(rec.shotFolder, n);
+    const auto shot_start = clock_type::now();
+    std::unique_ptr<image_t> shot = round_trip_shot(view, shot_path);
+    shot_ms += ms_since(shot_start);
+    if (!shot) {
+      // The unread shot stays behind for a look at what went wrong.
+      set_error(error, "");
+      ok = false;
+      break;
+    }
+    if (shot->width != width || shot->height != height) {
+      set_error(error, "The view changed its size during the recording.");
+      std::remove(shot_path.c_str());
+      ok = false;
+      break;
+    }
+    recording_frame_from_image(*shot, frame);
+    ok = avi.writeFrame(frame.data(), frame.size(), error);
+    const auto delete_start = clock_type::now();
+    std::remove(shot_path.c_str());
+    shot_ms += ms_since(delete_start);
+    if (n == rec.last) break;  // n + 1 would overflow at INT_MAX
+  }
+  if (ok) ok = avi.finish(error);
+  else avi.abort();
+
+  view.setFrameRange(saved, saved);
+  if (monitor) monitor->finished(view.currentFrame);
+  view.redraw();
+  recording_last_timing = {ms_since(start), shot_ms};
+  return ok;
+}

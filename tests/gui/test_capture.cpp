@@ -1,0 +1,210 @@
+// "Make Screenshot..." and "Make AVI File..." in the main window, answered
+// through the scripted dialogs; the videos are read back with ffprobe.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "fixtures/mdx_writer.h"
+#include "image/tga.h"
+#include "orvane/main_window.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/scripted_dialogs.h"
+#include "testing.h"
+#include "view/model_view.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string g_dir;
+
+// Frames "pose1", "walk1".."walk4", "jump1".."jump7": a 1-frame animation,
+// a 4-frame one and a 7-frame one, 12 frames in all.
+std::string model_file() {
+  const std::string path = g_dir + "/anim.mdx";
+  if (fs::exists(path)) return path;
+  mdx_fixture_t m;
+  std::vector<std::string> names = {"pose1"};
+  for (int i = 1; i <= 4; ++i) names.push_back("walk" + std::to_string(i));
+  for (int i = 1; i <= 7; ++i) names.push_back("jump" + std::to_string(i));
+  for (size_t i = 0; i < names.size(); ++i) {
+    const float x = float(i);
+    m.frames.push_back(
+        mdx_fixture_frame_from_points(names[i], {{x, 0, 0}, {x + 10, 0, 0}, {x, 0, 10}, {x + 10, 0, 10}}));
+  }
+  m.cmds = {{false, {{0, 1, 0}, {0, 0, 2}, {1, 1, 1}, {1, 0, 3}}}};
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  mdx_fixture_write(path, m);
+  return path;
+}
+
+MainWindow* start() {
+  startupModelPath.clear();
+  modelCount = 0;
+  modelTotals = {};
+  auto* w = new MainWindow;
+  if (!QTest::qWaitForWindowExposed(w->frame())) qWarning("main window not exposed");
+  QCoreApplication::processEvents();
+  return w;
+}
+
+// Chooses a menu item the way a person does: through its QAction.
+void choose(MainWindow* w, int id) {
+  for (QAction* menu : w->menuBar->bar()->actions())
+    for (QAction* a : menu->menu()->actions())
+      if (a->property("orvane_id").toInt() == id) return a->trigger();
+  QFAIL("no such menu item");
+}
+
+int frames_in(const std::string& avi) {
+  const std::string out = g_dir + "/probe.txt";
+  const std::string cmd = "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+                          "-of csv=p=0 '" + avi + "' >" + out + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return -1;
+  const auto bytes = test_read_file(out);
+  return std::atoi(std::string(bytes.begin(), bytes.end()).c_str());
+}
+
+bool shots_left() {
+  for (const auto& e : fs::recursive_directory_iterator(g_dir + "/tmp"))
+    if (e.path().filename().string().rfind("shot", 0) == 0) return true;
+  return false;
+}
+}  // namespace
+
+class CaptureTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    g_dir = test_temp_dir("capture");
+    fs::create_directory(g_dir + "/tmp");
+    // The frames' scratch folder goes under the test's folder.
+    qputenv("TMPDIR", (g_dir + "/tmp").c_str());
+  }
+  void cleanup() { widget_destroy_all(); }
+
+  void screenshotNamesAndFailure() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    ui.answerFile(g_dir + "/view");
+    ui.answerFile(g_dir + "/VIEW.TGA");
+    ui.answerFile(g_dir + "/no/such/folder/view.tga");
+    for (int i = 0; i < 3; ++i) choose(w, ID_SCREENSHOT);
+    QCOMPARE(ui.files.size(), size_t(3));
+    QCOMPARE(ui.files[0].pattern, std::string("*.tga"));
+    QCOMPARE(ui.files[0].owner, static_cast<Widget*>(w));
+    std::unique_ptr<image_t> shot(tga_read_image((g_dir + "/view.tga").c_str()));
+    QVERIFY(shot);
+    QCOMPARE(shot->width, w->modelView->viewWidth());
+    QCOMPARE(shot->height, w->modelView->viewHeight());
+    QVERIFY(fs::exists(g_dir + "/VIEW.TGA.tga"));
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QCOMPARE(ui.boxes[0].text, std::string("Error writing screenshot."));
+    QCOMPARE(ui.boxes[0].caption, std::string("Orvane"));
+    QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
+  }
+
+  void recordsTheChosenAnimationUnderTheChosenName() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    QCOMPARE(w->animationChoice->entry(1), std::string("pose"));
+    const struct {
+      int animation;  // entry of the list
+      const char *answer, *file;
+      int frames;
+    } cases[] = {
+        {0, "/clip", "/clip.avi", 12},              // "<All Animations>"
+        {1, "/CLIP.AVI", "/CLIP.AVI.avi", 1},       // one frame: first equal to last
+        {2, "/x.avi.old", "/x.avi.old", 4},
+    };
+    for (const auto& c : cases) {
+      w->animationChoice->select(c.animation);
+      ui.answerFile(g_dir + c.answer);
+      ui.answerCompressor(c.animation == 2 ? "mjpeg" : "uncompressed", 70);
+      choose(w, ID_MAKE_AVI);
+      QCOMPARE(frames_in(g_dir + c.file), c.frames);
+    }
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(ui.unanswered, 0);
+    QCOMPARE(ui.files[0].pattern, std::string("*.avi"));
+    // Every compressor is offered; the last pick is where the next dialog starts.
+    QCOMPARE(ui.compressors[0].offered[0], std::string("uncompressed"));
+    QCOMPARE(ui.compressors[0].offered.size(), avi_compressors().size());
+    QCOMPARE(ui.compressors[1].start.id, std::string("uncompressed"));
+    QCOMPARE(ui.compressors[2].start.id, std::string("uncompressed"));
+    ui.answerFile(g_dir + "/again.avi");
+    ui.cancelCompressor();
+    choose(w, ID_MAKE_AVI);
+    QCOMPARE(ui.compressors[3].start.id, std::string("mjpeg"));
+    QCOMPARE(ui.compressors[3].start.quality, 70);
+    QVERIFY(!shots_left());
+  }
+
+  void afterARecordingTheViewHoldsItsFrame() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    w->modelView->setFrameRange(3, 3);
+    ui.answerFile(g_dir + "/late.avi");
+    ui.answerCompressor("uncompressed");
+    QVERIFY(w->recordAvi(10, 20));
+    QCOMPARE(frames_in(g_dir + "/late.avi"), 11);
+    QCOMPARE(w->modelView->currentFrame, 3);
+    QCOMPARE(w->modelView->startFrame, 3);
+    QCOMPARE(w->modelView->endFrame, 3);
+    QCOMPARE(w->frameEdit->text(), std::string("3"));
+    QCOMPARE(w->progressBar->position(), 0);
+    QCOMPARE(w->progressBar->maximum(), 10);
+  }
+
+  void failuresShowTheMessageAndLeaveNothing() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    // Nothing selected (no model): nothing happens.
+    choose(w, ID_MAKE_AVI);
+    QVERIFY(ui.files.empty() && ui.boxes.empty());
+
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    ui.cancelFile();                                  // file dialog cancelled
+    ui.answerFile(g_dir + "/cancelled.avi");          // compressor dialog cancelled
+    ui.cancelCompressor();
+    ui.answerFile(g_dir + "/no/such/folder/x.avi");   // cannot be created
+    ui.answerCompressor("uncompressed");
+    for (int i = 0; i < 3; ++i) choose(w, ID_MAKE_AVI);
+    QCOMPARE(ui.boxes.size(), size_t(3));
+    for (const auto& box : ui.boxes) {
+      QCOMPARE(box.text, std::string("Error creating AVI File."));
+      QCOMPARE(box.caption, std::string("Orvane"));
+      QCOMPARE(box.owner, static_cast<Widget*>(w));
+    }
+    QVERIFY(!fs::exists(g_dir + "/cancelled.avi"));
+    QVERIFY(!fs::exists(g_dir + "/no/such/folder/x.avi"));
+    QVERIFY(!shots_left());
+
+    // A model without frames is an error, not the end of the program.
+    test_write_file(g_dir + "/empty.mdx", {'I', 'D', 'P', 'X'});
+    QVERIFY(w->loadModel((g_dir + "/empty.mdx").c_str(), 0));
+    w->animationChoice->select(0);
+    ui.clearRecords();
+    ui.answerFile(g_dir + "/empty.avi");
+    ui.answerCompressor("uncompressed");
+    choose(w, ID_MAKE_AVI);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QCOMPARE(ui.boxes[0].text, std::string("Error creating AVI File."));
+    QVERIFY(!fs::exists(g_dir + "/empty.avi"));
+    // Still running: a screenshot works.
+    ui.answerFile(g_dir + "/alive.tga");
+    choose(w, ID_SCREENSHOT);
+    QVERIFY(fs::exists(g_dir + "/alive.tga"));
+  }
+};
+
+QTEST_MAIN(CaptureTest)
+#include "test_capture.moc"

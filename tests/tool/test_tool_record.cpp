@@ -1,0 +1,291 @@
+// orvane-tool record (and render's frame sequences) as processes, with the
+// videos checked by FFmpeg's own command-line reader and decoder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "fixtures/mdx_writer.h"
+#include "image/tga.h"
+#include "testing.h"
+
+namespace {
+
+struct run_result {
+  int status;
+  std::string out, err;
+};
+
+// Runs a shell command line with the frames' scratch folder under dir.
+run_result run(const std::string& dir, const std::string& command) {
+  const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + dir + "/tmp " + command + " >" + out + " 2>" + err;
+  const int raw = std::system(cmd.c_str());
+  const auto o = test_read_file(out), e = test_read_file(err);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(o.begin(), o.end()), std::string(e.begin(), e.end())};
+}
+
+run_result tool(const std::string& dir, const std::string& args) { return run(dir, ORVANE_TOOL " " + args); }
+
+// Eight frames "walk1".."walk4", "run1".."run4" of a 6 x 6 square that steps
+// right and up, so each frame is told from its neighbours and a flipped
+// picture from an upright one.
+mdx_fixture_t stepping_model() {
+  mdx_fixture_t m;
+  const uint8_t toward_viewer = 104;
+  for (int i = 0; i < 8; ++i) {
+    const float x = 1.5f * i, z = 0.5f * i + 2;
+    const std::string name = (i < 4 ? "walk" : "run") + std::to_string(i % 4 + 1);
+    m.frames.push_back(mdx_fixture_frame_from_points(
+        name, {{x - 3, 0, z - 3}, {x - 3, 0, z + 3}, {x + 3, 0, z - 3}, {x + 3, 0, z + 3}},
+        {toward_viewer, toward_viewer, toward_viewer, toward_viewer}));
+  }
+  mdx_fixture_cmd strip;
+  strip.corners = {{0, 1, 0}, {0, 0, 1}, {1, 1, 2}, {1, 0, 3}};
+  m.cmds = {strip};
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  return m;
+}
+
+// Flat colours, no light: an orange square on dark blue.
+const char* const SCENE = "--no-light --mode flat --shade-color 1,0.5,0 --background-color 0,0,0.4 --rotate 0,0";
+
+struct probe_t {
+  int frames = -1, width = 0, height = 0;
+  std::string rate, codec;
+};
+
+probe_t ffprobe(const std::string& dir, const std::string& avi) {
+  run_result r = run(dir, "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                          "stream=nb_read_frames,width,height,r_frame_rate,codec_name -of default=nw=1 '" +
+                              avi + "'");
+  probe_t p;
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto field = [&](const char* key) {
+    const std::string k = std::string(key) + "=";
+    const size_t at = r.out.find(k);
+    if (at == std::string::npos) return std::string();
+    return r.out.substr(at + k.size(), r.out.find('\n', at) - at - k.size());
+  };
+  p.frames = std::atoi(field("nb_read_frames").c_str());
+  p.width = std::atoi(field("width").c_str());
+  p.height = std::atoi(field("height").c_str());
+  p.rate = field("r_frame_rate");
+  p.codec = field("codec_name");
+  return p;
+}
+
+// Every frame as FFmpeg decodes it, upright RGB, one after another.
+std::vector<uint8_t> decode(const std::string& dir, const std::string& avi) {
+  const std::string raw = dir + "/decoded.rgb";
+  run_result r = run(dir, "ffmpeg -v error -y -i '" + avi + "' -f rawvideo -pix_fmt rgb24 '" + raw + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  return test_read_file(raw);
+}
+
+// Mean absolute difference per byte between a decoded frame and a picture,
+// over the decoded frame's w x h (a cropping encoder drops the odd column
+// and row).
+double difference(const uint8_t* decoded, int w, int h, const image_t& picture) {
+  double sum = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * 3; ++x)
+      sum += std::abs(int(decoded[(size_t(y) * w) * 3 + x]) - int(picture.pixels[(size_t(y) * picture.width) * 3 + x]));
+  return sum / (double(w) * h * 3);
+}
+
+class ToolRecord : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = test_temp_dir("tool-record");
+    std::filesystem::create_directory(dir + "/tmp");
+    model = dir + "/step.mdx";
+    ASSERT_TRUE(mdx_fixture_write(model, stepping_model()));
+  }
+  // Pictures of frames first..last drawn by render with the same scene.
+  std::vector<std::unique_ptr<image_t>> pictures(const std::string& size, int first, int last) {
+    run_result r = tool(dir, "render " + model + " " + dir + "/ref%02d.tga --size " + size + " " + SCENE +
+                                 " --first " + std::to_string(first) + " --last " + std::to_string(last));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::unique_ptr<image_t>> out;
+    for (int n = first; n <= last; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/ref%02d.tga", n);
+      out.emplace_back(tga_read_image((dir + name).c_str()));
+      EXPECT_TRUE(out.back()) << name;
+    }
+    return out;
+  }
+  bool shots_left() const {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir + "/tmp"))
+      if (e.path().filename().string().rfind("shot", 0) == 0) return true;
+    return false;
+  }
+  std::string dir, model;
+};
+
+TEST_F(ToolRecord, EveryCompressorWritesTheDrawnFramesThatFfmpegReadsBack) {
+  run_result list = tool(dir, "record " + model + " " + dir + "/x.avi --codec h264 --size 8x8");
+  const bool have_h264 = list.status == 0;
+  const struct {
+    const char* codec;
+    double tolerance;  // mean difference per byte; lossy codecs blur the square's edges
+  } codecs[] = {{"uncompressed", 0}, {"ffv1", 0}, {"mjpeg", 6}, {"mpeg4", 8}, {"h264", 8}};
+  for (const char* size : {"65x49", "64x48"}) {
+    auto refs = pictures(size, 0, 7);
+    ASSERT_EQ(refs.size(), 8u);
+    // Neighbouring frames differ far more than any tolerance.
+    ASSERT_GT(difference(refs[1]->pixels.data(), refs[0]->width, refs[0]->height, *refs[0]), 10);
+    for (const auto& c : codecs) {
+      if (!std::strcmp(c.codec, "h264") && !have_h264) continue;
+      SCOPED_TRACE(std::string(c.codec) + " " + size);
+      const std::string avi = dir + "/" + c.codec + "-" + size + ".avi";
+      run_result r = tool(dir, "record " + model + " " + avi + " --size " + size + " " + SCENE + " --codec " + c.codec);
+      ASSERT_EQ(r.status, 0) << r.err;
+      probe_t p = ffprobe(dir, avi);
+      EXPECT_EQ(p.frames, 8);
+      EXPECT_EQ(p.rate, "10/1");
+      const bool cropped = !std::strcmp(c.codec, "h264");
+      const int w = cropped ? refs[0]->width & ~1 : refs[0]->width;
+      const int h = cropped ? refs[0]->height & ~1 : refs[0]->height;
+      EXPECT_EQ(p.width, w);
+      EXPECT_EQ(p.height, h);
+      const std::vector<uint8_t> frames = decode(dir, avi);
+      ASSERT_EQ(frames.size(), size_t(w) * h * 3 * 8);
+      for (int k = 0; k < 8; ++k) {
+        const double d = difference(frames.data() + size_t(w) * h * 3 * k, w, h, *refs[k]);
+        if (c.tolerance == 0)
+          EXPECT_EQ(d, 0) << "frame " << k;
+        else
+          EXPECT_LT(d, c.tolerance) << "frame " << k;
+      }
+    }
+  }
+  EXPECT_FALSE(shots_left());
+}
+
+TEST_F(ToolRecord, RangesAnimationsAndFramesPastTheEnd) {
+  auto refs = pictures("40x30", 0, 7);
+  const struct {
+    const char* args;
+    std::vector<int> frames;  // the pictures expected, in order
+  } cases[] = {
+      {"", {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"--first 2 --last 2", {2}},
+      {"--animation run", {4, 5, 6, 7}},
+      {"--animation walk", {0, 1, 2, 3}},
+      {"--first 6 --last 9", {6, 7, 7, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string avi = dir + "/range.avi";
+    run_result r = tool(dir, "record " + model + " " + avi + " --size 40x30 " + SCENE + " " + c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<uint8_t> frames = decode(dir, avi);
+    const size_t frame_size = 40 * 30 * 3;
+    ASSERT_EQ(frames.size(), frame_size * c.frames.size());
+    for (size_t k = 0; k < c.frames.size(); ++k)
+      EXPECT_EQ(difference(frames.data() + frame_size * k, 40, 30, *refs[c.frames[k]]), 0) << "frame " << k;
+  }
+}
+
+// The frame format inside the file: a 10-pixel row is 30 bytes of pixels and
+// 2 zero bytes, rows bottom-up under a positive height.
+TEST_F(ToolRecord, UncompressedRowsArePaddedToFourBytes) {
+  const std::string avi = dir + "/narrow.avi";
+  run_result r = tool(dir, "record " + model + " " + avi + " --size 10x6 " + SCENE + " --first 0 --last 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<uint8_t> bytes = test_read_file(avi);
+  auto i32 = [&](size_t at) {
+    return int32_t(uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+                   uint32_t(bytes[at + 3]) << 24);
+  };
+  auto find = [&](const char* tag, size_t from) {
+    for (size_t i = from; i + 8 <= bytes.size(); ++i)
+      if (!std::memcmp(&bytes[i], tag, 4)) return i;
+    return bytes.size();
+  };
+  const size_t strf = find("strf", 0);
+  ASSERT_LT(strf + 48, bytes.size());
+  EXPECT_EQ(i32(strf + 8), 40);        // header size
+  EXPECT_EQ(i32(strf + 12), 10);       // width
+  EXPECT_EQ(i32(strf + 16), 6);        // height, positive: bottom-up
+  EXPECT_EQ(bytes[strf + 22], 24);     // bits per pixel
+  EXPECT_EQ(i32(strf + 24), 0);        // uncompressed RGB
+  EXPECT_EQ(i32(strf + 28), 32 * 6);   // image size S x H
+  const size_t chunk = find("00db", find("movi", 0));
+  ASSERT_LT(chunk + 8 + 32 * 6, bytes.size());
+  EXPECT_EQ(i32(chunk + 4), 32 * 6);
+  for (int row = 0; row < 6; ++row) {
+    EXPECT_EQ(bytes[chunk + 8 + row * 32 + 30], 0);
+    EXPECT_EQ(bytes[chunk + 8 + row * 32 + 31], 0);
+  }
+  // The background (0, 0, 0.4) in the bottom-left corner, stored B, G, R.
+  EXPECT_EQ(bytes[chunk + 8], 102);
+  EXPECT_EQ(bytes[chunk + 9], 0);
+  EXPECT_EQ(bytes[chunk + 10], 0);
+}
+
+TEST_F(ToolRecord, FailuresAndWrongUsage) {
+  // The reader takes a header cut short as zeros: a model without frames.
+  test_write_file(dir + "/empty.mdx", {'I', 'D', 'P', 'X'});
+  const std::string out = dir + "/f.avi";
+  const struct {
+    std::string args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {model + " " + dir + "/no/such/folder/f.avi", 1, "cannot write '" + dir + "/no/such/folder/f.avi'"},
+      {dir + "/empty.mdx " + out, 1, "has no frames to record"},
+      {model + " " + out + " --animation jump", 1, "has no animation 'jump' (it has: walk, run)"},
+      {model + " " + out + " --quality 50", 2, "--quality does not apply to 'uncompressed'"},
+      {model + " " + out + " --codec mjpeg --quality 101", 2, "bad value for '--quality'"},
+      {model + " " + out + " --codec divx", 2, "bad value for '--codec'"},
+      {model + " " + out + " --first 3", 2, "--first and --last go together"},
+      {model + " " + out + " --first 3 --last 2", 2, "--last is before --first"},
+      {model + " " + out + " --first 1 --last 2 --animation run", 2, "--animation cannot go with"},
+      {model + " " + out + " --frame 2", 2, "unknown option '--frame'"},
+      {model, 2, "expected MODEL.mdx and OUT.avi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    run_result r = tool(dir, "record " + c.args + " --size 16x16");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  EXPECT_FALSE(shots_left());
+}
+
+TEST_F(ToolRecord, RenderWritesANumberedSequence) {
+  run_result r = tool(dir, "render " + model + " " + dir + "/f%03d-100%%.tga --size 16x12 --first 5 --last 7");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"/f005-100%.tga", "/f006-100%.tga", "/f007-100%.tga"})
+    EXPECT_TRUE(std::filesystem::exists(dir + name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/f004-100%.tga"));
+  const struct {
+    std::string args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {dir + "/plain.tga --first 0 --last 1", 2, "OUT needs one frame number"},
+      {dir + "/f%s.tga --first 0 --last 1", 2, "OUT needs one frame number"},
+      {dir + "/f%d%d.tga --first 0 --last 1", 2, "OUT needs one frame number"},
+      {dir + "/f%d.tga --first 0 --last 8", 1, "frame 8 is out of range"},
+      {dir + "/f%d.tga --first 1 --last 2 --frame 1", 2, "cannot go with --frame"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    run_result f = tool(dir, "render " + model + " " + c.args + " --size 8x8");
+    EXPECT_EQ(f.status, c.status);
+    EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+  }
+}
+
+}  // namespace
