@@ -162,6 +162,18 @@ private slots:
     QCOMPARE(w->frameEdit->text(), std::string("3"));
     QCOMPARE(w->progressBar->position(), 0);
     QCOMPARE(w->progressBar->maximum(), 10);
+
+    // The first frame, decoded by FFmpeg, is the view's own picture of frame
+    // 10: same size, upright, same colours.
+    w->modelView->setFrameRange(10, 10);
+    image_t shown;
+    w->modelView->redraw();
+    QVERIFY(w->modelView->readPixels(shown));
+    const std::string raw = g_dir + "/late.rgb";
+    const std::string cmd = "ffmpeg -v error -y -i '" + g_dir + "/late.avi' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" +
+                            raw + "'";
+    QCOMPARE(std::system(cmd.c_str()), 0);
+    QVERIFY(test_read_file(raw) == shown.pixels);
   }
 
   void failuresShowTheMessageAndLeaveNothing() {

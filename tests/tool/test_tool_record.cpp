@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -219,7 +220,9 @@ TEST_F(ToolRecord, UncompressedRowsArePaddedToFourBytes) {
   EXPECT_EQ(bytes[strf + 22], 24);     // bits per pixel
   EXPECT_EQ(i32(strf + 24), 0);        // uncompressed RGB
   EXPECT_EQ(i32(strf + 28), 32 * 6);   // image size S x H
-  const size_t chunk = find("00db", find("movi", 0));
+  // The first video chunk: "00dc" as FFmpeg names it, or "00db".
+  const size_t movi = find("movi", 0);
+  const size_t chunk = std::min(find("00dc", movi), find("00db", movi));
   ASSERT_LT(chunk + 8 + 32 * 6, bytes.size());
   EXPECT_EQ(i32(chunk + 4), 32 * 6);
   for (int row = 0; row < 6; ++row) {
