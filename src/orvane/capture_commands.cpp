@@ -9,9 +9,6 @@
 #include "view/model_view.h"
 #include "view/recording.h"
 
-// recent_files.cpp
-[[noreturn]] void fatalError(const char* file, int line, const char* message);
-
 namespace {
 
 // The compressor picked last, offered first next time during this run.

@@ -91,6 +91,9 @@ private slots:
   void screenshotNamesAndFailure() {
     ScriptedDialogs ui;
     MainWindow* w = start();
+    for (QAction* menu : w->menuBar->bar()->actions())
+      for (QAction* a : menu->menu()->actions())
+        if (a->property("orvane_id").toInt() == ID_SCREENSHOT) QCOMPARE(a->shortcut(), QKeySequence("F12"));
     QVERIFY(w->loadModel(model_file().c_str(), 0));
     ui.answerFile(g_dir + "/view");
     ui.answerFile(g_dir + "/VIEW.TGA");
