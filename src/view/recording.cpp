@@ -28,10 +28,17 @@ void set_error(std::string* error, const std::string& text) {
 // A shot the recording itself wrote: written, then read back, then deleted.
 // Reports the screenshot's own message when it cannot be written; the reader
 // reports its own failures.
-std::unique_ptr<image_t> round_trip_shot(ModelView& view, const std::string& path) {
-  if (view_save_screenshot(view, path.c_str()) == SHOT_WRITE_FAILED)
+// file_ms gathers the time spent on the file alone (writing and reading).
+std::unique_ptr<image_t> round_trip_shot(ModelView& view, const std::string& path, double* file_ms = nullptr) {
+  view.redraw();
+  image_t picture;
+  const bool have = view.readPixels(picture);
+  const auto start = clock_type::now();
+  if (have && !tga_write_image(path.c_str(), &picture))
     report_message("Error writing screenshot.", "Orvane", REPORT_ERROR);
-  return std::unique_ptr<image_t>(tga_read_image(path.c_str()));
+  std::unique_ptr<image_t> shot(tga_read_image(path.c_str()));
+  if (file_ms) *file_ms += ms_since(start);
+  return shot;
 }
 
 }  // namespace
@@ -115,9 +122,7 @@ bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* 
     view.redraw();
 
     const std::string shot_path = recording_shot_path(rec.shotFolder, n);
-    const auto shot_start = clock_type::now();
-    std::unique_ptr<image_t> shot = round_trip_shot(view, shot_path);
-    shot_ms += ms_since(shot_start);
+    std::unique_ptr<image_t> shot = round_trip_shot(view, shot_path, &shot_ms);
     if (!shot) {
       // The unread shot stays behind for a look at what went wrong.
       set_error(error, "");
