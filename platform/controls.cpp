@@ -154,6 +154,7 @@ LineEdit::LineEdit(Widget* parent, int x, int y, int w, int h, const std::string
   setNative(edit);
   setText(text);
   move(x, y, w, h);
+  if (id != 0) QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { sendAction(); });
 }
 
 Label::Label(Widget* parent, int x, int y, int w, int h, const std::string& text) : Widget(parent) {

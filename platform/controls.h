@@ -52,8 +52,9 @@ public:
   PushButton(Widget* parent, int x, int y, int w, int h, const std::string& label, int id);
 };
 
-// A one-line edit box. Its edits send no events; text() gives what the user
-// typed (at most 255 characters).
+// A one-line edit box; text() gives what the user typed (at most 255
+// characters). With id 0 its edits send no events; with another id every edit
+// by the user sends one.
 class LineEdit : public Widget {
 public:
   LineEdit(Widget* parent, int x, int y, int w, int h, const std::string& text, int id = 0);

@@ -1,8 +1,80 @@
 #pragma once
-// The PAK archive panel at the right edge of the main window.
+// The PAK archive panel at the right edge of the main window: the archive as
+// a folder tree under the tab "PAK", with a filter field above the tree. A
+// popup menu and double-clicks load models (with their skins), background and
+// water pictures and sounds straight out of the archive, or copy entries out.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pak/pak.h"
 #include "platform/window.h"
+
+class LineEdit;
+class Menu;
+class TabControl;
+class TreeView;
+struct TreeItem;
+
+enum { PAK_TREE_ID = 1001, PAK_FILTER_ID = 1002 };
+
+// Items of the popup menu.
+enum {
+  PAK_LOAD_MODEL = 1,
+  PAK_MERGE_MODEL = 2,
+  PAK_LOAD_BACKGROUND = 3,
+  PAK_LOAD_WATER = 4,
+  PAK_EXTRACT = 5,
+};
 
 class PakBrowser : public ChildWindow {
 public:
   explicit PakBrowser(Widget* mainWindow);
+  ~PakBrowser() override;  // closes the archive
+
+  // Size events fill the panel with the tab control; the tree's right-clicks
+  // and double-clicks act on the selected entry; edits of the filter field
+  // show the matching entries. Every event is consumed.
+  int handleEvent(const Event& event) override;
+
+  // Lists the archive in the tree. False (and the archive on show stays)
+  // when its directory cannot be read.
+  bool openArchive(const char* path);
+  // Empties pakPath and the tree; entryPath stays.
+  void closeArchive();
+  // Shows only entries whose path holds text, ignoring letter case, with
+  // their folders; empty shows everything.
+  void setFilter(const std::string& text);
+
+  // Where the scratch copy of an entry goes: the user's private scratch
+  // folder, "orvanetemp" and the scratch name; empty when the folder cannot
+  // be had.
+  static std::string scratchPath(const std::string& name);
+
+  std::string pakPath;    // archive on show; empty while none is open
+  std::string entryPath;  // entry the last right-click or double-click acted on
+
+  TabControl* tabs = nullptr;
+  Widget* page = nullptr;  // the "PAK" page: filter field above the tree
+  LineEdit* filterEdit = nullptr;
+  TreeView* tree = nullptr;
+  Menu* popupMenu = nullptr;
+
+private:
+  void buildTree();
+  void layoutPage();
+  void updateEntryPath();
+  void showPopup(int x, int y);
+  void loadModelEntry(int slot);
+  void loadTextureEntry(int slot);
+  void playSoundEntry();
+  void extractWithDialog();
+  void error(const char* text);
+
+  // The listing of the open archive, for the filter and for the stored names
+  // behind file items (names with odd bytes or empty components are not
+  // rebuilt from the labels).
+  std::vector<pak_entry_t> entries_;
+  std::unordered_map<const TreeItem*, size_t> itemEntry_;
+  std::string filter_;
 };
