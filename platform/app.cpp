@@ -42,6 +42,9 @@ int app_run() {
 }
 
 void app_shutdown() { g_app.reset(); }
+void app_process_events() {
+  if (QApplication::instance()) QApplication::processEvents();
+}
 
 void app_quit(int status) {
   g_status = status;

@@ -12,6 +12,8 @@ void app_quit(int status = 0);
 // Ends the toolkit made by app_init, while the program's globals still
 // stand; left to the end of the process, its teardown crashes.
 void app_shutdown();
+// Handles every event waiting (painting included) and returns; no idle event.
+void app_process_events();
 // The one widget that receives idle events; null for none.
 void app_set_idle_target(Widget* target);
 Widget* app_idle_target();

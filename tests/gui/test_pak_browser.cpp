@@ -1,0 +1,450 @@
+// The PAK panel: the tree of an archive, loading models, skins and pictures
+// from it by popup menu and double-click, extraction, the archive commands
+// of the "Model" menu, and the filter.
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "pak_browser_support.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/tab_control.h"
+#include "view/model_view.h"
+
+using namespace pak_test;
+namespace fs = std::filesystem;
+
+namespace {
+std::string g_dir;
+
+std::string archive(const std::string& name, const std::vector<pak_fixture_entry>& entries) {
+  const std::string path = g_dir + "/" + name;
+  pak_fixture_write(path, entries);
+  return path;
+}
+
+// A model with its skin beside it, another whose skin is missing, pictures,
+// and odd names.
+std::string model_archive() {
+  return archive("models.pak", {
+                                   {"models/a/tris.mdx", model_bytes({"models/a/skin.tga"}, 3)},
+                                   {"models/a/skin.tga", picture_bytes(6, 5)},
+                                   {"models/b/tris.mdx", model_bytes({"models/b/gone.tga"}, 4)},
+                                   {"models/c/tris.mdx", model_bytes({}, 5)},
+                                   {"models/a/A.MDX", model_bytes({}, 2)},
+                                   {"models/a.mdx.old.tga", picture_bytes(8, 8)},
+                                   {"pics/back.tga", picture_bytes(4, 4)},
+                                   {"pics/broken.tga", text_bytes("not a picture")},
+                                   {"models/bad.mdx", text_bytes("IDPX and nothing more")},
+                                   {"readme.txt", text_bytes("hello")},
+                               });
+}
+
+const ScriptedDialogs::Box& only_box(const ScriptedDialogs& ui) {
+  if (ui.boxes.size() != 1) qWarning("%d message boxes", int(ui.boxes.size()));
+  return ui.boxes.at(0);
+}
+
+bool enabled(const ScriptedDialogs::PopupRequest& popup, int id) {
+  for (const MenuItem& item : popup.items)
+    if (item.id == id) return item.enabled;
+  return false;
+}
+}  // namespace
+
+class PakBrowserTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    g_dir = test_temp_dir("pak_browser");
+    // Scratch files go below the test's own folder.
+    ::setenv("TMPDIR", g_dir.c_str(), 1);
+    // No settings of an earlier run.
+    ::setenv("XDG_CONFIG_HOME", (g_dir + "/config").c_str(), 1);
+  }
+  void cleanup() { widget_destroy_all(); }
+
+  void panelHoldsTheTabAndTheTree() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    QCOMPARE(b->tabs->pageCount(), 1);
+    QCOMPARE(b->tabs->pageTitle(0), std::string("PAK"));
+    QCOMPARE(b->tree->id(), 1001);
+    QVERIFY(b->pakPath.empty());
+    QVERIFY(b->entryPath.empty());
+    QVERIFY(b->tree->itemChildren(nullptr).empty());
+    // The tab control fills the 170-pixel column; the tree sits under the
+    // filter field.
+    QTRY_COMPARE(b->tabs->width(), 170);
+    QCOMPARE(b->tabs->height(), b->height());
+    QVERIFY(b->tree->isVisible());
+    QVERIFY(b->filterEdit->isVisible());
+    QVERIFY(b->tree->y() >= b->filterEdit->y() + b->filterEdit->height());
+    QVERIFY(b->tree->height() > 100);
+    const std::vector<MenuItem> items = b->popupMenu->items();
+    QCOMPARE(items.size(), size_t(7));
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "Load Model"}, {2, "Merge Model"}, {0, ""}, {3, "Load Background"}, {4, "Load Water"}, {0, ""},
+        {5, "Extract..."}};
+    for (size_t i = 0; i < items.size(); ++i) {
+      QCOMPARE(items[i].id, expected[i].first);
+      QCOMPARE(items[i].text, expected[i].second);
+      QCOMPARE(items[i].separator, expected[i].first == 0);
+    }
+  }
+
+  void treeFollowsTheSortedListing() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    const std::string path = archive("order.pak", {{"pics/x.pcx", text_bytes("x")},
+                                                   {"a.txt", text_bytes("first")},
+                                                   {"models/b/c.mdx", text_bytes("c")},
+                                                   {"models/b.tga", text_bytes("b")},
+                                                   {"a.txt", text_bytes("second")}});
+    QVERIFY(b->openArchive(path.c_str()));
+    QCOMPARE(b->pakPath, path);
+    // Folders first, collapsed; equal names give one item.
+    const std::vector<std::string> expected = {"models +", "  b.tga", "  b +", "    c.mdx", "pics +", "  x.pcx",
+                                               "a.txt"};
+    QCOMPARE(shape(b->tree), expected);
+
+    // The entry path is rebuilt from the selection; a folder gives its path.
+    ScriptedDialogs ui;
+    for (const char* entry : {"models/b/c.mdx", "models/b", "a.txt"}) {
+      right_click(b, entry);
+      QCOMPARE(b->entryPath, std::string(entry));
+    }
+    // Double-clicking a folder neither loads nor expands it.
+    const bool wasExpanded = b->tree->isExpanded(item_at(b->tree, "models/b"));
+    double_click(b, "models/b");
+    QCOMPARE(b->tree->isExpanded(item_at(b->tree, "models/b")), wasExpanded);
+    QVERIFY(ui.boxes.empty());
+    // Of two records with one name, the first stored is the one copied out.
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(g_dir + "/a-copy.txt");
+    right_click(b, "a.txt");
+    QCOMPARE(test_read_file(g_dir + "/a-copy.txt"), text_bytes("first"));
+
+    // Another archive replaces the tree; closing empties it and keeps entryPath.
+    QVERIFY(b->openArchive(model_archive().c_str()));
+    QCOMPARE(b->tree->itemChildren(nullptr).size(), size_t(3));
+    w->archiveCommand(ID_CLOSE_PAK);
+    QVERIFY(b->pakPath.empty());
+    QVERIFY(b->tree->itemChildren(nullptr).empty());
+    QCOMPARE(b->entryPath, std::string("a.txt"));
+  }
+
+  void oddNamesStayReachable() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    std::string deep;
+    for (int i = 0; i < 27; ++i) deep += "d/";
+    deep += "x";  // 28 levels in 55 characters, the most a name holds
+    const std::string longName = "folder-with-a-name-of-forty-characters/x";
+    const std::vector<pak_fixture_entry> entries = {
+        {"/lead.txt", text_bytes("lead")},    {"x//y.txt", text_bytes("doubled")}, {"z/", text_bytes("trail")},
+        {deep, text_bytes("deep")},          {longName, text_bytes("long")},      {"//", text_bytes("nothing")},
+        {"e" + std::string(40, '/') + "f", text_bytes("slashes")},  // 42 levels counting empty ones
+    };
+    QVERIFY(b->openArchive(archive("odd.pak", entries).c_str()));
+    // Empty components are skipped; whole components are kept at any depth.
+    QVERIFY(item_at(b->tree, "lead.txt"));
+    QVERIFY(item_at(b->tree, "x/y.txt"));
+    QVERIFY(item_at(b->tree, "z"));
+    QVERIFY(item_at(b->tree, "folder-with-a-name-of-forty-characters/x"));
+    QVERIFY(item_at(b->tree, deep));
+    QVERIFY(item_at(b->tree, "e/f"));
+    // Every file item copies out its own record, stored name and all.
+    ScriptedDialogs ui;
+    const std::vector<std::pair<std::string, std::string>> items = {
+        {"lead.txt", "lead"}, {"x/y.txt", "doubled"}, {"z", "trail"}, {deep, "deep"}, {longName, "long"}, {"e/f", "slashes"}};
+    int n = 0;
+    for (const auto& [label, data] : items) {
+      const std::string out = g_dir + "/odd-" + std::to_string(n++);
+      ui.answerPopup(PAK_EXTRACT);
+      ui.answerFile(out);
+      right_click(b, label);
+      QCOMPARE(test_read_file(out), text_bytes(data));
+    }
+    QVERIFY(ui.boxes.empty());
+  }
+
+  void doubleClickLoadsTheModelWithItsSkin() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    QVERIFY(b->openArchive(model_archive().c_str()));
+    // A real double-click on the item, through the toolkit.
+    auto* qtree = static_cast<QTreeWidget*>(b->tree->native());
+    TreeItem* item = item_at(b->tree, "models/a/tris.mdx");
+    qtree->expandAll();
+    QCoreApplication::processEvents();
+    auto* qitem = reinterpret_cast<QTreeWidgetItem*>(item);
+    qtree->scrollToItem(qitem);
+    const QPoint at = qtree->visualItemRect(qitem).center();
+    QTest::mouseDClick(qtree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(w->modelView->model(0) != nullptr);
+
+    QCOMPARE(b->entryPath, std::string("models/a/tris.mdx"));
+    QCOMPARE(w->modelView->model(0)->header.num_frames, 3);
+    QCOMPARE(w->modelView->textures[0], 1u);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+    QCOMPARE(w->renderModeChoice->selectedIndex(), 3);
+    QVERIFY(w->animationChoice->count() > 0);
+    QVERIFY(w->infoLabel->text().find("Frames: 3") != std::string::npos);
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(modelCount, 0);  // this route leaves the shell's count alone
+
+    // The scratch copies lie in a folder only this user can enter.
+    const std::string scratch = PakBrowser::scratchPath("orvane.mdx0");
+    QVERIFY(fs::exists(scratch));
+    QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.tga0")));
+    QCOMPARE(fs::path(scratch).filename().string(), std::string("orvanetemporvane.mdx0"));
+    struct stat st;
+    QCOMPARE(::lstat(fs::path(scratch).parent_path().c_str(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+    QCOMPARE(fs::path(scratch).parent_path().parent_path().string(), fs::path(g_dir).string());
+
+    // A model whose skin is not in the archive loads without a word, and the
+    // skin slot keeps the previous model's skin.
+    double_click(b, "models/b/tris.mdx");
+    QCOMPARE(w->modelView->model(0)->header.num_frames, 4);
+    QCOMPARE(w->modelView->textures[0], 1u);
+    QVERIFY(ui.boxes.empty());
+
+    // A model entry that is no model empties the slot.
+    double_click(b, "models/bad.mdx");
+    QCOMPARE(only_box(ui).text, std::string("Error loading model."));
+    QCOMPARE(ui.boxes[0].caption, std::string("Orvane"));
+    QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
+    QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(b));
+    QCOMPARE(w->modelView->model(0), nullptr);
+  }
+
+  void mergeModelFillsSlotOneEachTime() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    QVERIFY(b->openArchive(model_archive().c_str()));
+    double_click(b, "models/c/tris.mdx");
+    mdx_model_t* main = w->modelView->model(0);
+    for (const char* entry : {"models/a/tris.mdx", "models/b/tris.mdx"}) {
+      ui.answerPopup(PAK_MERGE_MODEL);
+      right_click(b, entry);
+    }
+    QCOMPARE(w->modelView->model(0), main);
+    QVERIFY(w->modelView->model(1) != nullptr);
+    QCOMPARE(w->modelView->model(1)->header.num_frames, 4);
+    QCOMPARE(w->modelView->model(2), nullptr);
+    // The first merge brought its skin into texture slot 2; the second had
+    // none and left it.
+    QCOMPARE(w->modelView->textures[1], 2u);
+    QCOMPARE(w->modelView->textures[0], 0u);
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(ui.popups.size(), size_t(2));
+    QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.mdx1")));
+  }
+
+  void popupEnablesItemsByExactSubstring() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    QVERIFY(b->openArchive(model_archive().c_str()));
+
+    // Nothing selected at start: entryPath stays empty, only "Extract..." is
+    // on, and it fails once a name is chosen.
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(g_dir + "/nothing.out");
+    click(b, nullptr, TREE_RIGHT_CLICK);
+    QVERIFY(b->entryPath.empty());
+    for (int id : {1, 2, 3, 4}) QVERIFY(!enabled(ui.popups.back(), id));
+    QVERIFY(enabled(ui.popups.back(), PAK_EXTRACT));
+    QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file."));
+    QVERIFY(!fs::exists(g_dir + "/nothing.out"));
+    ui.boxes.clear();
+
+    // A.MDX opens by double-click but the popup's test is case-sensitive.
+    right_click(b, "models/a/A.MDX");
+    QVERIFY(!enabled(ui.popups.back(), PAK_LOAD_MODEL));
+    QVERIFY(!enabled(ui.popups.back(), PAK_MERGE_MODEL));
+    double_click(b, "models/a/A.MDX");
+    QVERIFY(w->modelView->model(0) != nullptr);
+    QCOMPARE(w->modelView->model(0)->header.num_frames, 2);
+
+    // ".mdx" anywhere in the path offers "Load Model", which loads a picture
+    // as the main model's skin.
+    ui.answerPopup(PAK_LOAD_MODEL);
+    right_click(b, "models/a.mdx.old.tga");
+    for (int id : {1, 2, 3, 4, 5}) QVERIFY(enabled(ui.popups.back(), id));
+    QCOMPARE(w->modelView->textures[0], 1u);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+    QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.tga0")));
+    QVERIFY(ui.boxes.empty());
+
+    // A folder cannot be copied out, and no file appears.
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(g_dir + "/folder.out");
+    right_click(b, "models/a");
+    QCOMPARE(b->entryPath, std::string("models/a"));
+    QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file."));
+    QCOMPARE(ui.boxes[0].caption, std::string("Orvane"));
+    QVERIFY(!fs::exists(g_dir + "/folder.out"));
+    QCOMPARE(ui.files.back().pattern, std::string("*.*"));
+    QVERIFY(ui.files.back().save);
+    QCOMPARE(ui.files.back().owner, static_cast<Widget*>(b));
+    ui.boxes.clear();
+
+    // Cancelled save dialog and dismissed popup: nothing at all.
+    ui.answerPopup(PAK_EXTRACT);
+    ui.cancelFile();
+    right_click(b, "readme.txt");
+    right_click(b, "readme.txt");  // no answer queued: dismissed
+    QVERIFY(ui.boxes.empty());
+    // Extraction copies the bytes to the name as typed.
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(g_dir + "/readme");
+    right_click(b, "readme.txt");
+    QCOMPARE(test_read_file(g_dir + "/readme"), text_bytes("hello"));
+  }
+
+  void picturesBecomeBackgroundAndWater() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    QVERIFY(b->openArchive(model_archive().c_str()));
+    ui.answerPopup(PAK_LOAD_WATER);
+    right_click(b, "pics/back.tga");
+    QCOMPARE(w->modelView->textures[3], 4u);
+    QVERIFY(w->waterCheck->isTicked());
+    QVERIFY(w->modelView->hasFlag(VIEW_WATER));
+    QVERIFY(fs::exists(PakBrowser::scratchPath("4.tga")));
+    QVERIFY(!w->backgroundCheck->isTicked());
+    // A double-click on a picture makes it the background.
+    double_click(b, "pics/back.tga");
+    QCOMPARE(w->modelView->textures[2], 3u);
+    QVERIFY(w->backgroundCheck->isTicked());
+    QVERIFY(w->modelView->hasFlag(VIEW_BACKGROUND));
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+    QVERIFY(ui.boxes.empty());
+
+    // A broken picture: the reader's own box, then the browser's; the slot
+    // keeps its picture.
+    ui.answerPopup(PAK_LOAD_BACKGROUND);
+    right_click(b, "pics/broken.tga");
+    QVERIFY(!ui.boxes.empty());
+    QCOMPARE(ui.boxes.back().text, std::string("Error loading skin."));
+    QCOMPARE(ui.boxes.back().caption, std::string("Orvane"));
+    QCOMPARE(w->modelView->textures[2], 3u);
+    // Other extensions do nothing on a double-click.
+    ui.boxes.clear();
+    double_click(b, "readme.txt");
+    QVERIFY(ui.boxes.empty());
+  }
+
+  void openPakFileCommandKeepsTheArchiveOnFailure() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    const std::string good = model_archive();
+    const std::string bad = g_dir + "/bad.pak";
+    test_write_file(bad, text_bytes("PAC? not an archive"));
+
+    ui.answerFile(good);
+    w->archiveCommand(ID_OPEN_PAK);
+    QCOMPARE(b->pakPath, good);
+    QCOMPARE(ui.files.back().pattern, std::string("*.pak"));
+    QVERIFY(!ui.files.back().save);
+    QCOMPARE(ui.files.back().owner, static_cast<Widget*>(w));
+    // No game folder on this machine: the dialog starts at home.
+    QCOMPARE(ui.files.back().folder, std::string(std::getenv("HOME")));
+    QCOMPARE(std::string(recentFiles[4]), good);
+    const std::vector<std::string> before = shape(b->tree);
+
+    ui.answerFile(bad);
+    w->archiveCommand(ID_OPEN_PAK);
+    QCOMPARE(only_box(ui).text, std::string("Error loading PAK file"));
+    QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
+    QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
+    QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(w));
+    QCOMPARE(b->pakPath, good);
+    QCOMPARE(shape(b->tree), before);
+    QCOMPARE(std::string(recentFiles[5]), std::string());
+    // Cancelled: nothing.
+    ui.cancelFile();
+    w->archiveCommand(ID_OPEN_PAK);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    // A dropped archive goes the same way.
+    const std::string other = archive("dropped.pak", {{"one.txt", text_bytes("1")}});
+    w->openPakFile(other);
+    QCOMPARE(b->pakPath, other);
+    QCOMPARE(std::string(recentFiles[4]), other);
+    QCOMPARE(std::string(recentFiles[5]), good);
+  }
+
+  void recentPakItemsExchangeWithTheTop() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    std::vector<std::string> paks;
+    for (const char* name : {"p.pak", "q.pak", "r.pak", "s.pak"}) {
+      paks.push_back(archive(name, {{std::string(name) + ".txt", text_bytes(name)}}));
+      w->openPakFile(paks.back());
+    }
+    auto list = [] {
+      std::vector<std::string> out;
+      for (int i = 4; i < 8; ++i) out.emplace_back(recentFiles[i]);
+      return out;
+    };
+    QCOMPARE(list(), (std::vector<std::string>{paks[3], paks[2], paks[1], paks[0]}));
+    // The third item (q) swaps places with the top; the others stay.
+    w->archiveCommand(ID_RECENT_PAK_1 + 2);
+    QCOMPARE(b->pakPath, paks[1]);
+    QVERIFY(item_at(b->tree, "q.pak.txt"));
+    QCOMPARE(list(), (std::vector<std::string>{paks[1], paks[2], paks[3], paks[0]}));
+    // A reopening that fails says nothing, keeps the archive on show, and
+    // still swaps.
+    fs::remove(paks[0]);
+    w->archiveCommand(ID_RECENT_PAK_1 + 3);
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(b->pakPath, paks[1]);
+    QCOMPARE(list(), (std::vector<std::string>{paks[0], paks[2], paks[3], paks[1]}));
+  }
+
+  void filterShowsMatchingEntriesWithTheirFolders() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    QVERIFY(b->openArchive(archive("filter.pak", {{"pics/x.pcx", text_bytes("x")},
+                                                  {"a.txt", text_bytes("a")},
+                                                  {"models/b/c.MDX", text_bytes("c")},
+                                                  {"models/b.tga", text_bytes("b")},
+                                                  {"sound/b/step.wav", text_bytes("s")}})
+                                   .c_str()));
+    // Typed into the field, as a person would.
+    auto* edit = static_cast<QLineEdit*>(b->filterEdit->native());
+    edit->setFocus();
+    QTest::keyClicks(edit, ".mdx");
+    QCOMPARE(shape(b->tree), (std::vector<std::string>{"models +", "  b +", "    c.MDX"}));
+    edit->clear();
+    QTest::keyClicks(edit, "B/");
+    QCOMPARE(shape(b->tree), (std::vector<std::string>{"models +", "  b +", "    c.MDX", "sound +", "  b +",
+                                                       "    step.wav"}));
+    // Entry paths come out whole from a filtered tree.
+    ScriptedDialogs ui;
+    right_click(b, "sound/b/step.wav");
+    QCOMPARE(b->entryPath, std::string("sound/b/step.wav"));
+    QTest::keyClicks(edit, "nothing-like-this");
+    QVERIFY(b->tree->itemChildren(nullptr).empty());
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Space);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(b->tree->itemChildren(nullptr).size(), size_t(4));
+  }
+};
+
+QTEST_MAIN(PakBrowserTest)
+#include "test_pak_browser.moc"

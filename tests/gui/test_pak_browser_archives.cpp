@@ -1,0 +1,286 @@
+// The PAK panel over archives nobody here wrote (a game's own archive, one
+// built from Irrlicht's models, pictures and sounds), over hostile archives,
+// and playing sounds out of an archive through SDL's disk driver.
+#include <QtTest>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "fixtures/md2_to_mdx.h"
+#include "fixtures/wav_writer.h"
+#include "io/byte_reader.h"
+#include "pak_browser_support.h"
+#include "platform/controls.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/sound.h"
+#include "view/model_view.h"
+
+using namespace pak_test;
+namespace fs = std::filesystem;
+
+namespace {
+std::string g_dir;
+
+size_t file_size(const std::string& path) {
+  std::error_code ec;
+  const auto n = fs::file_size(path, ec);
+  return ec ? 0 : size_t(n);
+}
+
+bool wait_for_bytes(const std::string& path, size_t n) {
+  for (int i = 0; i < 1000 && file_size(path) < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return file_size(path) >= n;
+}
+
+// The device may run some silence before the sound starts.
+std::vector<uint8_t> without_leading_silence(std::vector<uint8_t> bytes) {
+  size_t i = 0;
+  while (i < bytes.size() && bytes[i] == 0) ++i;
+  bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(i));
+  return bytes;
+}
+
+bool starts_with(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& prefix) {
+  return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+void put_i32(std::vector<uint8_t>& bytes, size_t at, int32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+}
+}  // namespace
+
+class PakBrowserArchivesTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    g_dir = test_temp_dir("pak_browser_archives");
+    ::setenv("TMPDIR", g_dir.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (g_dir + "/config").c_str(), 1);
+  }
+  void cleanup() {
+    widget_destroy_all();
+    sound_shutdown();
+  }
+
+  void listsAndCopiesOutOfAGameArchive() {
+    const std::string pak = std::string(ORVANE_TESTDATA_DIR) + "/quakespasm.pak";
+    if (!fs::exists(pak)) QSKIP("quakespasm.pak missing: run tools/fetch-test-data.sh build/testdata");
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    w->openPakFile(pak);
+    QCOMPARE(b->pakPath, pak);
+    const std::vector<std::string> expected = {
+        "gfx +",           "  conback.lmp",   "maps +",          "  e1m1@c49d.ent", "  e1m2@0caa.ent",
+        "  e1m4@958e.ent", "  e2m2@fbfe.ent", "  e2m3@237a.ent", "  e2m7@10a8.ent", "default.cfg"};
+    QCOMPARE(shape(b->tree), expected);
+    for (const char* entry : {"default.cfg", "gfx/conback.lmp"}) {
+      const std::string out = g_dir + "/" + fs::path(entry).filename().string();
+      ui.answerPopup(PAK_EXTRACT);
+      ui.answerFile(out);
+      right_click(b, entry);
+      std::vector<uint8_t> stored;
+      QVERIFY(pak_read_entry(pak.c_str(), entry, stored));
+      QCOMPARE(test_read_file(out), stored);
+    }
+    QVERIFY(ui.boxes.empty());
+  }
+
+  void loadsIrrlichtModelsPicturesAndSounds() {
+    const std::string media = test_data_dir("irrlicht");
+    if (media.empty()) QSKIP("Irrlicht media missing: run tools/fetch-test-data.sh build/testdata");
+    std::vector<uint8_t> sydney, gun;
+    QVERIFY(md2_to_mdx_bytes(test_read_file(media + "/sydney.md2"), sydney));
+    QVERIFY(md2_to_mdx_bytes(test_read_file(media + "/gun.md2"), gun));
+    const std::string tga = g_dir + "/sydney.tga";
+    const std::string convert = "convert '" + media + "/sydney.bmp' -type TrueColor '" + tga + "' 2>/dev/null";
+    if (std::system(convert.c_str()) != 0) QSKIP("ImageMagick's convert is missing");
+    const std::string pak = g_dir + "/irrlicht.pak";
+    QVERIFY(pak_fixture_write(pak, {{"models/sydney/tris.mdx", sydney},
+                                    {"models/gun/tris.mdx", gun},
+                                    {"pics/sydney.tga", test_read_file(tga)},
+                                    {"pics/particle.tga", test_read_file(media + "/Particle.tga")},
+                                    {"sound/impact.wav", test_read_file(media + "/impact.wav")}}));
+
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    w->openPakFile(pak);
+    double_click(b, "models/sydney/tris.mdx");
+    mdx_model_t* model = w->modelView->model(0);
+    QVERIFY(model);
+    mdx_model_t* direct = mdx_read_model_from_bytes(sydney.data(), sydney.size());
+    QVERIFY(direct);
+    QCOMPARE(model->header.num_verts, direct->header.num_verts);
+    QCOMPARE(model->header.num_frames, direct->header.num_frames);
+    mdx_free_model(direct);
+    QVERIFY(w->animationChoice->count() > 1);
+
+    ui.answerPopup(PAK_MERGE_MODEL);
+    right_click(b, "models/gun/tris.mdx");
+    QVERIFY(w->modelView->model(1));
+    double_click(b, "pics/sydney.tga");
+    QCOMPARE(w->modelView->textures[2], 3u);
+    ui.answerPopup(PAK_LOAD_WATER);
+    right_click(b, "pics/particle.tga");
+    QCOMPARE(w->modelView->textures[3], 4u);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // plays into nothing, quietly
+    double_click(b, "sound/impact.wav");
+    QCOMPARE(test_read_file(PakBrowser::scratchPath("44.wav")), test_read_file(media + "/impact.wav"));
+    ::unsetenv("SDL_AUDIODRIVER");
+    QVERIFY(ui.boxes.empty());
+  }
+
+  // Each case spoils one field of a sound archive: the archive either does
+  // not open (and the one on show stays) or lists what lies inside the
+  // file, and an entry whose data is not there fails to come out.
+  void survivesHostileArchives() {
+    const std::vector<pak_fixture_entry> entries = {{"models/a/tris.mdx", model_bytes({}, 2)},
+                                                    {"pics/b.tga", picture_bytes()},
+                                                    {"c.txt", text_bytes("ccc")}};
+    const std::vector<uint8_t> good = pak_fixture_bytes(entries);
+    struct Case {
+      const char* name;
+      size_t at;  // byte to overwrite
+      int32_t value;
+      bool opens;
+      std::vector<std::string> shape;  // when it opens
+    };
+    const size_t rec = pak_fixture_record_offset(good, 0);   // the record of models/a/tris.mdx
+    const size_t rec2 = pak_fixture_record_offset(good, 2);  // c.txt
+    const std::vector<std::string> all = {"models +", "  a +", "    tris.mdx", "pics +", "  b.tga", "c.txt"};
+    const std::vector<Case> cases = {
+        {"directory past the end", PAK_FIXTURE_DIR_LENGTH, 64 * 1000, true, all},
+        {"directory offset past the end", PAK_FIXTURE_DIR_OFFSET, 1 << 30, true, {}},
+        {"negative directory offset", PAK_FIXTURE_DIR_OFFSET, -64, false, {}},
+        {"negative directory length", PAK_FIXTURE_DIR_LENGTH, -640, false, {}},
+        {"huge directory length", PAK_FIXTURE_DIR_LENGTH, 0x7fffffc0, true, all},
+        {"negative entry offset", rec, -1000, true, all},
+        {"huge entry length", rec + 4, 0x7fffffff, true, all},
+        {"negative entry length", rec + 4, -1, true, all},
+        {"entry offset past the end", rec, 1 << 30, true, all},
+        {"unterminated name", rec2 - 8, 0x41414141, true, {}},
+    };
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    const std::string shown = g_dir + "/shown.pak";
+    pak_fixture_write(shown, {{"shown.txt", text_bytes("s")}});
+    for (const Case& c : cases) {
+      std::vector<uint8_t> bytes = good;
+      put_i32(bytes, c.at, c.value);
+      if (std::string(c.name) == "unterminated name") {
+        // Fill all 56 bytes of c.txt's name: the record is left out.
+        std::fill(bytes.begin() + std::ptrdiff_t(rec2 - 56), bytes.begin() + std::ptrdiff_t(rec2), uint8_t('n'));
+      }
+      const std::string path = g_dir + "/hostile.pak";
+      test_write_file(path, bytes);
+      QVERIFY(b->openArchive(shown.c_str()));
+      ui.boxes.clear();
+      w->openPakFile(path);
+      if (!c.opens) {
+        QCOMPARE(only_box_text(ui), std::string("Error loading PAK file"));
+        QCOMPARE(b->pakPath, shown);
+        QVERIFY(item_at(b->tree, "shown.txt"));
+        continue;
+      }
+      QVERIFY2(ui.boxes.empty(), c.name);
+      QCOMPARE(b->pakPath, path);
+      if (std::string(c.name) == "unterminated name") {
+        QCOMPARE(shape(b->tree), (std::vector<std::string>{"models +", "  a +", "    tris.mdx", "pics +", "  b.tga"}));
+        continue;
+      }
+      QCOMPARE(shape(b->tree), c.shape);
+      if (c.at == rec || c.at == rec + 4) {
+        // The spoilt entry does not come out, and no file appears.
+        const std::string out = g_dir + "/spoilt.out";
+        ui.answerPopup(PAK_EXTRACT);
+        ui.answerFile(out);
+        right_click(b, "models/a/tris.mdx");
+        QCOMPARE(only_box_text(ui), std::string("Error extracting from PAK file."));
+        QVERIFY(!fs::exists(out));
+        ui.boxes.clear();
+        double_click(b, "models/a/tris.mdx");
+        QCOMPARE(only_box_text(ui), std::string("Error extracting from PAK file."));
+        // The entries around it are whole.
+        ui.boxes.clear();
+        double_click(b, "pics/b.tga");
+        QVERIFY2(ui.boxes.empty(), c.name);
+      }
+    }
+  }
+
+  void listsSixtyFiveThousandEntries() {
+    std::vector<pak_fixture_entry> entries;
+    for (int i = 0; i < 65536; ++i)
+      entries.push_back({"f" + std::to_string(i % 16) + "/g" + std::to_string(i % 256) + "/e" + std::to_string(i) + ".txt", {}});
+    const std::string pak = g_dir + "/big.pak";
+    QVERIFY(pak_fixture_write(pak, entries));
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    w->openPakFile(pak);
+    QCOMPARE(b->pakPath, pak);
+    QCOMPARE(b->tree->itemChildren(nullptr).size(), size_t(16));
+    QCOMPARE(b->tree->itemChildren(item_at(b->tree, "f3")).size(), size_t(16));
+    QCOMPARE(b->tree->itemChildren(item_at(b->tree, "f3/g35")).size(), size_t(256));
+    ScriptedDialogs ui;
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(g_dir + "/empty.out");
+    right_click(b, "f3/g35/e65315.txt");
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(file_size(g_dir + "/empty.out"), size_t(0));
+    QVERIFY(fs::exists(g_dir + "/empty.out"));
+  }
+
+  // The browser's double-click plays the entry; a second sound cuts off the
+  // first.
+  void doubleClickPlaysTheSoundEntry() {
+    const wav_fixture_format format{2, 22050, 16};
+    const std::vector<uint8_t> first = wav_fixture_pattern16(22050 * 3, 2, 1);  // three seconds
+    const std::vector<uint8_t> second = wav_fixture_pattern16(22050 / 5, 2, 2);
+    const std::string pak = g_dir + "/sounds.pak";
+    QVERIFY(pak_fixture_write(pak, {{"sound/first.wav", wav_fixture_bytes(format, first)},
+                                    {"sound/second.WAV", wav_fixture_bytes(format, second)}}));
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    w->openPakFile(pak);
+
+    sound_shutdown();  // the driver is chosen when audio starts
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    const std::string outFirst = g_dir + "/first.raw", outSecond = g_dir + "/second.raw";
+    ::setenv("SDL_DISKAUDIOFILE", outFirst.c_str(), 1);
+    const auto started = std::chrono::steady_clock::now();
+    double_click(b, "sound/first.wav");
+    // Playing goes on after the click returns.
+    QVERIFY(std::chrono::steady_clock::now() - started < std::chrono::seconds(2));
+    QVERIFY(sound_is_playing());
+    QVERIFY(wait_for_bytes(outFirst, 16384));
+
+    // The second sound stops the first and then plays into the file named now.
+    ::setenv("SDL_DISKAUDIOFILE", outSecond.c_str(), 1);
+    double_click(b, "sound/second.WAV");
+    const size_t firstSize = file_size(outFirst);
+    QVERIFY(firstSize < first.size() / 2);
+    const std::vector<uint8_t> playedFirst = without_leading_silence(test_read_file(outFirst));
+    QVERIFY(!playedFirst.empty());
+    QVERIFY(std::equal(playedFirst.begin(), playedFirst.end(), first.begin()));
+    QVERIFY(ui.boxes.empty());
+    QVERIFY(wait_for_bytes(outSecond, second.size() + 16384));
+    sound_stop();
+    QCOMPARE(file_size(outFirst), firstSize);
+    QVERIFY(starts_with(without_leading_silence(test_read_file(outSecond)), second));
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+  }
+
+private:
+  static std::string only_box_text(const ScriptedDialogs& ui) {
+    return ui.boxes.size() == 1 ? ui.boxes[0].text : "(" + std::to_string(ui.boxes.size()) + " boxes)";
+  }
+};
+
+QTEST_MAIN(PakBrowserArchivesTest)
+#include "test_pak_browser_archives.moc"
