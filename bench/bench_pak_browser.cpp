@@ -75,5 +75,7 @@ BENCH(pak_browser_open_65536) {
       3);
   std::printf("%-40s %.1f ms\n", "open and close", close * 1e3);
   widget_destroy_all();
+  app_shutdown();
   std::remove(path.c_str());
+  std::fflush(stdout);
 }

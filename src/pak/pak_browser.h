@@ -62,7 +62,6 @@ public:
 
 private:
   void buildTree();
-  void layoutPage();
   void updateEntryPath();
   void showPopup(int x, int y);
   void loadModelEntry(int slot);
