@@ -52,6 +52,14 @@ std::string extension_of(const std::string& path) {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// The view reads a picture as PCX only when its path names no ".tga", so a
+// PCX entry gets a scratch name ending in ".pcx" instead of the TGA one.
+bool is_pcx(const std::string& entry) { return extension_of(entry) == ".pcx"; }
+std::string picture_scratch_name(const std::string& entry, std::string name) {
+  if (is_pcx(entry)) name.replace(name.find(".tga"), 4, ".pcx");
+  return name;
+}
+
 // Case-insensitive search of a lower-case needle.
 bool contains_folded(const char* name, const std::string& needle) {
   if (needle.empty()) return true;
@@ -187,7 +195,7 @@ int PakBrowser::handleEvent(const Event& event) {
       const std::string ext = extension_of(entryPath);
       if (ext == ".mdx")
         loadModelEntry(0);
-      else if (ext == ".tga")
+      else if (ext == ".tga" || ext == ".pcx")
         loadTextureEntry(3);
       else if (ext == ".wav")
         playSoundEntry();
@@ -198,7 +206,8 @@ int PakBrowser::handleEvent(const Event& event) {
 
 void PakBrowser::showPopup(int x, int y) {
   const bool model = contains(entryPath, ".mdx");
-  const bool picture = contains(entryPath, ".tga");
+  // The view reads PCX pictures too, so they are offered as pictures.
+  const bool picture = contains(entryPath, ".tga") || contains(entryPath, ".pcx");
   popupMenu->enableItem(PAK_LOAD_MODEL, model);
   popupMenu->enableItem(PAK_MERGE_MODEL, model);
   popupMenu->enableItem(PAK_LOAD_BACKGROUND, picture);
@@ -212,7 +221,7 @@ void PakBrowser::showPopup(int x, int y) {
       break;
     case PAK_LOAD_BACKGROUND:
     case PAK_LOAD_WATER:
-      if (contains(entryPath, ".tga")) loadTextureEntry(chosen);
+      if (contains(entryPath, ".tga") || contains(entryPath, ".pcx")) loadTextureEntry(chosen);
       break;
     case PAK_EXTRACT:
       extractWithDialog();
@@ -226,8 +235,8 @@ void PakBrowser::error(const char* text) { ui_message_box(this, text, "Orvane", 
 
 void PakBrowser::loadModelEntry(int slot) {
   const bool isModel = extension_of(entryPath) == ".mdx";
-  const std::string scratch =
-      scratchPath((isModel ? "orvane.mdx" : "orvane.tga") + std::to_string(slot));
+  const std::string scratch = scratchPath(isModel ? "orvane.mdx" + std::to_string(slot)
+                                                 : picture_scratch_name(entryPath, "orvane.tga" + std::to_string(slot)));
   if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
     error("Error extracting from PAK file.");
     return;
@@ -253,8 +262,9 @@ void PakBrowser::loadModelEntry(int slot) {
   if (model->header.num_skins > 0 && !model->skins.empty()) {
     // The skin is looked up exactly as the model names it; a missing one
     // leaves the texture slot as it was, without a word.
-    std::string skin = scratchPath("orvane.tga" + std::to_string(slot));
-    if (!skin.empty() && pak_extract_entry(pakPath.c_str(), model->skins[0].data(), skin.c_str()) &&
+    const std::string skinName = model->skins[0].data();
+    std::string skin = scratchPath(picture_scratch_name(skinName, "orvane.tga" + std::to_string(slot)));
+    if (!skin.empty() && pak_extract_entry(pakPath.c_str(), skinName.c_str(), skin.c_str()) &&
         view->loadTexture(skin.data(), skin_texture_slot(slot)))
       mainWindow->selectRenderMode(RENDER_TEXTURED);
   }
@@ -263,7 +273,7 @@ void PakBrowser::loadModelEntry(int slot) {
 }
 
 void PakBrowser::loadTextureEntry(int slot) {
-  const std::string scratch = scratchPath(std::to_string(slot) + ".tga");
+  const std::string scratch = scratchPath(picture_scratch_name(entryPath, std::to_string(slot) + ".tga"));
   if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
     error("Error extracting from PAK file.");
     return;

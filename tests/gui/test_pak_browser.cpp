@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "fixtures/pcx_writer.h"
 #include "pak_browser_support.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -27,6 +28,17 @@ std::string archive(const std::string& name, const std::vector<pak_fixture_entry
   return path;
 }
 
+std::vector<uint8_t> pcx_bytes() {
+  pcx_fixture_t p;
+  p.width = 5;
+  p.height = 3;
+  for (int i = 0; i < 15; ++i) p.indices.push_back(uint8_t(i % 3));
+  p.palette[0] = 255;  // red, green, blue at 0, 1, 2
+  p.palette[4] = 255;
+  p.palette[8] = 255;
+  return pcx_fixture_bytes(p);
+}
+
 // A model with its skin beside it, another whose skin is missing, pictures,
 // and odd names.
 std::string model_archive() {
@@ -41,6 +53,9 @@ std::string model_archive() {
                                    {"pics/broken.tga", text_bytes("not a picture")},
                                    {"models/bad.mdx", text_bytes("IDPX and nothing more")},
                                    {"readme.txt", text_bytes("hello")},
+                                   {"pics/pal.pcx", pcx_bytes()},
+                                   {"models/q/tris.mdx", model_bytes({"models/q/skin.pcx"}, 2)},
+                                   {"models/q/skin.pcx", pcx_bytes()},
                                });
 }
 
@@ -340,6 +355,19 @@ private slots:
     QCOMPARE(ui.boxes.back().text, std::string("Error loading skin."));
     QCOMPARE(ui.boxes.back().caption, std::string("Orvane"));
     QCOMPARE(w->modelView->textures[2], 3u);
+    // PCX pictures are offered and loaded as well, also as a model's skin.
+    ui.boxes.clear();
+    ui.answerPopup(PAK_LOAD_WATER);
+    w->modelView->textures[3] = 0;
+    right_click(b, "pics/pal.pcx");
+    QVERIFY(enabled(ui.popups.back(), PAK_LOAD_BACKGROUND));
+    QVERIFY(!enabled(ui.popups.back(), PAK_LOAD_MODEL));
+    QCOMPARE(w->modelView->textures[3], 4u);
+    QVERIFY(fs::exists(PakBrowser::scratchPath("4.pcx")));
+    double_click(b, "models/q/tris.mdx");
+    QCOMPARE(w->modelView->textures[0], 1u);
+    QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.pcx0")));
+    QVERIFY(ui.boxes.empty());
     // Other extensions do nothing on a double-click.
     ui.boxes.clear();
     double_click(b, "readme.txt");
