@@ -391,6 +391,10 @@ private slots:
     // No game folder on this machine: the dialog starts at home.
     QCOMPARE(ui.files.back().folder, std::string(std::getenv("HOME")));
     QCOMPARE(std::string(recentFiles[4]), good);
+    MenuItem recent;
+    QVERIFY(w->menuBar->findItem(ID_RECENT_PAK_1, &recent));
+    QCOMPARE(recent.text, good);
+    QVERIFY(recent.enabled);
     const std::vector<std::string> before = shape(b->tree);
 
     ui.answerFile(bad);
@@ -408,7 +412,10 @@ private slots:
     QCOMPARE(ui.boxes.size(), size_t(1));
     // A dropped archive goes the same way.
     const std::string other = archive("dropped.pak", {{"one.txt", text_bytes("1")}});
-    w->openPakFile(other);
+    Event drop;
+    drop.type = EV_DROP;
+    drop.text = other;
+    w->modelView->dispatch(drop);
     QCOMPARE(b->pakPath, other);
     QCOMPARE(std::string(recentFiles[4]), other);
     QCOMPARE(std::string(recentFiles[5]), good);
