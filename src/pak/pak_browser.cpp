@@ -193,7 +193,7 @@ int PakBrowser::handleEvent(const Event& event) {
     } else if (event.treeFlags & TREE_DOUBLE_CLICK) {
       updateEntryPath();
       const std::string ext = extension_of(entryPath);
-      if (ext == ".mdx")
+      if (ext == ".mdx" || ext == ".md2")
         loadModelEntry(0);
       else if (ext == ".tga" || ext == ".pcx")
         loadTextureEntry(3);
@@ -205,7 +205,8 @@ int PakBrowser::handleEvent(const Event& event) {
 }
 
 void PakBrowser::showPopup(int x, int y) {
-  const bool model = contains(entryPath, ".mdx");
+  // Quake II models open like Kingpin's.
+  const bool model = contains(entryPath, ".mdx") || contains(entryPath, ".md2");
   // The view reads PCX pictures too, so they are offered as pictures.
   const bool picture = contains(entryPath, ".tga") || contains(entryPath, ".pcx");
   popupMenu->enableItem(PAK_LOAD_MODEL, model);
@@ -217,7 +218,7 @@ void PakBrowser::showPopup(int x, int y) {
   switch (chosen) {
     case PAK_LOAD_MODEL:
     case PAK_MERGE_MODEL:
-      if (contains(entryPath, ".mdx")) loadModelEntry(chosen - 1);
+      if (model) loadModelEntry(chosen - 1);
       break;
     case PAK_LOAD_BACKGROUND:
     case PAK_LOAD_WATER:
@@ -234,8 +235,9 @@ void PakBrowser::showPopup(int x, int y) {
 void PakBrowser::error(const char* text) { ui_message_box(this, text, "Orvane", ICON_ERROR); }
 
 void PakBrowser::loadModelEntry(int slot) {
-  const bool isModel = extension_of(entryPath) == ".mdx";
-  const std::string scratch = scratchPath(isModel ? "orvane.mdx" + std::to_string(slot)
+  const std::string ext = extension_of(entryPath);
+  const bool isModel = ext == ".mdx" || ext == ".md2";
+  const std::string scratch = scratchPath(isModel ? "orvane" + ext + std::to_string(slot)
                                                  : picture_scratch_name(entryPath, "orvane.tga" + std::to_string(slot)));
   if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
     error("Error extracting from PAK file.");

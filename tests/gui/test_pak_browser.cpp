@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "fixtures/pcx_writer.h"
+#include "model/md2.h"
 #include "pak_browser_support.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -263,6 +264,36 @@ private slots:
     QVERIFY(ui.boxes.empty());
     QCOMPARE(ui.popups.size(), size_t(2));
     QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.mdx1")));
+  }
+
+  // Quake II models in an archive open like Kingpin's, with their PCX skin.
+  void md2EntriesOpenLikeMdx() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    const std::vector<uint8_t> mdx = model_bytes({"models/r/skin.pcx"}, 6);
+    mdx_model_t* source = mdx_read_model_from_bytes(mdx.data(), mdx.size());
+    QVERIFY(source);
+    std::vector<uint8_t> md2;
+    QVERIFY(md2_encode_model(source, md2));
+    mdx_free_model(source);
+    const std::string path = archive("md2.pak", {{"models/r/tris.md2", md2},
+                                                 {"models/r/skin.pcx", pcx_bytes()},
+                                                 {"models/s/tris.md2", md2}});
+    QVERIFY(b->openArchive(path.c_str()));
+
+    double_click(b, "models/r/tris.md2");
+    QVERIFY(w->modelView->model(0) != nullptr);
+    QCOMPARE(w->modelView->model(0)->header.num_frames, 6);
+    QCOMPARE(w->modelView->textures[0], 1u);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+
+    ui.answerPopup(PAK_MERGE_MODEL);
+    right_click(b, "models/s/tris.md2");
+    QVERIFY(enabled(ui.popups.back(), PAK_LOAD_MODEL));
+    QVERIFY(enabled(ui.popups.back(), PAK_MERGE_MODEL));
+    QVERIFY(w->modelView->model(1) != nullptr);
+    QVERIFY(ui.boxes.empty());
   }
 
   void popupEnablesItemsByExactSubstring() {
