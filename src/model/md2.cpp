@@ -11,23 +11,12 @@
 #include <cstring>
 
 #include "io/byte_reader.h"
+#include "io/error_text.h"
 #include "io/file_io.h"
 #include "model/md2_format.h"
 
 namespace {
 
-bool fail(std::string* error, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-bool fail(std::string* error, const char* fmt, ...) {
-  if (error) {
-    char text[256];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
-    va_end(args);
-    *error = text;
-  }
-  return false;
-}
 
 constexpr int64_t INDEX_LIMIT = 32768;  // indices are stored as int16
 

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "io/byte_reader.h"
+#include "io/error_text.h"
 #include "io/file_io.h"
 #include "model/mdx.h"
 #include "model/mdx_format.h"
@@ -16,18 +17,6 @@
 namespace {
 namespace L = mdx_layout;
 
-bool fail(std::string* error, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-bool fail(std::string* error, const char* fmt, ...) {
-  if (error) {
-    char text[256];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
-    va_end(args);
-    *error = text;
-  }
-  return false;
-}
 
 inline int32_t le_i32(const uint8_t* p) {
   return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
