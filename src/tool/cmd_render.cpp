@@ -109,12 +109,9 @@ int parse(int argc, char** argv, render_options_t& o) {
       positional.push_back(a);
       continue;
     }
-    static const char* const with_value[] = {"--frame", "--next", "--fraction", "--first", "--last"};
-    bool known = false;
-    for (const char* name : with_value) known |= !std::strcmp(a, name);
-    if (!known) return tool_view_usage_error(COMMAND, "unknown option", a);
-    if (i + 1 >= argc) return tool_view_usage_error(COMMAND, "missing value after", a);
-    const char* v = argv[++i];
+    static const char* const with_value[] = {"--frame", "--next", "--fraction", "--first", "--last", nullptr};
+    const char* v = nullptr;
+    if (tool_view_take_value(COMMAND, argc, argv, i, with_value, &v) == VIEW_OPTION_BAD) return TOOL_USAGE;
     bool ok = true;
     if (!std::strcmp(a, "--frame"))
       ok = haveFrame = tool_view_parse_int(v, o.frame) && o.frame >= 0;

@@ -202,3 +202,20 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, const tool_view_o
   view->rotationY = o.rotateY;
   return view;
 }
+
+int tool_view_take_value(const char* command, int argc, char** argv, int& i, const char* const* names,
+                         const char** value) {
+  const char* a = argv[i];
+  bool known = false;
+  for (const char* const* n = names; *n; ++n) known |= !std::strcmp(a, *n);
+  if (!known) {
+    tool_view_usage_error(command, "unknown option", a);
+    return VIEW_OPTION_BAD;
+  }
+  if (i + 1 >= argc) {
+    tool_view_usage_error(command, "missing value after", a);
+    return VIEW_OPTION_BAD;
+  }
+  *value = argv[++i];
+  return VIEW_OPTION_TAKEN;
+}

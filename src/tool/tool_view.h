@@ -45,3 +45,8 @@ bool tool_view_parse_int(const char* text, int& out);
 std::unique_ptr<ModelView> tool_view_open(const char* command, const tool_view_options_t& o);
 
 int tool_view_usage_error(const char* command, const char* what, const char* arg);
+// For a subcommand's own options that take a value: when argv[i] is one of
+// `names` (null-ended), moves i to the value and stores it in *value. Returns
+// VIEW_OPTION_TAKEN, or VIEW_OPTION_BAD after printing the usage error.
+int tool_view_take_value(const char* command, int argc, char** argv, int& i, const char* const* names,
+                         const char** value);
