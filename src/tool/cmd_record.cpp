@@ -60,9 +60,7 @@ int parse(int argc, char** argv, record_options_t& o) {
       ok = o.haveQuality = tool_view_parse_int(v, o.quality) && o.quality >= 0 && o.quality <= 100;
     if (!ok) return tool_view_usage_error(COMMAND, "bad value for", a);
   }
-  if (positional.size() != 2) return tool_view_usage_error(COMMAND, "expected MODEL.mdx and OUT.avi", nullptr);
-  o.view.model = positional[0];
-  o.out = positional[1];
+  if (int status = tool_view_positionals(COMMAND, positional, "OUT.avi", o.view, &o.out)) return status;
   if (haveFirst != haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
   if (haveFirst && haveAnimation)
     return tool_view_usage_error(COMMAND, "--animation cannot go with --first and --last", nullptr);

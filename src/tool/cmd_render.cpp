@@ -127,9 +127,7 @@ int parse(int argc, char** argv, render_options_t& o) {
       ok = haveLast = tool_view_parse_int(v, o.last) && o.last >= 0;
     if (!ok) return tool_view_usage_error(COMMAND, "bad value for", a);
   }
-  if (positional.size() != 2) return tool_view_usage_error(COMMAND, "expected MODEL.mdx and OUT.tga", nullptr);
-  o.view.model = positional[0];
-  o.out = positional[1];
+  if (int status = tool_view_positionals(COMMAND, positional, "OUT.tga", o.view, &o.out)) return status;
   if (haveFirst != haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
   if (haveFirst) {
     if (haveFrame || o.next >= 0 || o.haveFraction)

@@ -17,11 +17,13 @@ const tool_command_t tool_commands[] = {
     {"tga convert", "IN.tga|IN.pcx OUT.tga", tool_tga_convert},
     {"md2", "IN.mdx OUT.md2 [--stats]", tool_md2},
     {"render",
-     "MODEL.mdx OUT.tga|OUT.png [--thumbnail] [--frame N] [--next N --fraction F] "
+     "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "
+     "OUT.tga|OUT.png [--thumbnail] [--frame N] [--next N --fraction F] "
      "[--first N --last M (OUT a pattern such as frame%04d.tga)] [scene options]",
      tool_render},
     {"record",
-     "MODEL.mdx OUT.avi [--animation NAME | --first N --last M] [--codec uncompressed|mjpeg|ffv1|mpeg4|h264] "
+     "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "
+     "OUT.avi [--animation NAME | --first N --last M] [--codec uncompressed|mjpeg|ffv1|mpeg4|h264] "
      "[--quality 0..100] [scene options]",
      tool_record},
 };

@@ -12,7 +12,9 @@
 const char* const TOOL_VIEW_USAGE =
     "[--size WxH|N] [--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE] "
     "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
-    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y]";
+    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y]\n"
+    "  --character MODEL.mdx: any model of a character's folder, in place of MODEL.mdx; "
+    "--skins \"018 016 010\": head, body and legs skin numbers; --weapon pistol: w_pistol.mdx beside them";
 
 namespace {
 
@@ -65,7 +67,10 @@ bool parse_mode(const char* text, int& mode) {
   return false;
 }
 
-bool load_texture(const char* command, ModelView& view, const std::string& path, int slot, const char* what) {
+}  // namespace
+
+bool tool_view_load_texture(const char* command, ModelView& view, const std::string& path, int slot,
+                            const char* what) {
   std::vector<char> buffer(path.begin(), path.end());
   buffer.push_back('\0');
   if (view.loadTexture(buffer.data(), slot)) return true;
@@ -73,8 +78,6 @@ bool load_texture(const char* command, ModelView& view, const std::string& path,
                path.c_str());
   return false;
 }
-
-}  // namespace
 
 bool tool_view_parse_int(const char* text, int& out) {
   char* end = nullptr;
@@ -87,7 +90,8 @@ bool tool_view_parse_int(const char* text, int& out) {
 
 int tool_view_usage_error(const char* command, const char* what, const char* arg) {
   std::fprintf(stderr, "orvane-tool %s: %s%s%s%s\n", command, what, arg ? " '" : "", arg ? arg : "", arg ? "'" : "");
-  std::fprintf(stderr, "usage: orvane-tool %s MODEL.mdx OUT [options]; see orvane-tool --help\n", command);
+  std::fprintf(stderr, "usage: orvane-tool %s MODEL.mdx|--character MODEL.mdx OUT [options]; see orvane-tool --help\n",
+               command);
   return TOOL_USAGE;
 }
 
@@ -107,7 +111,8 @@ int tool_view_option(const char* command, int argc, char** argv, int& i, tool_vi
   }
   static const char* const with_value[] = {"--size",  "--mode",           "--skin",        "--background",
                                            "--water", "--merge",          "--background-color",
-                                           "--shade-color", "--wireframe-color", "--light-color", "--rotate"};
+                                           "--shade-color", "--wireframe-color", "--light-color", "--rotate",
+                                           "--character", "--skins", "--weapon"};
   bool known = false;
   for (const char* name : with_value) known |= !std::strcmp(a, name);
   if (!known) return VIEW_OPTION_NONE;
@@ -147,6 +152,12 @@ int tool_view_option(const char* command, int argc, char** argv, int& i, tool_vi
     ok = o.haveWireframeColor = parse_color(v, o.wireframeColor);
   else if (!std::strcmp(a, "--light-color"))
     ok = o.haveLightColor = parse_color(v, o.lightColor);
+  else if (!std::strcmp(a, "--character"))
+    ok = *(o.character = v).c_str() != '\0';
+  else if (!std::strcmp(a, "--skins"))
+    ok = o.haveSkinSet = character_parse_skin_set(v, o.skinSet);
+  else if (!std::strcmp(a, "--weapon"))
+    o.weapon = v;
   else if (!std::strcmp(a, "--rotate")) {
     float r[2] = {0, 0};
     ok = parse_floats(v, r, 2);
@@ -160,13 +171,38 @@ int tool_view_option(const char* command, int argc, char** argv, int& i, tool_vi
   return VIEW_OPTION_TAKEN;
 }
 
-std::unique_ptr<ModelView> tool_view_open(const char* command, const tool_view_options_t& o) {
+int tool_view_positionals(const char* command, const std::vector<const char*>& positional, const char* out_name,
+                          tool_view_options_t& o, std::string* out) {
+  if (o.character.empty()) {
+    if (o.haveSkinSet || !o.weapon.empty())
+      return tool_view_usage_error(command, "--skins and --weapon go with --character", nullptr);
+    if (positional.size() != 2)
+      return tool_view_usage_error(command, (std::string("expected MODEL.mdx and ") + out_name).c_str(), nullptr);
+    o.model = positional[0];
+  } else {
+    if (positional.size() == 2)
+      return tool_view_usage_error(command, "--character takes the place of MODEL.mdx, not both", nullptr);
+    if (positional.size() != 1)
+      return tool_view_usage_error(command, (std::string("expected ") + out_name + " after the options").c_str(),
+                                   nullptr);
+    // The character fills the merge slots itself.
+    if (!o.merges.empty()) return tool_view_usage_error(command, "--merge cannot go with --character", nullptr);
+    o.model = o.character;
+  }
+  *out = positional.back();
+  return TOOL_OK;
+}
+
+std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options_t& o) {
   auto view = std::make_unique<ModelView>(o.width, o.height);
   if (!view->hasContext() || !view->makeCurrent()) {
     std::fprintf(stderr, "orvane-tool %s: no OpenGL context could be had (EGL offscreen)\n", command);
     return nullptr;
   }
-  if (!view->setModel(0, o.model.c_str())) {
+  bool character = false;
+  if (!o.character.empty()) {
+    if (!tool_view_load_character(command, *view, o, &character)) return nullptr;
+  } else if (!view->setModel(0, o.model.c_str())) {
     std::fprintf(stderr, "orvane-tool %s: cannot read model '%s'\n", command, o.model.c_str());
     return nullptr;
   }
@@ -177,20 +213,20 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, const tool_view_o
       return nullptr;
     }
     if (!o.merges[i].skin.empty() &&
-        !load_texture(command, *view, o.merges[i].skin, skin_texture_slot(slot), "skin"))
+        !tool_view_load_texture(command, *view, o.merges[i].skin, skin_texture_slot(slot), "skin"))
       return nullptr;
   }
-  if (!o.skin.empty() && !load_texture(command, *view, o.skin, skin_texture_slot(0), "skin")) return nullptr;
+  if (!o.skin.empty() && !tool_view_load_texture(command, *view, o.skin, skin_texture_slot(0), "skin")) return nullptr;
   if (!o.background.empty()) {
-    if (!load_texture(command, *view, o.background, 3, "background")) return nullptr;
+    if (!tool_view_load_texture(command, *view, o.background, 3, "background")) return nullptr;
     view->setFlag(VIEW_BACKGROUND, true);
   }
   if (!o.water.empty()) {
-    if (!load_texture(command, *view, o.water, 4, "water texture")) return nullptr;
+    if (!tool_view_load_texture(command, *view, o.water, 4, "water texture")) return nullptr;
     view->setFlag(VIEW_WATER, true);
   }
 
-  view->setRenderMode(o.mode >= 0 ? o.mode : o.skin.empty() ? RENDER_SMOOTH : RENDER_TEXTURED);
+  view->setRenderMode(o.mode >= 0 ? o.mode : o.skin.empty() && !character ? RENDER_SMOOTH : RENDER_TEXTURED);
   view->setFlag(VIEW_LIGHT, o.light);
   view->setFlag(VIEW_SHININESS, o.shininess);
   if (o.haveBackgroundColor) view->setBackgroundColor(o.backgroundColor[0], o.backgroundColor[1], o.backgroundColor[2]);

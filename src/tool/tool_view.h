@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/character.h"
+
 class ModelView;
 
 // The view's size in the main window at its first shown layout: the 690 x 550
@@ -21,6 +23,11 @@ struct tool_merge_t {
 struct tool_view_options_t {
   std::string model, skin, background, water;
   std::vector<tool_merge_t> merges;
+  // --character: any model of a character folder, in place of MODEL; its
+  // skin set ("HEAD BODY LEGS" numbers) and weapon ("" or "none": none).
+  std::string character, weapon;
+  bool haveSkinSet = false;
+  int skinSet[CHARACTER_PARTS] = {};
   int width = TOOL_VIEW_WIDTH, height = TOOL_VIEW_HEIGHT;
   int mode = -1;  // -1: textured with a skin, smooth without
   bool light = true, shininess = false;
@@ -40,9 +47,25 @@ int tool_view_option(const char* command, int argc, char** argv, int& i, tool_vi
 // Whole decimal or floating numbers, nothing else.
 bool tool_view_parse_int(const char* text, int& out);
 
-// An offscreen view with o.model in slot 0 and every other scene option
-// applied, centred on the model; null after a message on standard error.
-std::unique_ptr<ModelView> tool_view_open(const char* command, const tool_view_options_t& o);
+// Checks the positional arguments against --character (MODEL comes from one
+// or the other) and sets o.model and *out. TOOL_OK, or TOOL_USAGE after the
+// usage error; `out_name` shows the output in it ("OUT.tga").
+int tool_view_positionals(const char* command, const std::vector<const char*>& positional, const char* out_name,
+                          tool_view_options_t& o, std::string* out);
+
+// An offscreen view with o.model in slot 0 (or the character of o.character
+// assembled, o.model then naming its body) and every other scene option
+// applied, centred on the main model; null after a message on standard error.
+std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options_t& o);
+
+// Loads a picture into a texture slot; false after a message naming `what`.
+bool tool_view_load_texture(const char* command, ModelView& view, const std::string& path, int slot, const char* what);
+
+// Puts the character of o.character into the view's slots: body, head and
+// legs with the skins of the chosen set, and the chosen weapon. A folder that
+// holds no character gives o.character alone in slot 0. *assembled tells
+// which happened; false after a message on standard error.
+bool tool_view_load_character(const char* command, ModelView& view, tool_view_options_t& o, bool* assembled);
 
 int tool_view_usage_error(const char* command, const char* what, const char* arg);
 // For a subcommand's own options that take a value: when argv[i] is one of
