@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <iterator>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -27,4 +29,14 @@ void test_write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 std::string test_data_dir(const std::string& package) {
   fs::path dir = fs::path(ORVANE_TESTDATA_DIR) / package;
   return fs::is_directory(dir) ? dir.string() : std::string();
+}
+
+test_run_t test_run(const std::string& dir, const std::string& command) {
+  const std::string out = dir + "/run-stdout.txt", err = dir + "/run-stderr.txt", tmp = dir + "/run-tmp";
+  fs::create_directories(tmp);
+  const int raw = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR='" + tmp + "' " + command + " >'" + out +
+                               "' 2>'" + err + "'")
+                                  .c_str());
+  const auto o = test_read_file(out), e = test_read_file(err);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(o.begin(), o.end()), std::string(e.begin(), e.end())};
 }

@@ -11,3 +11,11 @@ void test_write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 // Folder of a real package unpacked by tools/fetch-test-data.sh, or "" when
 // it is missing (the test then skips).
 std::string test_data_dir(const std::string& package);
+
+struct test_run_t {
+  int status;  // the exit status, -1 when the command did not end by itself
+  std::string out, err;
+};
+// Runs a shell command line with no display server, its scratch files
+// (TMPDIR) and its captured output in dir.
+test_run_t test_run(const std::string& dir, const std::string& command);
