@@ -155,6 +155,19 @@ TEST_F(ToolCharacter, PartWithOtherFramesIsNamedOnceAndStillDrawn) {
   EXPECT_TRUE(shows(*img, WEAPON, skin_colour("w_knife", -1)));
 }
 
+TEST_F(ToolCharacter, PcxSkins) {
+  character_fixture_t c;
+  c.folder = "players/pcx";
+  c.head_skins = c.body_skins = c.legs_skins = {3};
+  c.pcx_skins = true;
+  ASSERT_TRUE(character_fixture_write_folder(dir, c));
+  auto img = render("--character " + q(dir + "/players/pcx/body.mdx"));
+  ASSERT_TRUE(img);
+  EXPECT_TRUE(shows(*img, HEAD, skin_colour("head", 3)));
+  EXPECT_TRUE(shows(*img, BODY, skin_colour("body", 3)));
+  EXPECT_TRUE(shows(*img, LEGS, skin_colour("legs", 3)));
+}
+
 // A folder without a character gives the named model alone, exactly as if
 // it had been given as MODEL.
 TEST_F(ToolCharacter, LoneModelIsTheMainModel) {
