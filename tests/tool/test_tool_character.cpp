@@ -232,23 +232,31 @@ TEST_F(ToolCharacter, RecordsTheCharacter) {
   EXPECT_EQ(r.out, "3\n");
 }
 
-TEST(ToolDemoCharacter, RendersWithEveryPartSkinned) {
+TEST(ToolDemoCharacter, SkinSetsAndWeaponsOfTheDemo) {
   const std::string folder = std::string(ORVANE_DEMO_DIR) + "/players/demo/";
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no demo character in " << folder;
   const std::string dir = test_temp_dir("tool-demo-character"), out = dir + "/demo.tga";
-  const test_run_t r = test_run(dir, ORVANE_TOOL " render --character " + q(folder + "body.mdx") +
-                                         " --skins '010 010 010' --weapon pistol " + q(out));
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  std::unique_ptr<image_t> img(tga_read_image(out.c_str()));
-  ASSERT_TRUE(img);
-  // Skinned, the figure is no plain white; unskinned parts would be.
-  size_t coloured = 0;
-  for (size_t i = 0; i + 2 < img->pixels.size(); i += 3) {
-    const uint8_t* p = &img->pixels[i];
-    coloured += !(p[0] == p[1] && p[1] == p[2]);
-  }
-  EXPECT_GT(coloured, img->pixels.size() / 3 / 20);
+  struct shown {
+    std::vector<uint8_t> pixels;
+    size_t drawn = 0;  // pixels off the black background
+  };
+  auto render = [&](const std::string& args) {
+    shown s;
+    const test_run_t r = test_run(dir, ORVANE_TOOL " render " + args + " " + q(out));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // the parts share their frames: no warning
+    std::unique_ptr<image_t> img(tga_read_image(out.c_str()));
+    if (!img) return s;
+    s.pixels = img->pixels;
+    for (size_t i = 0; i + 2 < s.pixels.size(); i += 3) s.drawn += s.pixels[i] || s.pixels[i + 1] || s.pixels[i + 2];
+    return s;
+  };
+  const shown body = render(q(folder + "body.mdx") + " --skin " + q(folder + "body_001.tga"));
+  const shown first = render("--character " + q(folder + "head.mdx") + " --weapon pistol");
+  const shown second = render("--character " + q(folder + "head.mdx") + " --skins '010 010 010' --weapon w_shotgun");
+  EXPECT_GT(first.drawn, body.drawn);
+  EXPECT_GT(second.drawn, body.drawn);
+  EXPECT_NE(first.pixels, second.pixels);
 }
 
 }  // namespace
