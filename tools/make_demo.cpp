@@ -1,14 +1,18 @@
 // Writes the bundled demo into the folder named on the command line: an
 // animated figure of our own making with a pistol to merge, their skins, a
-// background and a water picture, a short sound, and demo.pak holding them
-// all under the paths the game uses. Everything is computed; nothing random.
+// background and a water picture, a short sound, the same figure as a
+// character (players/demo/: head, body and legs, two skin sets, two
+// weapons), and demo.pak holding them all under the paths the game uses.
+// Everything is computed; nothing random.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/mdx_writer.h"
@@ -394,6 +398,8 @@ void add_ball(mesh_t& m, int bone, vec3 c, vec3 radius, int rings, int sides, re
 
 // ---------------------------------------------------------------- skin layout
 // The figure's skin: 256 x 256 in 64-pixel cells; head and torso take two.
+// The character's parts each have a skin of their own holding their cells
+// at the same sizes, so one painter serves all of them.
 constexpr int FIGURE_SKIN = 256;
 struct skin_cell {
   const char* title;   // small, at the top
@@ -424,26 +430,74 @@ const skin_cell figure_cells[CELL_COUNT] = {
     {"", "", {192, 192, 64, 64}, {30, 30, 36}},
 };
 
-mesh_t build_figure() {
+// Where each cell sits on one skin; a model built on a layout has only the
+// pieces whose cells the layout holds.
+struct layout_t {
+  int w, h;
+  rect_t r[CELL_COUNT];
+  bool has[CELL_COUNT];
+};
+
+layout_t figure_layout() {
+  layout_t l{FIGURE_SKIN, FIGURE_SKIN, {}, {}};
+  for (int i = 0; i < CELL_COUNT; ++i) l.r[i] = figure_cells[i].r, l.has[i] = true;
+  return l;
+}
+
+layout_t part_layout(int w, int h, std::initializer_list<std::pair<cell_id, rect_t>> cells) {
+  layout_t l{w, h, {}, {}};
+  for (const auto& [id, r] : cells) l.r[id] = r, l.has[id] = true;
+  return l;
+}
+
+// The character's three parts: the head; the torso with the arms; the hips
+// with the legs. Each cell keeps the figure's size.
+const layout_t head_layout = part_layout(128, 64, {{C_HEAD, {0, 0, 128, 64}}});
+const layout_t body_layout = part_layout(256, 128, {{C_TORSO, {0, 0, 128, 64}},
+                                                    {C_R_UPPER, {128, 0, 64, 64}},
+                                                    {C_R_FORE, {192, 0, 64, 64}},
+                                                    {C_L_UPPER, {0, 64, 64, 64}},
+                                                    {C_L_FORE, {64, 64, 64, 64}},
+                                                    {C_R_HAND, {128, 64, 32, 64}},
+                                                    {C_L_HAND, {160, 64, 32, 64}},
+                                                    {C_LOGO, {192, 64, 64, 64}}});
+const layout_t legs_layout = part_layout(256, 128, {{C_HIPS, {0, 0, 64, 64}},
+                                                    {C_R_THIGH, {64, 0, 64, 64}},
+                                                    {C_R_SHIN, {128, 0, 64, 64}},
+                                                    {C_L_THIGH, {192, 0, 64, 64}},
+                                                    {C_L_SHIN, {0, 64, 64, 64}},
+                                                    {C_R_FOOT, {64, 64, 32, 64}},
+                                                    {C_L_FOOT, {96, 64, 32, 64}},
+                                                    {C_LOGO, {128, 64, 64, 64}}});
+
+mesh_t build_figure(const layout_t& l) {
   mesh_t m;
-  m.skin_w = m.skin_h = FIGURE_SKIN;
-  const skin_cell* c = figure_cells;
-  add_box(m, PELVIS, {-3.6f, -6, -5}, {3.6f, 6, 2.5f}, c[C_HIPS].r);
-  add_tube(m, CHEST, 0, {{18.8f, 3.4f, 5.5f}, {15.5f, 4.6f, 8.2f}, {8, 4.2f, 6.6f}, {0, 3.6f, 5.8f}}, 8,
-           c[C_TORSO].r);
-  add_ball(m, HEAD, {0.4f, 0, 6}, {4.6f, 4.0f, 5.6f}, 6, 8, c[C_HEAD].r);
+  m.skin_w = float(l.w);
+  m.skin_h = float(l.h);
+  const rect_t* c = l.r;
+  if (l.has[C_HIPS]) add_box(m, PELVIS, {-3.6f, -6, -5}, {3.6f, 6, 2.5f}, c[C_HIPS]);
+  if (l.has[C_TORSO])
+    add_tube(m, CHEST, 0, {{18.8f, 3.4f, 5.5f}, {15.5f, 4.6f, 8.2f}, {8, 4.2f, 6.6f}, {0, 3.6f, 5.8f}}, 8,
+             c[C_TORSO]);
+  if (l.has[C_HEAD]) add_ball(m, HEAD, {0.4f, 0, 6}, {4.6f, 4.0f, 5.6f}, 6, 8, c[C_HEAD]);
   for (int side = 0; side < 2; ++side) {
     const bool right = side == 0;
-    add_tube(m, right ? R_UPPER_ARM : L_UPPER_ARM, 0, {{1.5f, 2.3f, 2.3f}, {-5, 2.0f, 2.0f}, {-11.5f, 1.8f, 1.8f}}, 6,
-             c[right ? C_R_UPPER : C_L_UPPER].r);
-    add_tube(m, right ? R_FOREARM : L_FOREARM, 0, {{0.5f, 1.8f, 1.8f}, {-5, 1.7f, 1.6f}, {-10.2f, 1.3f, 1.2f}}, 6,
-             c[right ? C_R_FORE : C_L_FORE].r);
-    add_box(m, right ? R_HAND : L_HAND, {-1.5f, -0.8f, -4}, {1.5f, 0.8f, 0.3f}, c[right ? C_R_HAND : C_L_HAND].r);
-    add_tube(m, right ? R_THIGH : L_THIGH, 0, {{1.5f, 3.0f, 3.0f}, {-6, 2.7f, 2.6f}, {-13.5f, 2.1f, 2.1f}}, 6,
-             c[right ? C_R_THIGH : C_L_THIGH].r);
-    add_tube(m, right ? R_SHIN : L_SHIN, 0, {{0.5f, 2.2f, 2.2f}, {-6, 2.0f, 1.9f}, {-12.2f, 1.5f, 1.5f}}, 6,
-             c[right ? C_R_SHIN : C_L_SHIN].r);
-    add_box(m, right ? R_FOOT : L_FOOT, {-1.8f, -1.8f, -2.6f}, {5.2f, 1.8f, 0.6f}, c[right ? C_R_FOOT : C_L_FOOT].r);
+    if (l.has[C_R_UPPER])
+      add_tube(m, right ? R_UPPER_ARM : L_UPPER_ARM, 0, {{1.5f, 2.3f, 2.3f}, {-5, 2.0f, 2.0f}, {-11.5f, 1.8f, 1.8f}},
+               6, c[right ? C_R_UPPER : C_L_UPPER]);
+    if (l.has[C_R_FORE])
+      add_tube(m, right ? R_FOREARM : L_FOREARM, 0, {{0.5f, 1.8f, 1.8f}, {-5, 1.7f, 1.6f}, {-10.2f, 1.3f, 1.2f}}, 6,
+               c[right ? C_R_FORE : C_L_FORE]);
+    if (l.has[C_R_HAND])
+      add_box(m, right ? R_HAND : L_HAND, {-1.5f, -0.8f, -4}, {1.5f, 0.8f, 0.3f}, c[right ? C_R_HAND : C_L_HAND]);
+    if (l.has[C_R_THIGH])
+      add_tube(m, right ? R_THIGH : L_THIGH, 0, {{1.5f, 3.0f, 3.0f}, {-6, 2.7f, 2.6f}, {-13.5f, 2.1f, 2.1f}}, 6,
+               c[right ? C_R_THIGH : C_L_THIGH]);
+    if (l.has[C_R_SHIN])
+      add_tube(m, right ? R_SHIN : L_SHIN, 0, {{0.5f, 2.2f, 2.2f}, {-6, 2.0f, 1.9f}, {-12.2f, 1.5f, 1.5f}}, 6,
+               c[right ? C_R_SHIN : C_L_SHIN]);
+    if (l.has[C_R_FOOT])
+      add_box(m, right ? R_FOOT : L_FOOT, {-1.8f, -1.8f, -2.6f}, {5.2f, 1.8f, 0.6f}, c[right ? C_R_FOOT : C_L_FOOT]);
   }
   return m;
 }
@@ -468,6 +522,37 @@ mesh_t build_pistol() {
   add_box(m, R_HAND, {-2.6f, -0.5f, -3.3f}, {1.4f, 0.5f, -1.3f}, pistol_cells[1].r);
   add_box(m, R_HAND, {0.2f, -0.3f, -5.0f}, {1.4f, 0.3f, -3.3f}, pistol_cells[2].r);
   add_tube(m, R_HAND, 2.2f, {{-9.4f, 0.45f, 0.45f}, {-10.8f, 0.45f, 0.45f}}, 6, pistol_cells[3].r);
+  return m;
+}
+
+// The shotgun's skin: 128 x 64, receiver and barrel on top; grip, magazine
+// tube and pump below.
+constexpr int SHOTGUN_SKIN_W = 128, SHOTGUN_SKIN_H = 64;
+const skin_cell shotgun_cells[5] = {
+    {"", "", {0, 0, 64, 32}, {52, 58, 74}},
+    {"", "", {64, 0, 64, 32}, {84, 88, 100}},
+    {"", "", {0, 32, 48, 32}, {120, 72, 36}},
+    {"", "", {48, 32, 32, 32}, {62, 64, 72}},
+    {"", "", {80, 32, 48, 32}, {156, 100, 52}},
+};
+
+// In the right hand like the pistol, with a barrel twice as long over a
+// magazine tube and a pump.
+mesh_t build_shotgun() {
+  mesh_t m;
+  m.skin_w = SHOTGUN_SKIN_W;
+  m.skin_h = SHOTGUN_SKIN_H;
+  add_box(m, R_HAND, {1.4f, -0.7f, -7.0f}, {3.3f, 0.7f, 0.6f}, shotgun_cells[0].r);
+  // Long tubes get a short ring at each end: a vertex normal there then
+  // leans towards the cap enough for the cap to shade as it faces.
+  add_tube(m, R_HAND, 2.6f,
+           {{-6.9f, 0.55f, 0.55f}, {-7.1f, 0.55f, 0.55f}, {-21.3f, 0.55f, 0.55f}, {-21.5f, 0.55f, 0.55f}}, 6,
+           shotgun_cells[1].r);
+  add_box(m, R_HAND, {-2.6f, -0.5f, -3.3f}, {1.4f, 0.5f, -1.3f}, shotgun_cells[2].r);
+  add_tube(m, R_HAND, 1.5f,
+           {{-6.9f, 0.45f, 0.45f}, {-7.05f, 0.45f, 0.45f}, {-18.35f, 0.45f, 0.45f}, {-18.5f, 0.45f, 0.45f}}, 6,
+           shotgun_cells[3].r);
+  add_box(m, R_HAND, {0.7f, -0.75f, -16.0f}, {2.2f, 0.75f, -10.5f}, shotgun_cells[4].r);
   return m;
 }
 
@@ -630,44 +715,89 @@ void paint_cell(canvas& cv, const skin_cell& c, bool wrapped) {
   text(cv, c.title, c.r.x + c.r.w / 2, c.r.y + 7, 1, ink, ink, ink);
 }
 
-image_t figure_skin() {
-  canvas cv(FIGURE_SKIN, FIGURE_SKIN);
+// The colours of one skin set: clothes and skin by cell, then the face and
+// the marks on the clothes.
+struct looks_t {
+  uint8_t cell[CELL_COUNT][3];
+  uint8_t hair[3], iris[3], nose[3], mouth[3], emblem[3], waist[3], belt[3], buckle[3];
+};
+
+looks_t figure_looks() {
+  looks_t k{{}, {74, 46, 26}, {30, 60, 120}, {200, 150, 115}, {170, 50, 50}, {250, 250, 250}, {20, 40, 90},
+            {30, 20, 14}, {220, 190, 60}};
+  for (int i = 0; i < CELL_COUNT; ++i) std::memcpy(k.cell[i], figure_cells[i].rgb, 3);
+  return k;
+}
+
+// The second set: darker skin and black hair, a dark red jacket with grey
+// sleeves, khaki trousers and black shoes.
+looks_t second_looks() {
+  looks_t k{{{150, 104, 76},  {140, 28, 36},   {96, 78, 52},    {82, 82, 90},   {108, 108, 116}, {150, 104, 76},
+             {150, 104, 76},  {70, 70, 78},    {96, 96, 104},   {164, 144, 98}, {184, 162, 112}, {150, 130, 88},
+             {172, 150, 102}, {24, 24, 28},    {24, 24, 28},    {60, 16, 20}},
+            {22, 20, 24}, {60, 110, 40}, {128, 86, 60}, {110, 36, 36}, {232, 190, 60}, {24, 20, 20},
+            {18, 18, 18}, {200, 200, 212}};
+  return k;
+}
+
+image_t paint_skin(const layout_t& l, const looks_t& k) {
+  canvas cv(l.w, l.h);
+  auto rgb = [](const uint8_t* c) { return std::array<int, 3>{c[0], c[1], c[2]}; };
   for (int i = 0; i < CELL_COUNT; ++i) {
+    if (!l.has[i]) continue;
     const bool wrapped = i != C_HEAD && i != C_TORSO && i != C_HIPS && i != C_R_HAND && i != C_L_HAND &&
                          i != C_R_FOOT && i != C_L_FOOT && i != C_LOGO;
-    paint_cell(cv, figure_cells[i], wrapped);
+    skin_cell c = figure_cells[i];
+    c.r = l.r[i];
+    std::memcpy(c.rgb, k.cell[i], 3);
+    paint_cell(cv, c, wrapped);
   }
-  // Head: hair on top, the face in the middle of the wrap (the front).
-  const rect_t h = figure_cells[C_HEAD].r;
-  // Hair: down to the brows at the front, lower at the back (the edges).
-  for (int x = 0; x < int(h.w); ++x) {
-    const float back = std::fabs(float(x) / h.w - 0.5f) * 2;
-    cv.fill(h.x + float(x), h.y, h.x + float(x) + 1, h.y + 20 + 22 * back * back, 74, 46, 26);
+  auto fill = [&](const rect_t& r, float x0, float y0, float x1, float y1, const uint8_t* c) {
+    const auto [cr, cg, cb] = rgb(c);
+    cv.fill(r.x + x0, r.y + y0, r.x + x1, r.y + y1, cr, cg, cb);
+  };
+  if (l.has[C_HEAD]) {
+    // Head: hair on top, the face in the middle of the wrap (the front).
+    const rect_t h = l.r[C_HEAD];
+    // Hair: down to the brows at the front, lower at the back (the edges).
+    for (int x = 0; x < int(h.w); ++x) {
+      const float back = std::fabs(float(x) / h.w - 0.5f) * 2;
+      fill(h, float(x), 0, float(x) + 1, 20 + 22 * back * back, k.hair);
+    }
+    fill(h, 50, 20, 60, 24, k.hair);  // brows
+    fill(h, 68, 20, 78, 24, k.hair);
+    const uint8_t white[3] = {250, 250, 250};
+    fill(h, 51, 26, 59, 31, white);  // eyes
+    fill(h, 69, 26, 77, 31, white);
+    fill(h, 54, 27, 57, 30, k.iris);
+    fill(h, 72, 27, 75, 30, k.iris);
+    fill(h, 62, 30, 66, 38, k.nose);
+    fill(h, 56, 42, 72, 45, k.mouth);
   }
-  cv.fill(h.x + 50, h.y + 20, h.x + 60, h.y + 24, 74, 46, 26);   // brows
-  cv.fill(h.x + 68, h.y + 20, h.x + 78, h.y + 24, 74, 46, 26);
-  cv.fill(h.x + 51, h.y + 26, h.x + 59, h.y + 31, 250, 250, 250);  // eyes
-  cv.fill(h.x + 69, h.y + 26, h.x + 77, h.y + 31, 250, 250, 250);
-  cv.fill(h.x + 54, h.y + 27, h.x + 57, h.y + 30, 30, 60, 120);
-  cv.fill(h.x + 72, h.y + 27, h.x + 75, h.y + 30, 30, 60, 120);
-  cv.fill(h.x + 62, h.y + 30, h.x + 66, h.y + 38, 200, 150, 115);  // nose
-  cv.fill(h.x + 56, h.y + 42, h.x + 72, h.y + 45, 170, 50, 50);    // mouth
-  // Torso: an emblem on the chest, a belt line at the waist.
-  const rect_t t = figure_cells[C_TORSO].r;
-  text(cv, "O", t.x + t.w / 2, t.y + 20, 2, 250, 250, 250);
-  cv.fill(t.x + 1, t.y + 44, t.x + t.w - 1, t.y + 47, 20, 40, 90);
-  // Hips: a belt with its buckle on the front face (first cell).
-  const rect_t p = figure_cells[C_HIPS].r;
-  for (float row : {0.0f, 32.0f}) cv.fill(p.x + 1, p.y + row + 4, p.x + (row ? 21 : 63), p.y + row + 9, 30, 20, 14);
-  cv.fill(p.x + 8, p.y + 3, p.x + 14, p.y + 10, 220, 190, 60);
-  const rect_t logo = figure_cells[C_LOGO].r;
-  text(cv, "ORVANE", logo.x + 32, logo.y + 32, 1, 230, 180, 60);
+  if (l.has[C_TORSO]) {
+    // Torso: an emblem on the chest, a line at the waist.
+    const rect_t t = l.r[C_TORSO];
+    const auto [er, eg, eb] = rgb(k.emblem);
+    text(cv, "O", t.x + t.w / 2, t.y + 20, 2, er, eg, eb);
+    fill(t, 1, 44, t.w - 1, 47, k.waist);
+  }
+  if (l.has[C_HIPS]) {
+    // Hips: a belt with its buckle on the front face (first cell).
+    const rect_t p = l.r[C_HIPS];
+    for (float row : {0.0f, 32.0f}) fill(p, 1, row + 4, row ? 21 : 63, row + 9, k.belt);
+    fill(p, 8, 3, 14, 10, k.buckle);
+  }
+  if (l.has[C_LOGO]) {
+    const rect_t logo = l.r[C_LOGO];
+    text(cv, "ORVANE", logo.x + 32, logo.y + 32, 1, 230, 180, 60);
+  }
   return std::move(cv.img);
 }
 
-image_t pistol_skin() {
-  canvas cv(PISTOL_SKIN_W, PISTOL_SKIN_H);
-  for (const skin_cell& c : pistol_cells) paint_cell(cv, c, false);
+// A skin of plain cells, as the guns have.
+image_t cell_skin(int w, int h, const skin_cell* cells, size_t n) {
+  canvas cv(w, h);
+  for (size_t i = 0; i < n; ++i) paint_cell(cv, cells[i], false);
   return std::move(cv.img);
 }
 
@@ -772,17 +902,18 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dir(argv[1]);
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  std::filesystem::create_directories(dir / "players" / "demo", ec);
 
   const std::vector<frame_spec> frames = demo_frames();
   mdx_fixture_t figure, pistol;
-  if (!build_model(build_figure(), frames, "models/demo/orvane.tga", "figure", figure) ||
+  if (!build_model(build_figure(figure_layout()), frames, "models/demo/orvane.tga", "figure", figure) ||
       !build_model(build_pistol(), frames, "models/weapons/pistol/pistol.tga", "pistol", pistol))
     return 1;
   const std::vector<uint8_t> figure_mdx = mdx_fixture_bytes(figure), pistol_mdx = mdx_fixture_bytes(pistol);
   if (!check_model(figure_mdx, figure, "figure") || !check_model(pistol_mdx, pistol, "pistol")) return 1;
 
-  const std::vector<uint8_t> figure_tga = tga_bytes(figure_skin()), pistol_tga = tga_bytes(pistol_skin()),
+  const std::vector<uint8_t> figure_tga = tga_bytes(paint_skin(figure_layout(), figure_looks())),
+                             pistol_tga = tga_bytes(cell_skin(PISTOL_SKIN_W, PISTOL_SKIN_H, pistol_cells, 4)),
                              background_tga = tga_bytes(background_picture()), water_tga = tga_bytes(water_picture());
   const int rate = 22050;
   std::vector<uint8_t> samples;
@@ -793,9 +924,11 @@ int main(int argc, char** argv) {
   const std::string readme =
       "Orvane demo: an animated figure (models/demo/orvane.mdx) with a pistol to merge\n"
       "(models/weapons/pistol/pistol.mdx), their skins, a background and a water picture\n"
-      "and a sound. All of it is generated by tools/make_demo.cpp.\n";
+      "and a sound. The same figure as a character in players/demo/: head, body and legs\n"
+      "drawn together, two skin sets (001 and 010) and two weapons (w_pistol, w_shotgun).\n"
+      "All of it is generated by tools/make_demo.cpp.\n";
 
-  const std::vector<pak_fixture_entry> entries = {
+  std::vector<pak_fixture_entry> entries = {
       {"models/demo/orvane.mdx", figure_mdx},
       {"models/demo/orvane.tga", figure_tga},
       {"models/weapons/pistol/pistol.mdx", pistol_mdx},
@@ -805,16 +938,52 @@ int main(int argc, char** argv) {
       {"sound/demo/hello.wav", wav},
       {"readme.txt", std::vector<uint8_t>(readme.begin(), readme.end())},
   };
+
+  // The character: the figure cut into three models on the same frames, two
+  // skin sets with sparse numbers, and two weapons.
+  const std::string folder = "players/demo/";
+  std::vector<pak_fixture_entry> character;
+  const struct {
+    const char* stem;
+    const layout_t& layout;
+  } parts[] = {{"head", head_layout}, {"body", body_layout}, {"legs", legs_layout}};
+  for (const auto& part : parts) {
+    mdx_fixture_t model;
+    const std::string skin = folder + part.stem + "_001.tga";
+    if (!build_model(build_figure(part.layout), frames, skin.c_str(), part.stem, model)) return 1;
+    const std::vector<uint8_t> bytes = mdx_fixture_bytes(model);
+    if (!check_model(bytes, model, part.stem)) return 1;
+    character.push_back({part.stem + std::string(".mdx"), bytes});
+  }
+  for (const auto& part : parts)
+    character.push_back({part.stem + std::string("_001.tga"), tga_bytes(paint_skin(part.layout, figure_looks()))});
+  for (const auto& part : parts)
+    character.push_back({part.stem + std::string("_010.tga"), tga_bytes(paint_skin(part.layout, second_looks()))});
+  mdx_fixture_t w_pistol, w_shotgun;
+  if (!build_model(build_pistol(), frames, "players/demo/w_pistol.tga", "w_pistol", w_pistol) ||
+      !build_model(build_shotgun(), frames, "players/demo/w_shotgun.tga", "w_shotgun", w_shotgun))
+    return 1;
+  const std::vector<uint8_t> w_pistol_mdx = mdx_fixture_bytes(w_pistol);
+  const std::vector<uint8_t> w_shotgun_mdx = mdx_fixture_bytes(w_shotgun);
+  if (!check_model(w_pistol_mdx, w_pistol, "w_pistol") || !check_model(w_shotgun_mdx, w_shotgun, "w_shotgun"))
+    return 1;
+  character.push_back({"w_pistol.mdx", w_pistol_mdx});
+  character.push_back({"w_pistol.tga", pistol_tga});
+  character.push_back({"w_shotgun.mdx", w_shotgun_mdx});
+  character.push_back({"w_shotgun.tga", tga_bytes(cell_skin(SHOTGUN_SKIN_W, SHOTGUN_SKIN_H, shotgun_cells, 5))});
+  for (const auto& f : character) entries.push_back({folder + f.name, f.data});
+
   for (const auto& e : entries)
     if (e.data.empty()) {
       std::fprintf(stderr, "make_demo: %s came out empty\n", e.name.c_str());
       return 1;
     }
-  const bool ok = write(dir / "demo.mdx", figure_mdx) && write(dir / "demo.tga", figure_tga) &&
-                  write(dir / "weapon.mdx", pistol_mdx) && write(dir / "weapon.tga", pistol_tga) &&
-                  write(dir / "background.tga", background_tga) && write(dir / "water.tga", water_tga) &&
-                  write(dir / "demo.wav", wav) &&
-                  // The archive last: the build takes it as the sign that all is written.
-                  write(dir / "demo.pak", pak_fixture_bytes(entries));
+  bool ok = write(dir / "demo.mdx", figure_mdx) && write(dir / "demo.tga", figure_tga) &&
+            write(dir / "weapon.mdx", pistol_mdx) && write(dir / "weapon.tga", pistol_tga) &&
+            write(dir / "background.tga", background_tga) && write(dir / "water.tga", water_tga) &&
+            write(dir / "demo.wav", wav);
+  for (const auto& f : character) ok = ok && write(dir / folder / f.name, f.data);
+  // The archive last: the build takes it as the sign that all is written.
+  ok = ok && write(dir / "demo.pak", pak_fixture_bytes(entries));
   return ok ? 0 : 1;
 }

@@ -171,3 +171,80 @@ TEST(Demo, PicturesAndSoundRead) {
   EXPECT_EQ(data_size, r.remaining());
   EXPECT_GT(data_size, rate / 4);  // a quarter of a second at least
 }
+
+// ------------------------------------------------------------ the character
+TEST(DemoCharacter, PartsAndWeaponsAreSoundModels) {
+  const struct {
+    const char* file;
+    int w, h;
+    const char* skin;
+  } models[] = {
+      {"players/demo/head.mdx", 128, 64, "players/demo/head_001.tga"},
+      {"players/demo/body.mdx", 256, 128, "players/demo/body_001.tga"},
+      {"players/demo/legs.mdx", 256, 128, "players/demo/legs_001.tga"},
+      {"players/demo/w_pistol.mdx", 128, 64, "players/demo/w_pistol.tga"},
+      {"players/demo/w_shotgun.mdx", 128, 64, "players/demo/w_shotgun.tga"},
+  };
+  for (const auto& m : models) {
+    check_model(m.file, m.w, m.h, m.skin);
+    // Each model's skins lie beside it at the size the model expects.
+    const std::string stem = std::string(m.file).substr(0, std::string(m.file).size() - 4);
+    const bool weapon = stem.find("/w_") != std::string::npos;
+    for (const std::string& skin : weapon ? std::vector<std::string>{stem + ".tga"}
+                                          : std::vector<std::string>{stem + "_001.tga", stem + "_010.tga"}) {
+      std::unique_ptr<image_t> img = read_picture(skin);
+      ASSERT_TRUE(img) << skin;
+      EXPECT_EQ(img->width, m.w) << skin;
+      EXPECT_EQ(img->height, m.h) << skin;
+    }
+  }
+}
+
+// Head, body and legs drawn together are the whole figure, frame by frame:
+// every vertex of a part sits where one of the figure's does (within the
+// rounding of the stored bytes), and together they have as many.
+TEST(DemoCharacter, PartsTogetherMakeTheFigure) {
+  model_ptr figure{mdx_read_model((demo_dir + "/demo.mdx").c_str())};
+  ASSERT_NE(figure.m, nullptr);
+  int verts = 0, tris = 0;
+  for (const char* part : {"head", "body", "legs"}) {
+    SCOPED_TRACE(part);
+    model_ptr p{mdx_read_model((demo_dir + "/players/demo/" + part + ".mdx").c_str())};
+    ASSERT_NE(p.m, nullptr);
+    ASSERT_EQ(p.m->frames.size(), figure.m->frames.size());
+    verts += p.m->header.num_verts;
+    tris += p.m->header.num_tris;
+    for (size_t f = 0; f < p.m->frames.size(); ++f) {
+      EXPECT_STREQ(p.m->frames[f].name, figure.m->frames[f].name);
+      for (const mdx_vertex_t& v : p.m->frames[f].verts) {
+        float nearest = 1e9f;
+        for (const mdx_vertex_t& w : figure.m->frames[f].verts) {
+          float d = 0;
+          for (int k = 0; k < 3; ++k) d = std::max(d, std::fabs(v.pos[k] - w.pos[k]));
+          nearest = std::min(nearest, d);
+        }
+        // Half a byte step of the figure plus half of the part, at most.
+        ASSERT_LT(nearest, 0.35f) << "frame " << f;
+      }
+    }
+  }
+  EXPECT_EQ(verts, figure.m->header.num_verts);
+  EXPECT_EQ(tris, figure.m->header.num_tris);
+}
+
+// The two skin sets must look different on every part.
+TEST(DemoCharacter, SkinSetsDiffer) {
+  for (const char* part : {"head", "body", "legs"}) {
+    std::unique_ptr<image_t> a = read_picture(std::string("players/demo/") + part + "_001.tga");
+    std::unique_ptr<image_t> b = read_picture(std::string("players/demo/") + part + "_010.tga");
+    ASSERT_TRUE(a && b) << part;
+    ASSERT_EQ(a->pixels.size(), b->pixels.size()) << part;
+    size_t differ = 0;
+    for (size_t i = 0; i + 2 < a->pixels.size(); i += 3) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d += std::abs(int(a->pixels[i + size_t(k)]) - int(b->pixels[i + size_t(k)]));
+      if (d > 60) ++differ;
+    }
+    EXPECT_GT(differ, a->pixels.size() / 3 / 2) << part;  // most of the picture
+  }
+}

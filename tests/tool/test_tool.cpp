@@ -307,7 +307,11 @@ TEST(ToolPak, DemoArchiveListsInTheBrowsersOrderAndExtractsTheLooseCopies) {
   const std::vector<std::string> want = {
       "models/demo/orvane.mdx", "models/demo/orvane.tga",  "models/weapons/pistol/pistol.mdx",
       "models/weapons/pistol/pistol.tga", "pics/background.tga", "pics/water.tga",
-      "sound/demo/hello.wav", "readme.txt"};
+      "players/demo/body.mdx", "players/demo/body_001.tga", "players/demo/body_010.tga",
+      "players/demo/head.mdx", "players/demo/head_001.tga", "players/demo/head_010.tga",
+      "players/demo/legs.mdx", "players/demo/legs_001.tga", "players/demo/legs_010.tga",
+      "players/demo/w_pistol.mdx", "players/demo/w_pistol.tga", "players/demo/w_shotgun.mdx",
+      "players/demo/w_shotgun.tga", "sound/demo/hello.wav", "readme.txt"};
   EXPECT_EQ(names, want);
 
   const std::string dir = test_temp_dir("tool-extract");
@@ -315,9 +319,12 @@ TEST(ToolPak, DemoArchiveListsInTheBrowsersOrderAndExtractsTheLooseCopies) {
       {"models/demo/orvane.mdx", "demo.mdx"},   {"models/demo/orvane.tga", "demo.tga"},
       {"models/weapons/pistol/pistol.mdx", "weapon.mdx"}, {"models/weapons/pistol/pistol.tga", "weapon.tga"},
       {"pics/background.tga", "background.tga"}, {"pics/water.tga", "water.tga"},
-      {"sound/demo/hello.wav", "demo.wav"}};
+      {"sound/demo/hello.wav", "demo.wav"}, {"players/demo/head.mdx", "players/demo/head.mdx"},
+      {"players/demo/body_010.tga", "players/demo/body_010.tga"},
+      {"players/demo/w_shotgun.mdx", "players/demo/w_shotgun.mdx"}};
   for (const auto& [entry, loose] : copies) {
-    const std::string dest = dir + "/" + loose;
+    const std::string name = loose;
+    const std::string dest = dir + "/" + name.substr(name.rfind('/') + 1);
     run_result x = run_tool({"pak", "extract", demo_dir + "/demo.pak", entry, dest});
     ASSERT_EQ(x.status, 0) << entry << ": " << x.err;
     EXPECT_EQ(x.out, "");
