@@ -17,6 +17,16 @@ void TabControl::addPage(Widget* page, const std::string& title) {
   pages_.push_back(page);
 }
 
+void TabControl::removePage(Widget* page) {
+  auto* tabs = static_cast<QTabWidget*>(native());
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    if (pages_[i] != page) continue;
+    if (tabs) tabs->removeTab(static_cast<int>(i));
+    pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
+
 int TabControl::pageCount() const { return static_cast<int>(pages_.size()); }
 
 std::string TabControl::pageTitle(int index) const {

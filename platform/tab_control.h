@@ -12,6 +12,9 @@ public:
   // page keeps its Widget parent (its events still climb to it); on screen it
   // now lives inside the tab control.
   void addPage(Widget* page, const std::string& title);
+  // Takes the page off the control (hidden, not destroyed; it may be added
+  // again). Another page is selected when it was the selected one.
+  void removePage(Widget* page);
   int pageCount() const;
   std::string pageTitle(int index) const;
   Widget* page(int index) const;

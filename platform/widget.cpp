@@ -124,6 +124,10 @@ void Widget::show() {
   visible_ = true;
   if (frame()) frame()->show();
 }
+void Widget::hide() {
+  visible_ = false;
+  if (frame()) frame()->hide();
+}
 bool Widget::isVisible() const { return native_ ? native_->isVisible() : visible_; }
 
 void Widget::enable(bool on) {

@@ -47,6 +47,7 @@ public:
   int clientWidth() const;
   int clientHeight() const;
   void show();
+  void hide();
   // True only when this widget and every window holding it are shown.
   bool isVisible() const;
   void enable(bool on);

@@ -48,6 +48,8 @@ int MainWindow::handleEvent(const Event& event) {
       menuCommand(id);
     else if (is_page_control(id))
       controlEvent(id, event.sender);
+    else if (id >= ID_HEAD_SKIN && id <= ID_EXTRA_2)
+      characterEvent(id);
   } else if (event.type == EV_DROP) {
     dropFile(event.text, event.modifiers);
   }

@@ -89,6 +89,7 @@ void MainWindow::buildMenus() {
 
   model->appendItem("Load Model...", ID_LOAD_MODEL);
   model->appendItem("Merge Model...", ID_MERGE_MODEL);
+  model->appendItem("Load Character...", ID_LOAD_CHARACTER);
   model->appendSeparator();
   model->appendItem("Unload Models", ID_UNLOAD_MODELS);
   model->appendSeparator();
@@ -129,6 +130,7 @@ void MainWindow::buildMenus() {
 
   menuBar->setItemShortcut(ID_LOAD_MODEL, "Ctrl+O");
   menuBar->setItemShortcut(ID_MERGE_MODEL, "Ctrl+M");
+  menuBar->setItemShortcut(ID_LOAD_CHARACTER, "Ctrl+Shift+O");
   menuBar->setItemShortcut(ID_SAVE_MD2, "Ctrl+S");
   menuBar->setItemShortcut(ID_SCREENSHOT, "F12");
   menuBar->setItemShortcut(ID_EXIT, "Ctrl+Q");
@@ -191,4 +193,28 @@ void MainWindow::buildPages() {
 
   infoLabel = new Label(infoPage, 5, 5, 150, 125, "No Model.");
   modelInfoText = "No Model.";
+
+  buildCharacterPage();
+}
+
+void MainWindow::buildCharacterPage() {
+  // Built once; it joins the tabs while a character is shown.
+  characterPage = new ChildWindow(this);
+  characterPage->hide();
+  static const char* const partLabels[CHARACTER_PARTS] = {"Head", "Body", "Legs"};
+  for (int part = 0; part < CHARACTER_PARTS; ++part) {
+    const int x = 5 + part * 95;
+    new Label(characterPage, x, 9, 30, 16, partLabels[part]);
+    skinChoices[part] = new ChoiceList(characterPage, x + 32, 5, 58, 22, ID_HEAD_SKIN + part);
+    skinChoices[part]->setTooltip(std::string(partLabels[part]) + " skin");
+  }
+  skinSetEdit = new LineEdit(characterPage, 292, 5, 90, 22, "", ID_SKIN_SET);
+  skinSetEdit->setTooltip("Skin set as the game writes it: HEAD BODY LEGS, such as 018 016 010");
+  new Label(characterPage, 5, 34, 45, 16, "Weapon");
+  weaponChoice = new ChoiceList(characterPage, 55, 30, 225, 22, ID_WEAPON);
+  new Label(characterPage, 5, 59, 45, 16, "Extras");
+  for (int i = 0; i < CHARACTER_EXTRA_SLOTS; ++i) {
+    extraChoices[i] = new ChoiceList(characterPage, 55 + i * 115, 55, 110, 22, ID_EXTRA_1 + i);
+    extraChoices[i]->setTooltip("Hat, cigar or another head, drawn with the character");
+  }
 }

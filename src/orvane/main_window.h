@@ -5,6 +5,7 @@
 // menu command and every control event and passes them on by id.
 #include <string>
 
+#include "model/character.h"
 #include "model/mdx.h"
 #include "platform/window.h"
 
@@ -19,11 +20,12 @@ class ProgressBar;
 class PushButton;
 class TabControl;
 
-// Menu item ids. 1004, 1006, 1018..1020 and 1037..1050 name no item.
+// Menu item ids. 1006, 1018..1020 and 1037..1050 name no item.
 enum {
   ID_LOAD_MODEL = 1001,
   ID_MERGE_MODEL = 1002,
   ID_UNLOAD_MODELS = 1003,
+  ID_LOAD_CHARACTER = 1004,
   ID_OPEN_PAK = 1005,
   ID_CLOSE_PAK = 1007,
   ID_RECENT_MODEL_1 = 1008,  // .. 1011
@@ -66,6 +68,17 @@ enum {
   ID_SET_FRAME = 3006,
   ID_NEXT_FRAME = 3007,
   ID_PREV_FRAME = 3008,
+};
+
+// Controls of the "Character" page.
+enum {
+  ID_HEAD_SKIN = 4001,  // the three skin choices, in part order
+  ID_BODY_SKIN = 4002,
+  ID_LEGS_SKIN = 4003,
+  ID_SKIN_SET = 4004,   // the "HEAD BODY LEGS" field
+  ID_WEAPON = 4005,
+  ID_EXTRA_1 = 4006,
+  ID_EXTRA_2 = 4007,
 };
 
 // Keyboard shortcuts of the playback, routed like the page controls.
@@ -124,6 +137,16 @@ public:
   // of the main model; false when nothing was recorded (no main model, a
   // dialog cancelled, or a failure).
   bool recordAvi(int first, int last);
+  // character_commands.cpp: assembles the character whose folder holds
+  // `chosen` (a path on disk, or an entry of `archive`) in the model slots
+  // and shows the "Character" page. False, with nothing changed, when the
+  // folder is no character folder.
+  bool loadCharacter(const std::string& chosen, const std::string& archive);
+  // Forgets the character on show and takes its page away (the models stay).
+  void endCharacter();
+  void characterEvent(int id);  // 4001..4007
+  // Opens a model file as "Load Model..." does with a chosen path.
+  void openModelFile(const std::string& path);
   // recent_files.cpp: the settings file and the recent-file submenus.
   void readSettings();
   void writeSettings();
@@ -153,11 +176,37 @@ public:
   Label* frameNameLabel = nullptr;
   ModelView* modelView = nullptr;
   PakBrowser* pakBrowser = nullptr;
+  // The "Character" page, on the tab control only while a character is shown.
+  Widget* characterPage = nullptr;
+  ChoiceList* skinChoices[CHARACTER_PARTS] = {};
+  LineEdit* skinSetEdit = nullptr;
+  ChoiceList* weaponChoice = nullptr;
+  ChoiceList* extraChoices[CHARACTER_EXTRA_SLOTS] = {};
 
 private:
   void buildMenus();
   void buildPages();
+  void buildCharacterPage();
+  // character_commands.cpp
+  void showCharacterChoices();
+  bool loadCharacterModel(int slot, const std::string& name);
+  void loadCharacterSkin(int part);
+  void reportFrameCounts();
+  void refreshCharacterInfo();
+  bool assemblingCharacter_ = false;
 };
+
+// The character on show, if any.
+struct shown_character_t {
+  bool active = false;
+  std::string archive;  // "" when its folder is on disk
+  character_t found;
+  int skins[CHARACTER_PARTS] = {CHARACTER_NO_SKIN, CHARACTER_NO_SKIN, CHARACTER_NO_SKIN};
+  int weapon = -1;  // index into found.weapons; -1 for none
+  int extras[CHARACTER_EXTRA_SLOTS] = {-1, -1};
+  std::vector<std::string> reported;  // models whose frame count was already reported
+};
+extern shown_character_t shownCharacter;
 
 // The figures of the "Model Info" page.
 struct model_totals_t {
@@ -174,10 +223,13 @@ extern model_totals_t modelTotals;
 // The text last put on the "Model Info" page.
 extern std::string modelInfoText;
 
-// The recent-file lists: entries 0..3 models ("[m] " and the path), 4..7
+// The recent-file lists: entries 0..3 models ("[m] " and the path, or
+// "[mc]" and the path of a character's model: the second character still
+// names slot 0 and the path still starts at the fifth), 4..7
 // PAK archives. Each entry is text ended by a zero byte (or by the end of its
 // field); the whole table is the settings file.
 enum { RECENT_ENTRIES = 8, RECENT_ENTRY_SIZE = 256 };
+constexpr const char* RECENT_CHARACTER_PREFIX = "[mc]";
 extern char recentFiles[RECENT_ENTRIES][RECENT_ENTRY_SIZE];
 // Brings entry to the top of the model list (an entry already there, in any
 // letter case, swaps places with the top). Entries that do not fit a field

@@ -42,6 +42,7 @@ void open_model(MainWindow* w, const std::string& path, bool merge) {
   ModelView* view = w->modelView;
   if (merge && modelCount >= MODEL_SLOTS) return;
   if (!merge) {
+    w->endCharacter();
     modelCount = 0;
     modelTotals = {};
     for (int slot = 1; slot < MODEL_SLOTS; ++slot) {
@@ -94,6 +95,8 @@ std::string findManual(const std::string& executableFolder) {
   return std::string();
 }
 
+void MainWindow::openModelFile(const std::string& path) { open_model(this, path, false); }
+
 void MainWindow::menuCommand(int id) {
   std::string path;
   switch (id) {
@@ -102,7 +105,14 @@ void MainWindow::menuCommand(int id) {
       if (!ui_open_file(this, "", MODEL_FILE_PATTERN, &path)) return;
       open_model(this, path, id == ID_MERGE_MODEL);
       return;
+    case ID_LOAD_CHARACTER:
+      if (!ui_open_file(this, "", "*.mdx", &path)) return;
+      // Any model of a character's folder brings the whole character; a
+      // model anywhere else opens alone.
+      if (!loadCharacter(path, "")) open_model(this, path, false);
+      return;
     case ID_UNLOAD_MODELS:
+      endCharacter();
       modelCount = 0;
       modelTotals = {};
       updateModelInfo(nullptr, 0);
@@ -123,7 +133,19 @@ void MainWindow::menuCommand(int id) {
       if (entry.empty()) return;
       int slot = entry.size() > 1 && entry[1] == 'm' ? 0 : 1;
       path = entry.size() > 4 ? entry.substr(4) : std::string();
-      if (!loadModel(path.c_str(), slot)) {
+      if (entry.compare(0, 4, RECENT_CHARACTER_PREFIX) == 0) {
+        // A character is assembled again, from its folder or its archive.
+        std::string archive, name;
+        bool shown;
+        if (character_split_archive_path(path, &archive, &name))
+          shown = loadCharacter(name, archive);
+        else
+          shown = loadCharacter(path, "") || loadModel(path.c_str(), 0);
+        if (!shown) {
+          model_read_error(this, path);
+          return;
+        }
+      } else if (!loadModel(path.c_str(), slot)) {
         model_read_error(this, path);
         return;
       }

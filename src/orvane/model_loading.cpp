@@ -7,6 +7,8 @@
 
 bool MainWindow::loadModel(const char* path, int slot) {
   if (!path || slot < 0 || slot >= MODEL_SLOTS) return false;
+  // Another main model is no longer the character on show.
+  if (slot == 0 && !assemblingCharacter_) endCharacter();
   // The slot's old model goes first, so a failed read leaves it empty.
   mdx_model_t* model = modelView->setModel(slot, path);
   if (!model) return false;

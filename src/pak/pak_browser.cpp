@@ -93,6 +93,7 @@ PakBrowser::PakBrowser(Widget* mainWindow) : ChildWindow(mainWindow) {
   popupMenu = new Menu(this);
   popupMenu->appendItem("Load Model", PAK_LOAD_MODEL);
   popupMenu->appendItem("Merge Model", PAK_MERGE_MODEL);
+  popupMenu->appendItem("Load Character", PAK_LOAD_CHARACTER);
   popupMenu->appendSeparator();
   popupMenu->appendItem("Load Background", PAK_LOAD_BACKGROUND);
   popupMenu->appendItem("Load Water", PAK_LOAD_WATER);
@@ -211,6 +212,7 @@ void PakBrowser::showPopup(int x, int y) {
   const bool picture = contains(entryPath, ".tga") || contains(entryPath, ".pcx");
   popupMenu->enableItem(PAK_LOAD_MODEL, model);
   popupMenu->enableItem(PAK_MERGE_MODEL, model);
+  popupMenu->enableItem(PAK_LOAD_CHARACTER, extension_of(entryPath) == ".mdx");
   popupMenu->enableItem(PAK_LOAD_BACKGROUND, picture);
   popupMenu->enableItem(PAK_LOAD_WATER, picture);
   popupMenu->enableItem(PAK_EXTRACT, true);
@@ -226,6 +228,11 @@ void PakBrowser::showPopup(int x, int y) {
       break;
     case PAK_EXTRACT:
       extractWithDialog();
+      break;
+    case PAK_LOAD_CHARACTER:
+      // The entry's folder in the archive; an entry outside a character
+      // folder loads alone.
+      if (extension_of(entryPath) == ".mdx" && !mainWindow->loadCharacter(entryPath, pakPath)) loadModelEntry(0);
       break;
     default:  // dismissed
       break;
@@ -254,6 +261,7 @@ void PakBrowser::loadModelEntry(int slot) {
     view->redraw();
     return;
   }
+  if (slot == 0) mainWindow->endCharacter();
   mdx_model_t* model = view->setModel(slot, path.c_str());
   if (!model) {
     error("Error loading model.");

@@ -25,6 +25,7 @@ enum {
   PAK_LOAD_BACKGROUND = 3,
   PAK_LOAD_WATER = 4,
   PAK_EXTRACT = 5,
+  PAK_LOAD_CHARACTER = 6,
 };
 
 class PakBrowser : public ChildWindow {

@@ -65,6 +65,7 @@ const char* shortcut_of(int id) {
   switch (id) {
     case ID_LOAD_MODEL: return "Ctrl+O";
     case ID_MERGE_MODEL: return "Ctrl+M";
+    case ID_LOAD_CHARACTER: return "Ctrl+Shift+O";
     case ID_SAVE_MD2: return "Ctrl+S";
     case ID_SCREENSHOT: return "F12";
     case ID_EXIT: return "Ctrl+Q";
@@ -125,7 +126,8 @@ private slots:
     MainWindow* w = start();
     const std::vector<std::pair<const char*, std::vector<MenuRow>>> expected = {
         {"Model",
-         {{"Load Model...", 1001}, {"Merge Model...", 1002}, {nullptr, 0}, {"Unload Models", 1003},
+         {{"Load Model...", 1001}, {"Merge Model...", 1002}, {"Load Character...", 1004}, {nullptr, 0},
+          {"Unload Models", 1003},
           {nullptr, 0}, {"Open PAK file...", 1005}, {"Close PAK file", 1007}, {nullptr, 0},
           {"Recent Models", 0}, {"Recent PAK files", 0}, {nullptr, 0}, {"Save as MD2", 1017},
           {nullptr, 0}, {"Exit", 1016}}},
@@ -160,7 +162,7 @@ private slots:
     // The two recent submenus: four "(empty)" items each.
     QList<QAction*> model = bar[0]->menu()->actions();
     for (int s = 0; s < 2; ++s) {
-      QMenu* sub = model[8 + s]->menu();
+      QMenu* sub = model[9 + s]->menu();
       QVERIFY(sub);
       QCOMPARE(sub->actions().size(), 4);
       for (int i = 0; i < 4; ++i) {

@@ -103,9 +103,9 @@ private slots:
     QVERIFY(b->tree->y() >= b->filterEdit->y() + b->filterEdit->height());
     QVERIFY(b->tree->height() > 100);
     const std::vector<MenuItem> items = b->popupMenu->items();
-    QCOMPARE(items.size(), size_t(7));
+    QCOMPARE(items.size(), size_t(8));
     const std::vector<std::pair<int, std::string>> expected = {
-        {1, "Load Model"}, {2, "Merge Model"}, {0, ""}, {3, "Load Background"}, {4, "Load Water"}, {0, ""},
+        {1, "Load Model"}, {2, "Merge Model"}, {6, "Load Character"}, {0, ""}, {3, "Load Background"}, {4, "Load Water"}, {0, ""},
         {5, "Extract..."}};
     for (size_t i = 0; i < items.size(); ++i) {
       QCOMPARE(items[i].id, expected[i].first);
