@@ -149,6 +149,11 @@ void MainWindow::menuCommand(int id) {
         model_read_error(this, path);
         return;
       }
+      // An assembled character has already brought its entry to the top.
+      if (std::strncmp(recentFiles[0], entry.c_str(), RECENT_ENTRY_SIZE) == 0) {
+        refreshRecentMenus();
+        return;
+      }
       char swap[RECENT_ENTRY_SIZE];
       std::memcpy(swap, recentFiles[i], RECENT_ENTRY_SIZE);
       std::memcpy(recentFiles[i], recentFiles[0], RECENT_ENTRY_SIZE);

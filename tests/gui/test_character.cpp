@@ -38,12 +38,13 @@ rgb texel(ModelView* view, int textureSlot) {
 
 rgb skin_of(ModelView* view, int modelSlot) { return texel(view, skin_texture_slot(modelSlot)); }
 
-// Lowest z of the model's first frame: each fixture model sits at its own height.
+// Lowest point of the model's first frame (the file's z is the view's y):
+// each fixture model sits at its own height.
 float bottom(ModelView* view, int slot) {
   const mdx_model_t* m = view->model(slot);
   bounds_t box{};
   if (!m || !mdx_frame_bounds(m, box)) return -1000;
-  return box.minZ;
+  return box.minY;
 }
 
 std::vector<std::string> entries(ChoiceList* list) {
@@ -81,7 +82,6 @@ MainWindow* start_plain() {
   return w;
 }
 
-std::string recent(int i) { return std::string(recentFiles[i], strnlen(recentFiles[i], RECENT_ENTRY_SIZE)); }
 
 }  // namespace
 
