@@ -157,7 +157,7 @@ int tool_view_option(const char* command, int argc, char** argv, int& i, tool_vi
   else if (!std::strcmp(a, "--skins"))
     ok = o.haveSkinSet = character_parse_skin_set(v, o.skinSet);
   else if (!std::strcmp(a, "--weapon"))
-    o.weapon = v;
+    ok = *(o.weapon = v).c_str() != '\0';
   else if (!std::strcmp(a, "--rotate")) {
     float r[2] = {0, 0};
     ok = parse_floats(v, r, 2);

@@ -201,6 +201,7 @@ TEST_F(ToolCharacter, FailuresAndWrongUsage) {
       {"record --character " + body, 2, "expected OUT.avi"},
       {"render --character " + body + " " + o + " --skins '1 2'", 2, "bad value for '--skins'"},
       {"render --character " + body + " " + o + " --skins '1000 1 1'", 2, "bad value for '--skins'"},
+      {"render --character " + body + " " + o + " --weapon ''", 2, "bad value for '--weapon'"},
       {"render --character " + body + " " + o + " --merge " + part("head.mdx"), 2,
        "--merge cannot go with --character"},
       {"render --character " + body + " " + o + " --weapon rifle", 1,
