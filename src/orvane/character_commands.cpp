@@ -53,6 +53,7 @@ void fill_choice(ChoiceList* list, const std::vector<std::string>& models, int s
   list->add("none");
   for (const std::string& m : models) list->add(character_file_name(m));
   list->select(selected + 1);
+  list->enable(!models.empty());
 }
 
 int index_of(const std::vector<int>& numbers, int number) {

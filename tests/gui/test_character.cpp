@@ -192,6 +192,7 @@ private slots:
     c.folder = "players/short";
     c.weapons = {{"w_heavy machinegun", 2}, {"w_pistol", 4}};
     c.legs_skins = {};
+    c.extras = {};
     const std::string root = dir() + "/short";
     QVERIFY(character_fixture_write_folder(root, c));
     ScriptedDialogs ui;
@@ -212,6 +213,9 @@ private slots:
     QCOMPARE(skin_of(w->modelView, CHARACTER_LEGS_SLOT), NO_TEXTURE);
     QVERIFY(!w->skinChoices[CHARACTER_LEGS]->isEnabled());
     QCOMPARE(w->skinSetEdit->text(), std::string("001 001 ---"));
+    // No extras in this folder: their lists are greyed.
+    QVERIFY(w->weaponChoice->isEnabled());
+    QVERIFY(!w->extraChoices[0]->isEnabled() && !w->extraChoices[1]->isEnabled());
   }
 
   void assemblesFromAnArchive() {
