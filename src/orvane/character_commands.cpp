@@ -68,16 +68,7 @@ bool MainWindow::loadCharacter(const std::string& chosen, const std::string& arc
   const std::vector<std::string> names = archive.empty() ? character_list_folder(chosen) : archive_names(archive);
   if (!character_find(chosen, names, &found)) return false;
 
-  // As "Load Model...": every slot and its skin emptied first.
-  endCharacter();
-  modelCount = 0;
-  modelTotals = {};
-  for (int slot = 1; slot < MODEL_SLOTS; ++slot) {
-    modelView->setModel(slot, static_cast<const char*>(nullptr));
-    modelView->loadTexture(nullptr, skin_texture_slot(slot));
-  }
-  animationChoice->clear();
-  modelView->setFrameRange(0, 0);
+  resetModels();
 
   shown_character_t& c = shownCharacter;
   c = shown_character_t();

@@ -145,8 +145,9 @@ public:
   // Forgets the character on show and takes its page away (the models stay).
   void endCharacter();
   void characterEvent(int id);  // 4001..4007
-  // Opens a model file as "Load Model..." does with a chosen path.
-  void openModelFile(const std::string& path);
+  // What "Load Model..." does before it reads: ends any character, empties
+  // slots 1..5 and their skins, the figures, the animation list and the range.
+  void resetModels();
   // recent_files.cpp: the settings file and the recent-file submenus.
   void readSettings();
   void writeSettings();

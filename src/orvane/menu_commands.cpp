@@ -42,15 +42,7 @@ void open_model(MainWindow* w, const std::string& path, bool merge) {
   ModelView* view = w->modelView;
   if (merge && modelCount >= MODEL_SLOTS) return;
   if (!merge) {
-    w->endCharacter();
-    modelCount = 0;
-    modelTotals = {};
-    for (int slot = 1; slot < MODEL_SLOTS; ++slot) {
-      view->setModel(slot, static_cast<const char*>(nullptr));
-      view->loadTexture(nullptr, skin_texture_slot(slot));
-    }
-    w->animationChoice->clear();
-    view->setFrameRange(0, 0);
+    w->resetModels();
     view->redraw();
   }
   if (!w->loadModel(path.c_str(), merge ? modelCount : 0)) {
@@ -95,7 +87,17 @@ std::string findManual(const std::string& executableFolder) {
   return std::string();
 }
 
-void MainWindow::openModelFile(const std::string& path) { open_model(this, path, false); }
+void MainWindow::resetModels() {
+  endCharacter();
+  modelCount = 0;
+  modelTotals = {};
+  for (int slot = 1; slot < MODEL_SLOTS; ++slot) {
+    modelView->setModel(slot, static_cast<const char*>(nullptr));
+    modelView->loadTexture(nullptr, skin_texture_slot(slot));
+  }
+  animationChoice->clear();
+  modelView->setFrameRange(0, 0);
+}
 
 void MainWindow::menuCommand(int id) {
   std::string path;
