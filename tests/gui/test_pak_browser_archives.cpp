@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "fixtures/md2_to_mdx.h"
 #include "fixtures/wav_writer.h"
@@ -21,17 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string g_dir;
-
-size_t file_size(const std::string& path) {
-  std::error_code ec;
-  const auto n = fs::file_size(path, ec);
-  return ec ? 0 : size_t(n);
-}
-
-bool wait_for_bytes(const std::string& path, size_t n) {
-  for (int i = 0; i < 1000 && file_size(path) < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return file_size(path) >= n;
-}
 
 // The device may run some silence before the sound starts.
 std::vector<uint8_t> without_leading_silence(std::vector<uint8_t> bytes) {
@@ -230,7 +218,7 @@ private slots:
     ui.answerFile(g_dir + "/empty.out");
     right_click(b, "f3/g35/e65315.txt");
     QVERIFY(ui.boxes.empty());
-    QCOMPARE(file_size(g_dir + "/empty.out"), size_t(0));
+    QCOMPARE(test_file_size(g_dir + "/empty.out"), size_t(0));
     QVERIFY(fs::exists(g_dir + "/empty.out"));
   }
 
@@ -257,20 +245,20 @@ private slots:
     // Playing goes on after the click returns.
     QVERIFY(std::chrono::steady_clock::now() - started < std::chrono::seconds(2));
     QVERIFY(sound_is_playing());
-    QVERIFY(wait_for_bytes(outFirst, 16384));
+    QVERIFY(test_wait_for_bytes(outFirst, 16384));
 
     // The second sound stops the first and then plays into the file named now.
     ::setenv("SDL_DISKAUDIOFILE", outSecond.c_str(), 1);
     double_click(b, "sound/second.WAV");
-    const size_t firstSize = file_size(outFirst);
+    const size_t firstSize = test_file_size(outFirst);
     QVERIFY(firstSize < first.size() / 2);
     const std::vector<uint8_t> playedFirst = without_leading_silence(test_read_file(outFirst));
     QVERIFY(!playedFirst.empty());
     QVERIFY(std::equal(playedFirst.begin(), playedFirst.end(), first.begin()));
     QVERIFY(ui.boxes.empty());
-    QVERIFY(wait_for_bytes(outSecond, second.size() + 16384));
+    QVERIFY(test_wait_for_bytes(outSecond, second.size() + 16384));
     sound_stop();
-    QCOMPARE(file_size(outFirst), firstSize);
+    QCOMPARE(test_file_size(outFirst), firstSize);
     QVERIFY(starts_with(without_leading_silence(test_read_file(outSecond)), second));
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");

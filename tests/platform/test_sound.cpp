@@ -37,18 +37,6 @@ protected:
   std::string dir_;
 };
 
-size_t file_size(const std::string& path) {
-  std::error_code ec;
-  const auto n = fs::file_size(path, ec);
-  return ec ? 0 : size_t(n);
-}
-
-// Waits (at most 10 s) until the driver has written at least n bytes.
-bool wait_for_bytes(const std::string& path, size_t n) {
-  for (int i = 0; i < 1000 && file_size(path) < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return file_size(path) >= n;
-}
-
 // The device may run a buffer or two of silence before the sound starts.
 std::vector<uint8_t> without_leading(std::vector<uint8_t> bytes, uint8_t silence) {
   size_t i = 0;
@@ -95,7 +83,7 @@ TEST_F(SoundTest, PlaysTheSamplesAndReturnsAtOnce) {
   // The sound was read whole: its file may go at once.
   fs::remove(wav);
 
-  ASSERT_TRUE(wait_for_bytes(out, samples.size() + 8192));
+  ASSERT_TRUE(test_wait_for_bytes(out, samples.size() + 8192));
   EXPECT_FALSE(sound_is_playing());
   sound_stop();
   const std::vector<uint8_t> written = without_leading(test_read_file(out), 0);
@@ -111,15 +99,15 @@ TEST_F(SoundTest, NewSoundCutsOffTheOneBefore) {
 
   const std::string out_first = output("first.raw");
   ASSERT_TRUE(sound_play_file(dir_ + "/first.wav"));
-  ASSERT_TRUE(wait_for_bytes(out_first, 16384));
+  ASSERT_TRUE(test_wait_for_bytes(out_first, 16384));
   const std::string out_second = output("second.raw");
   ASSERT_TRUE(sound_play_file(dir_ + "/second.wav"));
-  const size_t first_size = file_size(out_first);
-  ASSERT_TRUE(wait_for_bytes(out_second, second.size() + 16384));
+  const size_t first_size = test_file_size(out_first);
+  ASSERT_TRUE(test_wait_for_bytes(out_second, second.size() + 16384));
   sound_stop();
 
   // The first sound stopped where the second began, well short of its end.
-  EXPECT_EQ(file_size(out_first), first_size);
+  EXPECT_EQ(test_file_size(out_first), first_size);
   EXPECT_LT(first_size, first.size() / 2);
   const std::vector<uint8_t> played_first = without_leading(test_read_file(out_first), 0);
   ASSERT_FALSE(played_first.empty());
@@ -132,12 +120,12 @@ TEST_F(SoundTest, StopCutsTheSoundOff) {
   ASSERT_TRUE(wav_fixture_write(dir_ + "/long.wav", {1, 22050, 16}, samples));
   const std::string out = output("out.raw");
   ASSERT_TRUE(sound_play_file(dir_ + "/long.wav"));
-  ASSERT_TRUE(wait_for_bytes(out, 8192));
+  ASSERT_TRUE(test_wait_for_bytes(out, 8192));
   sound_stop();
   EXPECT_FALSE(sound_is_playing());
-  const size_t stopped_at = file_size(out);
+  const size_t stopped_at = test_file_size(out);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(file_size(out), stopped_at);
+  EXPECT_EQ(test_file_size(out), stopped_at);
   EXPECT_LT(stopped_at, samples.size() / 2);
   sound_stop();  // twice is harmless
 }
@@ -152,7 +140,7 @@ TEST_F(SoundTest, PlaysARealWavFile) {
   const std::string out = output("impact.raw");
   std::string error;
   ASSERT_TRUE(sound_play_file(wav, &error)) << error;
-  ASSERT_TRUE(wait_for_bytes(out, samples.size() + 4096));
+  ASSERT_TRUE(test_wait_for_bytes(out, samples.size() + 4096));
   sound_stop();
   // Unsigned 8-bit silence is 0x80; the sound may itself begin with some.
   EXPECT_TRUE(starts_with(without_leading(test_read_file(out), 0x80), without_leading(samples, 0x80)));

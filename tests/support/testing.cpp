@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -24,6 +26,17 @@ std::vector<uint8_t> test_read_file(const std::string& path) {
 void test_write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+size_t test_file_size(const std::string& path) {
+  std::error_code ec;
+  const auto n = std::filesystem::file_size(path, ec);
+  return ec ? 0 : size_t(n);
+}
+
+bool test_wait_for_bytes(const std::string& path, size_t n) {
+  for (int i = 0; i < 1000 && test_file_size(path) < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return test_file_size(path) >= n;
 }
 
 std::string test_data_dir(const std::string& package) {
