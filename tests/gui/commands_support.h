@@ -19,6 +19,7 @@
 #include "platform/menu.h"
 #include "testing.h"
 #include "view/model_view.h"
+#include "window_support.h"
 
 namespace cmdtest {
 
@@ -78,14 +79,8 @@ inline std::string info(int skins, int verts, int tris, int cmds, int frames) {
 // earlier window goes first unless the test wants it read.
 inline MainWindow* start(bool readSettingsFile = false) {
   if (!readSettingsFile) std::filesystem::remove(settingsFilePath());
-  startupModelPath.clear();
-  modelCount = 0;
-  modelTotals = {};
   for (auto& entry : recentFiles) std::fill(std::begin(entry), std::end(entry), '\0');
-  auto* w = new MainWindow;
-  if (!QTest::qWaitForWindowExposed(w->frame())) qWarning("main window not exposed");
-  QCoreApplication::processEvents();
-  return w;
+  return open_main_window();
 }
 
 inline QAction* find_action(QMenu* menu, int id) {

@@ -16,6 +16,7 @@
 #include "pak/pak_browser.h"
 #include "platform/tree_view.h"
 #include "testing.h"
+#include "window_support.h"
 
 namespace pak_test {
 
@@ -39,13 +40,8 @@ inline std::vector<uint8_t> text_bytes(const std::string& text) { return std::ve
 
 // Builds the window the way the entry does.
 inline MainWindow* start() {
-  startupModelPath.clear();
-  modelCount = 0;
-  modelTotals = {};
-  auto* w = new MainWindow;
+  MainWindow* w = open_main_window();
   std::memset(recentFiles, 0, sizeof recentFiles);
-  if (!QTest::qWaitForWindowExposed(w->frame())) qWarning("main window not exposed");
-  QCoreApplication::processEvents();
   return w;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/scripted_dialogs.h"
 #include "testing.h"
 #include "view/model_view.h"
+#include "window_support.h"
 
 namespace fs = std::filesystem;
 
@@ -42,15 +43,7 @@ std::string model_file() {
   return path;
 }
 
-MainWindow* start() {
-  startupModelPath.clear();
-  modelCount = 0;
-  modelTotals = {};
-  auto* w = new MainWindow;
-  if (!QTest::qWaitForWindowExposed(w->frame())) qWarning("main window not exposed");
-  QCoreApplication::processEvents();
-  return w;
-}
+MainWindow* start() { return open_main_window(); }
 
 // Chooses a menu item the way a person does: through its QAction.
 void choose(MainWindow* w, int id) {

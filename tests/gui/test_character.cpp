@@ -82,7 +82,6 @@ MainWindow* start_plain() {
   return w;
 }
 
-
 }  // namespace
 
 class CharacterTest : public QObject {

@@ -20,6 +20,7 @@
 #include "platform/tab_control.h"
 #include "testing.h"
 #include "view/model_view.h"
+#include "window_support.h"
 
 namespace {
 // Four vertices, two triangles in one strip, frames "stand1", "stand2",
@@ -50,15 +51,7 @@ std::string info(int skins, int verts, int tris, int cmds, int frames) {
 }
 
 // Builds the window the way the entry does.
-MainWindow* start(const std::string& modelPath = "") {
-  startupModelPath = modelPath;
-  modelCount = 0;
-  modelTotals = {};
-  auto* w = new MainWindow;
-  if (!QTest::qWaitForWindowExposed(w->frame())) qWarning("main window not exposed");
-  QCoreApplication::processEvents();
-  return w;
-}
+MainWindow* start(const std::string& modelPath = "") { return open_main_window(modelPath); }
 
 // The usual keys of viewers, shown beside their items.
 const char* shortcut_of(int id) {
