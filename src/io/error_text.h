@@ -1,20 +1,14 @@
 #pragma once
 // Readers and writers explain a failure in one line with the offending value.
-#include <cstdarg>
-#include <cstdio>
+// Every one of them fills its caller's error text through these, so the
+// texts read alike and no caller has to check for a missing out-parameter.
 #include <string>
 
 // Sets *error (when given) from a printf format; always returns false so a
-// check can `return fail(error, ...)`.
-inline bool fail(std::string* error, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-inline bool fail(std::string* error, const char* fmt, ...) {
-  if (error) {
-    char text[256];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
-    va_end(args);
-    *error = text;
-  }
-  return false;
-}
+// check can `return set_error(error, ...)`.
+bool set_error(std::string* error, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool set_error(std::string* error, const std::string& text);
+
+// "cannot read PATH: No such file or directory": what was tried, the path,
+// and the system's reason for errno value err.
+std::string system_error_text(const char* action, const std::string& path, int err);

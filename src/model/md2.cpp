@@ -35,7 +35,7 @@ bool md2_cut_glcmds(const mdx_model_t* model, std::vector<md2_st_t>& st, std::ve
                     std::string* error) {
   st.clear();
   tris.clear();
-  if (!model) return fail(error, "no model");
+  if (!model) return set_error(error, "no model");
   const std::vector<int32_t>& words = model->glcmds;
   const int32_t width = model->header.skin_width, height = model->header.skin_height;
   const int64_t num_verts = model->header.num_verts;
@@ -49,7 +49,7 @@ bool md2_cut_glcmds(const mdx_model_t* model, std::vector<md2_st_t>& st, std::ve
     if (count == 0) break;
     const int64_t n = count < 0 ? -count : count;
     if (pos == words.size() || uint64_t(n) > (words.size() - pos - 1) / 3)
-      return fail(error, "GL command at word %zu (%" PRId64 " vertices) runs past the end of the list", at,
+      return set_error(error, "GL command at word %zu (%" PRId64 " vertices) runs past the end of the list", at,
                   count);
     ++pos;  // the word this format skips
     if (n < 3) {
@@ -60,17 +60,17 @@ bool md2_cut_glcmds(const mdx_model_t* model, std::vector<md2_st_t>& st, std::ve
     }
     const size_t base = st.size();
     if (int64_t(base) + n > INDEX_LIMIT)
-      return fail(error, "more than %" PRId64 " texture coordinates", INDEX_LIMIT);
+      return set_error(error, "more than %" PRId64 " texture coordinates", INDEX_LIMIT);
     v.clear();
     for (int64_t i = 0; i < n; ++i, pos += 3) {
       const float s = std::bit_cast<float>(words[pos]), t = std::bit_cast<float>(words[pos + 1]);
       const int32_t vertex = words[pos + 2];
       if (vertex < 0 || vertex >= num_verts || vertex >= INDEX_LIMIT)
-        return fail(error, "vertex index %" PRId32 " at word %zu outside 0..%" PRId64, vertex, pos + 2,
+        return set_error(error, "vertex index %" PRId32 " at word %zu outside 0..%" PRId64, vertex, pos + 2,
                     std::min(num_verts, INDEX_LIMIT) - 1);
       md2_st_t p;
       if (!to_pixel(s, width, p.s) || !to_pixel(t, height, p.t))
-        return fail(error, "texture coordinate (%g, %g) at word %zu does not fit 16 bits on a %" PRId32
+        return set_error(error, "texture coordinate (%g, %g) at word %zu does not fit 16 bits on a %" PRId32
                     " x %" PRId32 " skin", double(s), double(t), pos, width, height);
       st.push_back(p);
       v.push_back(int16_t(vertex));
@@ -101,18 +101,18 @@ bool md2_encode_model_with(const mdx_model_t* model, md2_glcmds_builder_fn build
                            std::string* error, md2_stats_t* stats) {
   namespace L = md2_layout;
   out.clear();
-  if (!model) return fail(error, "no model");
+  if (!model) return set_error(error, "no model");
   const mdx_header_t& h = model->header;
   // The MD2 header must describe what follows it; a model record whose
   // arrays disagree with its header would give a file readers misread.
   const int64_t num_skins = h.num_skins > 0 ? h.num_skins : 0;
   if (uint64_t(num_skins) != model->skins.size())
-    return fail(error, "the model has %zu skin names but its header counts %" PRId32, model->skins.size(),
+    return set_error(error, "the model has %zu skin names but its header counts %" PRId32, model->skins.size(),
                 h.num_skins);
   const int64_t num_frames = h.num_frames > 0 ? h.num_frames : 0;
   if (num_frames > 0 && (h.frame_size < 0 || uint64_t(num_frames) * uint64_t(h.frame_size) >
                                                  model->frame_bytes.size()))
-    return fail(error, "the frame section (%zu bytes) is shorter than %" PRId64 " frames of %" PRId32 " bytes",
+    return set_error(error, "the frame section (%zu bytes) is shorter than %" PRId64 " frames of %" PRId32 " bytes",
                 model->frame_bytes.size(), num_frames, h.frame_size);
 
   std::vector<md2_st_t> st;
@@ -127,7 +127,7 @@ bool md2_encode_model_with(const mdx_model_t* model, md2_glcmds_builder_fn build
   const int64_t ofs_frames = ofs_tris + int64_t(L::TRIANGLE_SIZE * tris.size());
   const int64_t ofs_glcmds = ofs_frames + int64_t(model->frame_bytes.size());
   const int64_t ofs_end = ofs_glcmds + 4 * int64_t(cmds.size());
-  if (ofs_end > INT32_MAX) return fail(error, "the MD2 file would be %" PRId64 " bytes, too large", ofs_end);
+  if (ofs_end > INT32_MAX) return set_error(error, "the MD2 file would be %" PRId64 " bytes, too large", ofs_end);
 
   out.reserve(size_t(ofs_end));
   put_u32(out, L::IDENT);

@@ -73,11 +73,11 @@ void read_header(const uint8_t* data, size_t size, mdx_header_t& h) {
 const uint8_t* section(ByteReader& r, const char* what, int32_t ofs, int64_t count, size_t stride,
                        std::string* error) {
   if (ofs < 0) {
-    fail(error, "%s at negative offset %d", what, ofs);
+    set_error(error, "%s at negative offset %d", what, ofs);
     return nullptr;
   }
   if (!r.seekSigned(ofs) || static_cast<uint64_t>(count) > r.remaining() / stride) {
-    fail(error, "%s (%lld x %zu bytes at offset %d) lie outside the file of %zu bytes", what,
+    set_error(error, "%s (%lld x %zu bytes at offset %d) lie outside the file of %zu bytes", what,
          static_cast<long long>(count), stride, ofs, r.size());
     return nullptr;
   }
@@ -111,7 +111,7 @@ bool read_triangles(ByteReader& r, mdx_model_t& m, std::string* error) {
       t.index_xyz[k] = le_i16(p + 2 * k);
       t.unused[k] = le_i16(p + 6 + 2 * k);
       if (t.index_xyz[k] < 0 || t.index_xyz[k] >= num_verts)
-        return fail(error, "triangle %d uses vertex %d, but the model has %d vertices", i,
+        return set_error(error, "triangle %d uses vertex %d, but the model has %d vertices", i,
                     t.index_xyz[k], num_verts);
     }
   }
@@ -123,12 +123,12 @@ bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
   const int32_t n = h.num_frames;
   if (n <= 0) return true;
   const int32_t num_verts = h.num_verts;
-  if (num_verts < 0) return fail(error, "%d frames of a negative number of vertices (%d)", n, num_verts);
+  if (num_verts < 0) return set_error(error, "%d frames of a negative number of vertices (%d)", n, num_verts);
   if (h.frame_size < 0 ||
       uint64_t(h.frame_size) < L::FRAME_HEADER_SIZE + L::VERTEX_SIZE * uint64_t(num_verts))
-    return fail(error, "frame size %d is smaller than 40 + 4 x %d vertices", h.frame_size, num_verts);
+    return set_error(error, "frame size %d is smaller than 40 + 4 x %d vertices", h.frame_size, num_verts);
   if (uint64_t(h.frame_size) > L::MAX_FRAME_SIZE)
-    return fail(error, "frame size %d is larger than %zu bytes", h.frame_size, L::MAX_FRAME_SIZE);
+    return set_error(error, "frame size %d is larger than %zu bytes", h.frame_size, L::MAX_FRAME_SIZE);
   const size_t frame_size = size_t(h.frame_size);
   const uint8_t* base = section(r, "frames", h.ofs_frames, n, frame_size, error);
   if (!base) return false;
@@ -145,7 +145,7 @@ bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
     const uint8_t* v = f + L::FRAME_HEADER_SIZE;
     for (int32_t j = 0; j < num_verts; ++j)
       if (v[4 * j + 3] >= L::NUM_NORMALS)
-        return fail(error, "frame %d vertex %d has normal index %d above %d", i, j, v[4 * j + 3],
+        return set_error(error, "frame %d vertex %d has normal index %d above %d", i, j, v[4 * j + 3],
                     L::NUM_NORMALS - 1);
     // Decoded in blocks that stay in the cache and appended whole, so the
     // frame's array is written once rather than zeroed first.
@@ -175,7 +175,7 @@ bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
   const int64_t end = int64_t(h.ofs_frames) + frames_len;
   const int64_t len = h.ofs_glcmds >= end ? int64_t(h.ofs_glcmds) - h.ofs_frames : frames_len;
   if (uint64_t(len) > r.size() - size_t(h.ofs_frames))
-    return fail(error, "frame section up to the GL commands at offset %d runs past the end of the file (%zu bytes)",
+    return set_error(error, "frame section up to the GL commands at offset %d runs past the end of the file (%zu bytes)",
                 h.ofs_glcmds, r.size());
   const uint8_t* p = r.data() + h.ofs_frames;
   m.frame_bytes.assign(p, p + len);
@@ -194,22 +194,22 @@ bool check_glcmds(const mdx_model_t& m, std::string* error) {
     if (count == 0) return true;
     const uint64_t corners = uint64_t(count < 0 ? -count : count);
     if (2 + 3 * corners > n - at)
-      return fail(error, "GL command at word %zu (%lld vertices) runs past the %zu words of the list", at,
+      return set_error(error, "GL command at word %zu (%lld vertices) runs past the %zu words of the list", at,
                   static_cast<long long>(count), n);
     for (uint64_t k = 0; k < corners; ++k) {
       const int32_t vertex = w[at + 2 + 3 * k + 2];
       if (vertex < 0 || vertex >= num_verts)
-        return fail(error, "GL command at word %zu uses vertex %d, but the model has %d vertices", at,
+        return set_error(error, "GL command at word %zu uses vertex %d, but the model has %d vertices", at,
                     vertex, num_verts);
     }
     at += 2 + 3 * corners;
   }
-  return fail(error, "GL command list of %zu words has no terminating 0", n);
+  return set_error(error, "GL command list of %zu words has no terminating 0", n);
 }
 
 bool read_glcmds(ByteReader& r, mdx_model_t& m, std::string* error) {
   const int32_t n = m.header.num_glcmds;
-  if (n < 0) return fail(error, "negative GL command count %d", n);
+  if (n < 0) return set_error(error, "negative GL command count %d", n);
   if (n == 0) return true;
   const uint8_t* p = section(r, "GL commands", m.header.ofs_glcmds, n, 4, error);
   if (!p) return false;
@@ -221,7 +221,7 @@ bool read_glcmds(ByteReader& r, mdx_model_t& m, std::string* error) {
 bool parse(const uint8_t* data, size_t size, mdx_model_t& m, std::string* error) {
   read_header(data, size, m.header);
   if (std::memcmp(m.header.ident, "IDPX", 4) != 0)
-    return fail(error, "ident \"%s\" is not \"IDPX\"", printable_ident(m.header.ident).c_str());
+    return set_error(error, "ident \"%s\" is not \"IDPX\"", printable_ident(m.header.ident).c_str());
   ByteReader r(data, size);
   return read_skins(r, m, error) && read_frames(r, m, error) && read_triangles(r, m, error) &&
          read_glcmds(r, m, error);
@@ -236,7 +236,7 @@ mdx_model_t* mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::st
     if (!parse(data ? data : none, size, *model, error)) return nullptr;
     return model.release();
   } catch (const std::bad_alloc&) {
-    fail(error, "out of memory");
+    set_error(error, "out of memory");
     return nullptr;
   }
 }
@@ -244,7 +244,7 @@ mdx_model_t* mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::st
 mdx_model_t* mdx_read_model(const char* path, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!file_read_all(path, bytes)) {
-    fail(error, "cannot read the file");
+    set_error(error, "cannot read the file");
     return nullptr;
   }
   return mdx_read_model_from_bytes(bytes.data(), bytes.size(), error);

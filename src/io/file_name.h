@@ -1,0 +1,13 @@
+#pragma once
+// What kind of file a name is, by its extension: the one test every menu,
+// panel and command uses, so a file that opens one way opens every way.
+#include <string>
+
+// The extension of the path's last component, from its last dot, in lower
+// case (".mdx"); empty when that component has no dot.
+std::string file_extension(const std::string& path);
+
+// True when the extension of path's last component is ext (given in lower
+// case with its dot), in any letter case: "Thug.MDX" has ".mdx",
+// "thug.mdx.bak" and "models.mdx/readme" do not.
+bool has_extension(const std::string& path, const char* ext);
