@@ -1,5 +1,5 @@
-// orvane-md2-to-mdx IN.md2 OUT.mdx: a real model made by others, as MDX, for
-// the render benchmark and for trying the viewer.
+// orvane-md2-to-mdx IN.md2 OUT.mdx: a real model made by others as an MDX
+// file, the input the render benchmark (tools/bench-render.sh) times.
 #include <cstdio>
 #include <string>
 
