@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(dir / "players" / "demo", ec);
 
-  const std::vector<frame_spec> frames = demo_frames();
+  const std::vector<named_pose> frames = demo_frames();
   std::vector<uint8_t> figure_mdx, pistol_mdx;
   if (!model_bytes(build_figure(figure_layout()), frames, "models/demo/orvane.tga", "figure", figure_mdx) ||
       !model_bytes(build_pistol(), frames, "models/weapons/pistol/pistol.tga", "pistol", pistol_mdx))

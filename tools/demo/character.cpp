@@ -5,7 +5,7 @@
 
 namespace demo {
 
-bool character_files(const std::vector<frame_spec>& frames, std::vector<pak_fixture_entry>& out) {
+bool character_files(const std::vector<named_pose>& frames, std::vector<pak_fixture_entry>& out) {
   const struct {
     const char* stem;
     const layout_t& layout;

@@ -47,12 +47,12 @@ struct pose_t {
   joint_pose j[BONE_COUNT];
 };
 
-struct frame_spec {
+struct named_pose {
   std::string name;
   pose_t pose;
 };
 // stand, run, pain and jump: the four animations every demo model shares.
-std::vector<frame_spec> demo_frames();
+std::vector<named_pose> demo_frames();
 
 // ---- meshes (shapes.cpp)
 // A rectangle of the skin in pixels.
@@ -105,7 +105,7 @@ posed_t pose_mesh(const mesh_t& m, const pose_t& pose);
 // The mesh posed in every frame as MDX bytes, read back and checked as the
 // viewer would; false (and a line on stderr) when a triangle faces inwards
 // or the bytes do not read back.
-bool model_bytes(const mesh_t& m, const std::vector<frame_spec>& frames, const char* skin_path, const char* what,
+bool model_bytes(const mesh_t& m, const std::vector<named_pose>& frames, const char* skin_path, const char* what,
                  std::vector<uint8_t>& out);
 
 // ---- the figure and its skin layouts (figure.cpp)
@@ -171,7 +171,7 @@ std::vector<uint8_t> hello_wav();
 
 // The character's files, named inside its folder (character.cpp).
 inline const std::string character_folder = "players/demo/";
-bool character_files(const std::vector<frame_spec>& frames, std::vector<pak_fixture_entry>& out);
+bool character_files(const std::vector<named_pose>& frames, std::vector<pak_fixture_entry>& out);
 
 // files.cpp
 std::vector<uint8_t> tga_bytes(const image_t& img);

@@ -53,7 +53,7 @@ bool check_winding(const mesh_t& m, const posed_t& posed, const char* what, cons
   return true;
 }
 
-bool build_model(const mesh_t& m, const std::vector<frame_spec>& frames, const char* skin_path, const char* what,
+bool build_model(const mesh_t& m, const std::vector<named_pose>& frames, const char* skin_path, const char* what,
                  mdx_fixture_t& out) {
   out = mdx_fixture_t{};
   out.skin_width = int32_t(m.skin_w);
@@ -61,7 +61,7 @@ bool build_model(const mesh_t& m, const std::vector<frame_spec>& frames, const c
   out.skins = {skin_path};
   out.cmds = m.cmds;
   out.tris = mdx_fixture_triangles_of(m.cmds);
-  for (const frame_spec& f : frames) {
+  for (const named_pose& f : frames) {
     const posed_t posed = pose_mesh(m, f.pose);
     if (!check_winding(m, posed, what, f.name)) return false;
     std::vector<std::array<float, 3>> pts;
@@ -88,7 +88,7 @@ bool check_model(const std::vector<uint8_t>& bytes, const mdx_fixture_t& src, co
 
 }  // namespace
 
-bool model_bytes(const mesh_t& m, const std::vector<frame_spec>& frames, const char* skin_path, const char* what,
+bool model_bytes(const mesh_t& m, const std::vector<named_pose>& frames, const char* skin_path, const char* what,
                  std::vector<uint8_t>& out) {
   mdx_fixture_t model;
   if (!build_model(m, frames, skin_path, what, model)) return false;

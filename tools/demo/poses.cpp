@@ -113,8 +113,8 @@ pose_t jump_pose(int i) {  // crouch, take off, tuck in the air, land
 
 }  // namespace
 
-std::vector<frame_spec> demo_frames() {
-  std::vector<frame_spec> frames;
+std::vector<named_pose> demo_frames() {
+  std::vector<named_pose> frames;
   char name[16];
   for (int i = 0; i < 10; ++i) {
     std::snprintf(name, sizeof name, "stand%d", i + 1);
