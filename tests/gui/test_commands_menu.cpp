@@ -78,6 +78,25 @@ private slots:
     QCOMPARE(ui.unanswered, 0);
   }
 
+  void idsWithoutARowDoNothing() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    ui.answerFile(model_file("kept.mdx"));
+    choose(w, ID_LOAD_MODEL);
+    ui.clearRecords();
+    for (int id : {0, 1006, 1018, 1020, 1037, 1050, 1053, 2000, 2008, 3003, 3009, 3100, 3106, 4000, 4008, 5000}) {
+      Event e;
+      e.type = EV_ACTION;
+      e.id = id;
+      QCOMPARE(w->handleEvent(e), 1);
+    }
+    QVERIFY(ui.files.empty());
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(ui.unanswered, 0);
+    QCOMPARE(w->modelCount(), 1);
+    QVERIFY(w->modelView->model(0));
+  }
+
   void mergeWithNothingLoadedIsTheMainModel() {
     ScriptedDialogs ui;
     MainWindow* w = start();
