@@ -8,7 +8,7 @@
 
 #include "bench.h"
 #include "fixtures/pak_writer.h"
-#include "pak/pak_browser.h"
+#include "orvane/pak_browser.h"
 #include "platform/app.h"
 #include "platform/tree_view.h"
 #include "platform/window.h"
@@ -45,7 +45,7 @@ BENCH(pak_browser_open_65536) {
 
   auto* top = new TopWindow("bench");
   top->move(0, 0, 400, 600);
-  auto* browser = new PakBrowser(top);
+  auto* browser = new PakBrowser(top, nullptr);
   browser->move(230, 0, 170, 560);
   top->show();
   app_process_events();

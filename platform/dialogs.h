@@ -3,7 +3,7 @@
 // save-file dialogs, the colour dialog, popup menus and the choice of a video
 // compressor. The program calls the
 // ui_* functions below; they ask the installed Dialogs, which by default shows
-// Qt's dialogs. Tests install a ScriptedDialogs (platform/scripted_dialogs.h)
+// Qt's dialogs. Tests install a ScriptedDialogs (tests/dialogs/scripted_dialogs.h)
 // that hands out queued answers and records every request, so every command
 // can run end to end with nobody at the screen.
 //

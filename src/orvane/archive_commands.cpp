@@ -1,15 +1,13 @@
 // The archive commands of the "Model" menu.
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "orvane/main_window.h"
-#include "pak/pak_browser.h"
+#include "orvane/pak_browser.h"
 #include "platform/dialogs.h"
+#include "view/model_view.h"
 
 namespace {
-const int PAK_TOP = 4;  // recentFiles entry of the most recent archive
-
 // The game's own folder where it is installed, else the user's home.
 std::string pak_start_folder() {
   const char* game = "c:\\Program Files\\Kingpin\\main\\";
@@ -25,28 +23,48 @@ void MainWindow::openPakFile(const std::string& path) {
     ui_message_box(this, "Error loading PAK file", "ERROR", ICON_ERROR);
     return;
   }
-  rememberRecentPak(path.c_str());
+  recentFiles_.rememberPak(path);
   refreshRecentMenus();
   redraw();
 }
 
-void MainWindow::archiveCommand(int id) {
-  if (id == ID_OPEN_PAK) {
-    std::string path;
-    if (ui_open_file(this, pak_start_folder(), "*.pak", &path)) openPakFile(path);
-  } else if (id == ID_CLOSE_PAK) {
-    pakBrowser->closeArchive();
-    redraw();
-  } else if (id >= ID_RECENT_PAK_1 && id < ID_RECENT_PAK_1 + 4) {
-    const int i = id - ID_RECENT_MODEL_1;  // 4..7
-    const std::string path(recentFiles[i], strnlen(recentFiles[i], RECENT_ENTRY_SIZE));
-    // A failed reopening says nothing; the entry still moves to the top.
-    pakBrowser->openArchive(path.c_str());
-    char swap[RECENT_ENTRY_SIZE];
-    std::memcpy(swap, recentFiles[i], RECENT_ENTRY_SIZE);
-    std::memcpy(recentFiles[i], recentFiles[PAK_TOP], RECENT_ENTRY_SIZE);
-    std::memcpy(recentFiles[PAK_TOP], swap, RECENT_ENTRY_SIZE);
-    refreshRecentMenus();
-    redraw();
+void MainWindow::openPakCommand() {
+  std::string path;
+  if (ui_open_file(this, pak_start_folder(), "*.pak", &path)) openPakFile(path);
+}
+
+void MainWindow::closePak() {
+  pakBrowser->closeArchive();
+  redraw();
+}
+
+void MainWindow::openRecentPak(int i) {
+  // A failed reopening says nothing; the entry still moves to the top.
+  pakBrowser->openArchive(recentFiles_.entry(i).c_str());
+  recentFiles_.exchangeWithTop(i);
+  refreshRecentMenus();
+  redraw();
+}
+
+bool MainWindow::loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile) {
+  if (slot == 0) endCharacter();
+  mdx_model_t* model = modelView->setModel(slot, path.c_str());
+  if (!model) return false;
+  if (slot == 0) fillAnimationList(model, -1);
+  updateModelInfo(model, slot);
+  if (model->header.num_skins > 0 && !model->skins.empty()) {
+    std::string skin = skinFile(model->skins[0].data());
+    if (!skin.empty() && modelView->loadTexture(skin.data(), skin_texture_slot(slot))) selectRenderMode(RENDER_TEXTURED);
   }
+  if (slot == 0) modelView->centerModel();
+  modelView->redraw();
+  return true;
+}
+
+bool MainWindow::loadArchivePicture(Picture which, const std::string& path) {
+  return showPicture(which == Picture::Background ? TEXTURE_BACKGROUND : TEXTURE_WATER, path);
+}
+
+bool MainWindow::loadArchiveCharacter(const std::string& entry, const std::string& archive) {
+  return loadCharacter(entry, archive);
 }

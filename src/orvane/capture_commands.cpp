@@ -11,9 +11,6 @@
 
 namespace {
 
-// The compressor picked last, offered first next time during this run.
-compressor_choice_t lastCompressor{"uncompressed", -1};
-
 // The recording's progress in the progress bar and the frame box.
 class WindowMonitor : public RecordingMonitor {
 public:
@@ -34,26 +31,26 @@ private:
 
 }  // namespace
 
-void MainWindow::captureCommand(int id) {
-  if (id == ID_SCREENSHOT) {
-    std::string path;
-    if (!ui_save_file(this, "", "*.tga", &path)) return;
-    saveScreenshot(capture_with_extension(path, ".tga").c_str());
-  } else if (id == ID_MAKE_AVI) {
-    const int index = animationChoice->selectedIndex();
-    if (index < 0) return;
-    mdx_model_t* model = modelView->model(0);
-    bool recorded = false;
-    if (model) {
-      // "<All Animations>" records every frame. A one-frame animation at
-      // frame 0 also has the range (0, 0) and records just that frame.
-      int first = 0, last = static_cast<int>(model->frames.size()) - 1;
-      if (index > 0) animationRange(model, index - 1, &first, &last);
-      recorded = recordAvi(first, last);
-    }
-    if (!recorded) ui_message_box(this, "Error creating AVI File.", "Orvane", ICON_ERROR);
-    modelView->redraw();
+void MainWindow::screenshotCommand() {
+  std::string path;
+  if (!ui_save_file(this, "", "*.tga", &path)) return;
+  saveScreenshot(capture_with_extension(path, ".tga").c_str());
+}
+
+void MainWindow::makeAviCommand() {
+  const int index = animationChoice->selectedIndex();
+  if (index < 0) return;
+  mdx_model_t* model = modelView->model(0);
+  bool recorded = false;
+  if (model) {
+    // "<All Animations>" records every frame. A one-frame animation at
+    // frame 0 also has the range (0, 0) and records just that frame.
+    int first = 0, last = static_cast<int>(model->frames.size()) - 1;
+    if (index > 0) animationRange(model, index - 1, &first, &last);
+    recorded = recordAvi(first, last);
   }
+  if (!recorded) ui_message_box(this, "Error creating AVI File.", "Orvane", ICON_ERROR);
+  modelView->redraw();
 }
 
 void MainWindow::saveScreenshot(const char* path) {
@@ -70,9 +67,9 @@ bool MainWindow::recordAvi(int first, int last) {
 
   std::string error;
   if (!avi_library_check(&error)) fatalError("src/orvane", __LINE__, error.c_str());
-  compressor_choice_t choice = lastCompressor;
+  compressor_choice_t choice = lastCompressor_;
   if (!ui_choose_compressor(this, avi_compressors(), &choice)) return false;
-  lastCompressor = choice;
+  lastCompressor_ = choice;
 
   recording_t recording;
   recording.path = capture_with_extension(path, ".avi");

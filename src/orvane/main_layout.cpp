@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "orvane/main_window.h"
-#include "pak/pak_browser.h"
+#include "orvane/pak_browser.h"
 #include "platform/controls.h"
 #include "platform/tab_control.h"
 #include "view/model_view.h"
@@ -24,34 +24,12 @@ void MainWindow::layout(int width, int height) {
   if (tabs) tabs->move(0, h - 104, w, TABS_HEIGHT);
 }
 
-namespace {
-bool is_archive_command(int id) {
-  return id == ID_OPEN_PAK || id == ID_CLOSE_PAK || (id >= ID_RECENT_PAK_1 && id < ID_RECENT_PAK_1 + 4);
-}
-bool is_capture_command(int id) { return id == ID_SCREENSHOT || id == ID_MAKE_AVI; }
-bool is_page_control(int id) {
-  return (id >= ID_RENDER_MODE && id <= ID_TEXTURE_LIMIT) || (id >= ID_ANIMATION && id <= ID_PREV_FRAME) ||
-         (id >= ID_KEY_PAUSE && id <= ID_KEY_LAST);
-}
-}  // namespace
-
 int MainWindow::handleEvent(const Event& event) {
-  if (event.type == EV_SIZE) {
+  if (event.type == EV_SIZE)
     layout(event.width, event.height);
-  } else if (event.type == EV_ACTION) {
-    int id = event.id;
-    if (is_archive_command(id))
-      archiveCommand(id);
-    else if (is_capture_command(id))
-      captureCommand(id);
-    else if (id >= ID_LOAD_MODEL && id <= ID_ABOUT)
-      menuCommand(id);
-    else if (is_page_control(id))
-      controlEvent(id, event.sender);
-    else if (id >= ID_HEAD_SKIN && id <= ID_EXTRA_2)
-      characterEvent(id);
-  } else if (event.type == EV_DROP) {
+  else if (event.type == EV_ACTION)
+    command(event.id, event.sender);
+  else if (event.type == EV_DROP)
     dropFile(event.text, event.modifiers);
-  }
   return 1;
 }

@@ -3,7 +3,6 @@
 
 #include "io/report.h"
 #include "orvane/startup.h"
-#include "pak/pak_browser.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
@@ -11,10 +10,6 @@
 #include "view/model_view.h"
 
 MainWindow* mainWindow = nullptr;
-std::string startupModelPath;
-int modelCount = 0;
-model_totals_t modelTotals = {};
-std::string modelInfoText;
 
 namespace {
 // The TGA reader's messages become message boxes of their own, owned by no
@@ -24,11 +19,12 @@ void show_report(const char* text, const char* caption, ReportIcon icon) {
 }
 }  // namespace
 
-MainWindow::MainWindow() : TopWindow("Orvane 1.1") {
+MainWindow::MainWindow(const std::string& startupModel) : TopWindow("Orvane 1.1") {
   // Set before anything can reach for it (the PAK panel, the start-up load).
   mainWindow = this;
   report_set_handler(show_report);
 
+  buildCommandTable();
   buildMenus();
 
   tabs = new TabControl(this);
@@ -42,7 +38,7 @@ MainWindow::MainWindow() : TopWindow("Orvane 1.1") {
   modelView->setText("");
   modelView->setSunken(true);
 
-  pakBrowser = new PakBrowser(this);
+  pakBrowser = new PakBrowser(this, this);
 
   readSettings();
   refreshRecentMenus();
@@ -53,13 +49,13 @@ MainWindow::MainWindow() : TopWindow("Orvane 1.1") {
 
   // A file manager may hand us a skin or an archive as well as a model;
   // those go where a dropped file of their kind goes.
-  if (startup_opens_as_drop(startupModelPath)) {
-    dropFile(startupModelPath, 0);
-  } else if (!startupModelPath.empty()) {
-    if (loadModel(startupModelPath.c_str(), modelCount))
-      ++modelCount;
+  if (startup_opens_as_drop(startupModel)) {
+    dropFile(startupModel, 0);
+  } else if (!startupModel.empty()) {
+    if (loadModel(startupModel.c_str(), modelCount_))
+      ++modelCount_;
     else
-      ui_message_box(this, "Error reading model: " + startupModelPath, "ERROR", ICON_ERROR);
+      ui_message_box(this, "Error reading model: " + startupModel, "ERROR", ICON_ERROR);
   }
 }
 
@@ -192,7 +188,7 @@ void MainWindow::buildPages() {
   frameNameLabel = new Label(animationPage, 293, 34, 120, 16, "");
 
   infoLabel = new Label(infoPage, 5, 5, 150, 125, "No Model.");
-  modelInfoText = "No Model.";
+  modelInfoText_ = "No Model.";
 
   buildCharacterPage();
 }
@@ -201,7 +197,7 @@ void MainWindow::buildCharacterPage() {
   // Built once; it joins the tabs while a character is shown.
   characterPage = new ChildWindow(this);
   characterPage->hide();
-  static const char* const partLabels[CHARACTER_PARTS] = {"Head", "Body", "Legs"};
+  static const char partLabels[CHARACTER_PARTS][5] = {"Head", "Body", "Legs"};
   for (int part = 0; part < CHARACTER_PARTS; ++part) {
     const int x = 5 + part * 95;
     new Label(characterPage, x, 9, 30, 16, partLabels[part]);

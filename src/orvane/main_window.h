@@ -1,13 +1,19 @@
 #pragma once
 // The program's one top-level window: the menu bar, the model view, the
 // progress bar, the tab control with the "View", "Animation" and "Model Info"
-// pages, and the PAK panel in a column at the right edge. It receives every
-// menu command and every control event and passes them on by id.
+// pages, and the PAK panel in a column at the right edge. Every menu item,
+// control and playback key runs its row of the command table (command_table.cpp).
+#include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "model/character.h"
 #include "model/mdx.h"
+#include "orvane/pak_browser.h"
+#include "orvane/recent_files.h"
+#include "platform/dialogs.h"
 #include "platform/window.h"
+#include "view/character_assembly.h"
 
 class ChoiceList;
 class CheckBox;
@@ -15,7 +21,6 @@ class Label;
 class LineEdit;
 class MenuBar;
 class ModelView;
-class PakBrowser;
 class ProgressBar;
 class PushButton;
 class TabControl;
@@ -97,10 +102,32 @@ enum { PAK_COLUMN_WIDTH = 170, TABS_HEIGHT = 120 };
 constexpr const char* MODEL_FILE_PATTERN = "*.mdx *.md2";
 constexpr const char* PICTURE_FILE_PATTERN = "*.tga *.pcx";
 
-class MainWindow : public TopWindow {
+// The character on show, if any.
+struct shown_character_t {
+  bool active = false;
+  std::string archive;  // "" when its folder is on disk
+  character_t found;
+  character_choice_t choice;
+  std::vector<std::string> reported;  // models whose frame count was already reported
+};
+
+// The figures of the "Model Info" page.
+struct model_totals_t {
+  int skins, vertices, triangles, glcmds, frames;
+};
+
+// The playback state "Pause" saves and "Play" puts back.
+struct pause_snapshot_t {
+  int startFrame, endFrame, currentFrame, nextFrame;
+  float frameFraction;
+  int animation;  // selected entry of the animation list, -1 for none
+};
+
+class MainWindow : public TopWindow, public PakBrowserHost {
 public:
-  // Builds the whole window, shows it and tries the start-up model.
-  MainWindow();
+  // Builds the whole window, shows it and tries the start-up model (the one
+  // named on the command line, absolute; empty when none was).
+  explicit MainWindow(const std::string& startupModel = std::string());
   ~MainWindow() override;  // writes the settings file
 
   // Size events lay the window out; action events go to their handler by id.
@@ -124,12 +151,9 @@ public:
   // Render mode 0..3 on the list and the view; no redraw. Others: nothing.
   void selectRenderMode(int mode);
 
-  // The handlers each piece of work fills in its own file. Ids without a
-  // handler do nothing.
-  void menuCommand(int id);                   // menu_commands.cpp: the "Model", "Skin", "Options", "Help" items
-  void archiveCommand(int id);                // archive_commands.cpp: 1005, 1007, 1012..1015
-  void captureCommand(int id);                // capture_commands.cpp: 1025, 1030
-  void controlEvent(int id, Widget* sender);  // page_controls.cpp: 2001..2007, 3001..3008
+  // Runs the table's row for a menu item, control or key (command_table.cpp);
+  // an id without a row does nothing. sender: the control that sent it, if any.
+  void command(int id, Widget* sender = nullptr);
   // capture_commands.cpp: writes the view's picture as a TGA file and shows
   // "Error writing screenshot." when it cannot.
   void saveScreenshot(const char* path);
@@ -144,17 +168,23 @@ public:
   bool loadCharacter(const std::string& chosen, const std::string& archive);
   // Forgets the character on show and takes its page away (the models stay).
   void endCharacter();
-  void characterEvent(int id);  // 4001..4007
   // What "Load Model..." does before it reads: ends any character, empties
   // slots 1..5 and their skins, the figures, the animation list and the range.
   void resetModels();
-  // recent_files.cpp: the settings file and the recent-file submenus.
+  // settings.cpp: the settings file and the recent-file submenus.
   void readSettings();
   void writeSettings();
   void refreshRecentMenus();
   // archive_commands.cpp: opens an archive in the PAK panel as "Open PAK
   // file..." does with a chosen path (used by dropped files).
   void openPakFile(const std::string& path);
+  // Reads a picture into TEXTURE_BACKGROUND or TEXTURE_WATER, ticks its box
+  // and shows it textured; false (nothing else changed) when it cannot.
+  bool showPicture(int textureSlot, const std::string& path);
+  // archive_commands.cpp: what the PAK panel loads out of an archive.
+  bool loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile) override;
+  bool loadArchivePicture(Picture which, const std::string& path) override;
+  bool loadArchiveCharacter(const std::string& entry, const std::string& archive) override;
   // menu_commands.cpp: a file dropped on the window (.mdx: load, or merge with
   // Ctrl held; .tga: main skin; .pak: the PAK panel).
   void dropFile(const std::string& path, int modifiers);
@@ -184,60 +214,84 @@ public:
   ChoiceList* weaponChoice = nullptr;
   ChoiceList* extraChoices[CHARACTER_EXTRA_SLOTS] = {};
 
+  // Models loaded by "Load Model..." and "Merge Model..." since the last
+  // reset; the next merge goes into slot modelCount().
+  int modelCount() const { return modelCount_; }
+  void setModelCount(int count) { modelCount_ = count; }
+  const model_totals_t& modelTotals() const { return modelTotals_; }
+  // The text last put on the "Model Info" page.
+  const std::string& modelInfoText() const { return modelInfoText_; }
+  RecentFiles& recentFiles() { return recentFiles_; }
+  const shown_character_t& shownCharacter() const { return shownCharacter_; }
+
 private:
   void buildMenus();
+  void buildCommandTable();
+
+  // One method a command. menu_commands.cpp:
+  void openModel(const std::string& path, bool merge);
+  void loadModelCommand(bool merge);
+  void loadCharacterCommand();
+  void unloadModels();
+  void openRecentModel(int entry);
+  void saveMd2();
+  void exitCommand();
+  void loadSkinCommand(int modelSlot);
+  void loadPictureCommand(int textureSlot);
+  void chooseColor(const float* colour, void (ModelView::*set)(float, float, float));
+  void centerModelCommand();
+  void generateLightNormals();
+  void openHomepage();
+  void showAbout();
+  // archive_commands.cpp
+  void openPakCommand();
+  void closePak();
+  void openRecentPak(int entry);
+  // capture_commands.cpp
+  void screenshotCommand();
+  void makeAviCommand();
+  // page_controls.cpp: the "View" and "Animation" pages and the playback keys
+  void renderModeChosen(Widget* sender);
+  void flagToggled(int flag, int id, Widget* sender, CheckBox* box);
+  void brightnessChanged(Widget* sender);
+  void textureLimitChosen(Widget* sender);
+  void animationChosen();
+  void interpolateToggled(Widget* sender);
+  void speedChanged(Widget* sender);
+  void pauseOrPlay();
+  void setFrameCommand();
+  void stepFrame(int delta);
+  void stepKey(int delta);  // only while paused
+  void jumpKey(bool toLast);
+  // character_commands.cpp: the "Character" page
+  void skinChosen(int part);
+  void skinSetEdited();
+  void itemChosen(int slot);
   void buildPages();
   void buildCharacterPage();
   // character_commands.cpp
   void showCharacterChoices();
+  class CharacterFilesOfWindow;
   bool loadCharacterModel(int slot, const std::string& name);
   void loadCharacterSkin(int part);
   void reportFrameCounts();
   void refreshCharacterInfo();
   bool assemblingCharacter_ = false;
-};
 
-// The character on show, if any.
-struct shown_character_t {
-  bool active = false;
-  std::string archive;  // "" when its folder is on disk
-  character_t found;
-  int skins[CHARACTER_PARTS] = {CHARACTER_NO_SKIN, CHARACTER_NO_SKIN, CHARACTER_NO_SKIN};
-  int weapon = -1;  // index into found.weapons; -1 for none
-  int extras[CHARACTER_EXTRA_SLOTS] = {-1, -1};
-  std::vector<std::string> reported;  // models whose frame count was already reported
-};
-extern shown_character_t shownCharacter;
+  std::unordered_map<int, std::function<void(Widget* sender)>> commands_;
 
-// The figures of the "Model Info" page.
-struct model_totals_t {
-  int skins, vertices, triangles, glcmds, frames;
+  int modelCount_ = 0;
+  model_totals_t modelTotals_ = {};
+  std::string modelInfoText_;
+  RecentFiles recentFiles_;
+  shown_character_t shownCharacter_;
+  pause_snapshot_t pauseSnapshot_ = {};
+  // The compressor picked last, offered first next time during this run.
+  compressor_choice_t lastCompressor_{"uncompressed", -1};
 };
 
 extern MainWindow* mainWindow;
-// The model named on the command line (absolute), empty when none was.
-extern std::string startupModelPath;
-// Models loaded by "Load Model..." and "Merge Model..." since the last reset;
-// the next merge goes into slot modelCount.
-extern int modelCount;
-extern model_totals_t modelTotals;
-// The text last put on the "Model Info" page.
-extern std::string modelInfoText;
 
-// The recent-file lists: entries 0..3 models ("[m] " and the path, or
-// "[mc]" and the path of a character's model: the second character still
-// names slot 0 and the path still starts at the fifth), 4..7
-// PAK archives. Each entry is text ended by a zero byte (or by the end of its
-// field); the whole table is the settings file.
-enum { RECENT_ENTRIES = 8, RECENT_ENTRY_SIZE = 256 };
-constexpr const char* RECENT_CHARACTER_PREFIX = "[mc]";
-extern char recentFiles[RECENT_ENTRIES][RECENT_ENTRY_SIZE];
-// Brings entry to the top of the model list (an entry already there, in any
-// letter case, swaps places with the top). Entries that do not fit a field
-// are not remembered.
-void rememberRecentModel(const char* entry);
-// The same for archive paths over entries 4..7.
-void rememberRecentPak(const char* path);
 // Where the settings file and the error log live.
 std::string settingsFilePath();
 std::string errorLogPath();

@@ -1,10 +1,9 @@
 // The menu commands of the "Model", "Skin", "Options" and "Help" menus, and
 // files dropped on the window.
-#include <cstring>
 #include <filesystem>
-#include <strings.h>
 #include <vector>
 
+#include "io/file_name.h"
 #include "model/md2.h"
 #include "orvane/main_window.h"
 #include "platform/app.h"
@@ -29,29 +28,6 @@ int load_texture(ModelView* view, const std::string& path, int slot) {
 
 void model_read_error(Widget* owner, const std::string& path) {
   ui_message_box(owner, "Error reading model: " + path, "ERROR", ICON_ERROR);
-}
-
-bool has_extension(const std::string& path, const char* ext) {
-  size_t n = std::strlen(ext);
-  return path.size() >= n && strcasecmp(path.c_str() + path.size() - n, ext) == 0;
-}
-
-// "Load Model..." (reset, then the main model) or "Merge Model..." (the next
-// free slot; ignored when all six are taken) with a chosen path.
-void open_model(MainWindow* w, const std::string& path, bool merge) {
-  ModelView* view = w->modelView;
-  if (merge && modelCount >= MODEL_SLOTS) return;
-  if (!merge) {
-    w->resetModels();
-    view->redraw();
-  }
-  if (!w->loadModel(path.c_str(), merge ? modelCount : 0)) {
-    model_read_error(w, path);
-    return;
-  }
-  modelCount = merge ? modelCount + 1 : 1;
-  rememberRecentModel((MODEL_PREFIX + path).c_str());
-  w->refreshRecentMenus();
 }
 
 std::string manual_url() {
@@ -87,10 +63,22 @@ std::string findManual(const std::string& executableFolder) {
   return std::string();
 }
 
+void MainWindow::openModel(const std::string& path, bool merge) {
+  if (merge && modelCount_ >= MODEL_SLOTS) return;
+  if (!merge) {
+    resetModels();
+    modelView->redraw();
+  }
+  if (!loadModel(path.c_str(), merge ? modelCount_ : 0)) return model_read_error(this, path);
+  modelCount_ = merge ? modelCount_ + 1 : 1;
+  recentFiles_.rememberModel(MODEL_PREFIX + path);
+  refreshRecentMenus();
+}
+
 void MainWindow::resetModels() {
   endCharacter();
-  modelCount = 0;
-  modelTotals = {};
+  modelCount_ = 0;
+  modelTotals_ = {};
   for (int slot = 1; slot < MODEL_SLOTS; ++slot) {
     modelView->setModel(slot, static_cast<const char*>(nullptr));
     modelView->loadTexture(nullptr, skin_texture_slot(slot));
@@ -99,163 +87,125 @@ void MainWindow::resetModels() {
   modelView->setFrameRange(0, 0);
 }
 
-void MainWindow::menuCommand(int id) {
+void MainWindow::loadModelCommand(bool merge) {
   std::string path;
-  switch (id) {
-    case ID_LOAD_MODEL:
-    case ID_MERGE_MODEL:
-      if (!ui_open_file(this, "", MODEL_FILE_PATTERN, &path)) return;
-      open_model(this, path, id == ID_MERGE_MODEL);
-      return;
-    case ID_LOAD_CHARACTER:
-      if (!ui_open_file(this, "", "*.mdx", &path)) return;
-      // Any model of a character's folder brings the whole character; a
-      // model anywhere else opens alone.
-      if (!loadCharacter(path, "")) open_model(this, path, false);
-      return;
-    case ID_UNLOAD_MODELS:
-      endCharacter();
-      modelCount = 0;
-      modelTotals = {};
-      updateModelInfo(nullptr, 0);
-      for (int slot = 0; slot < MODEL_SLOTS; ++slot) {
-        modelView->setModel(slot, static_cast<const char*>(nullptr));
-        modelView->loadTexture(nullptr, skin_texture_slot(slot));
-      }
-      animationChoice->clear();
-      modelView->setFrameRange(0, 0);
-      modelView->redraw();
-      return;
-    case ID_RECENT_MODEL_1:
-    case ID_RECENT_MODEL_1 + 1:
-    case ID_RECENT_MODEL_1 + 2:
-    case ID_RECENT_MODEL_1 + 3: {
-      int i = id - ID_RECENT_MODEL_1;
-      std::string entry(recentFiles[i], strnlen(recentFiles[i], RECENT_ENTRY_SIZE));
-      if (entry.empty()) return;
-      int slot = entry.size() > 1 && entry[1] == 'm' ? 0 : 1;
-      path = entry.size() > 4 ? entry.substr(4) : std::string();
-      if (entry.compare(0, 4, RECENT_CHARACTER_PREFIX) == 0) {
-        // A character is assembled again, from its folder or its archive.
-        std::string archive, name;
-        bool shown;
-        if (character_split_archive_path(path, &archive, &name))
-          shown = loadCharacter(name, archive);
-        else
-          shown = loadCharacter(path, "") || loadModel(path.c_str(), 0);
-        if (!shown) {
-          model_read_error(this, path);
-          return;
-        }
-      } else if (!loadModel(path.c_str(), slot)) {
-        model_read_error(this, path);
-        return;
-      }
-      // An assembled character has already brought its entry to the top.
-      if (std::strncmp(recentFiles[0], entry.c_str(), RECENT_ENTRY_SIZE) == 0) {
-        refreshRecentMenus();
-        return;
-      }
-      char swap[RECENT_ENTRY_SIZE];
-      std::memcpy(swap, recentFiles[i], RECENT_ENTRY_SIZE);
-      std::memcpy(recentFiles[i], recentFiles[0], RECENT_ENTRY_SIZE);
-      std::memcpy(recentFiles[0], swap, RECENT_ENTRY_SIZE);
-      refreshRecentMenus();
-      return;
-    }
-    case ID_SAVE_MD2: {
-      if (!ui_save_file(this, "", "*.md2", &path)) return;
-      // Case-sensitive on purpose: thug.MD2 becomes thug.MD2.md2.
-      if (path.find(".md2") == std::string::npos) path += ".md2";
-      const mdx_model_t* main = modelView->model(0);
-      if (!main) return;
-      if (md2_write_model(path.c_str(), main) != 1)
-        ui_message_box(this, "Error saving model: " + path, "ERROR", ICON_ERROR);
-      return;
-    }
-    case ID_EXIT:
-      // The animation stops first; the windows go when the loop has ended.
-      app_set_idle_target(nullptr);
-      app_quit(0);
-      return;
-    case ID_LOAD_MAIN_SKIN:
-    case ID_LOAD_SKIN_2:
-    case ID_LOAD_SKIN_3:
-    case ID_LOAD_SKIN_4:
-    case ID_LOAD_SKIN_5:
-    case ID_LOAD_SKIN_6: {
-      if (!ui_open_file(this, "", PICTURE_FILE_PATTERN, &path)) return;
-      int modelSlot = id == ID_LOAD_MAIN_SKIN ? 0 : id == ID_LOAD_SKIN_2 ? 1 : id - ID_LOAD_SKIN_3 + 2;
-      // An unreadable picture is reported by the TGA reader itself.
-      load_texture(modelView, path, skin_texture_slot(modelSlot));
-      selectRenderMode(RENDER_TEXTURED);
-      modelView->redraw();
-      return;
-    }
-    case ID_LOAD_BACKGROUND:
-    case ID_LOAD_WATER: {
-      if (!ui_open_file(this, "", PICTURE_FILE_PATTERN, &path)) return;
-      bool background = id == ID_LOAD_BACKGROUND;
-      if (!load_texture(modelView, path, background ? 3 : 4)) {
-        ui_message_box(this, "Error loading texture.", "Orvane", ICON_ERROR);
-        return;
-      }
-      (background ? backgroundCheck : waterCheck)->setTicked(true);
-      modelView->setFlag(background ? VIEW_BACKGROUND : VIEW_WATER, true);
-      selectRenderMode(RENDER_TEXTURED);
-      modelView->redraw();
-      return;
-    }
-    case ID_BACKGROUND_COLOR:
-    case ID_WIREFRAME_COLOR:
-    case ID_SHADE_COLOR:
-    case ID_LIGHT_COLOR: {
-      float* colour = id == ID_BACKGROUND_COLOR  ? modelView->backgroundColor
-                      : id == ID_WIREFRAME_COLOR ? modelView->wireframeColor
-                      : id == ID_SHADE_COLOR     ? modelView->shadeColor
-                                                 : modelView->lightColor;
-      // Truncated, not rounded: 0.999 starts the dialog at 254.
-      int rgb[3];
-      for (int i = 0; i < 3; ++i) rgb[i] = static_cast<int>(colour[i] * 255.0f);
-      if (!ui_choose_color(this, rgb)) return;
-      float r = rgb[0] / 255.0f, g = rgb[1] / 255.0f, b = rgb[2] / 255.0f;
-      if (id == ID_BACKGROUND_COLOR)
-        modelView->setBackgroundColor(r, g, b);
-      else if (id == ID_WIREFRAME_COLOR)
-        modelView->setWireframeColor(r, g, b);
-      else if (id == ID_SHADE_COLOR)
-        modelView->setShadeColor(r, g, b);
-      else
-        modelView->setLightColor(r, g, b);
-      modelView->redraw();
-      return;
-    }
-    case ID_CENTER_MODEL:
-      modelView->centerModel();
-      modelView->redraw();
-      return;
-    case ID_LIGHT_NORMALS:
-      for (int slot = 0; slot < 2; ++slot)
-        if (mdx_model_t* m = modelView->model(slot)) mdx_generate_light_normals(m);
-      modelView->redraw();
-      return;
-    case ID_HOMEPAGE: {
-      std::string url = manual_url();
-      if (!url.empty()) sys_open_url(url);
-      return;
-    }
-    case ID_ABOUT:
-      ui_message_box(this, about_text(), "About Orvane", ICON_INFO);
-      return;
-    default:
-      return;
+  if (ui_open_file(this, "", MODEL_FILE_PATTERN, &path)) openModel(path, merge);
+}
+
+void MainWindow::loadCharacterCommand() {
+  std::string path;
+  if (!ui_open_file(this, "", "*.mdx", &path)) return;
+  // Any model of a character's folder brings the whole character; a model
+  // anywhere else opens alone.
+  if (!loadCharacter(path, "")) openModel(path, false);
+}
+
+void MainWindow::unloadModels() {
+  endCharacter();
+  modelCount_ = 0;
+  modelTotals_ = {};
+  updateModelInfo(nullptr, 0);
+  for (int slot = 0; slot < MODEL_SLOTS; ++slot) {
+    modelView->setModel(slot, static_cast<const char*>(nullptr));
+    modelView->loadTexture(nullptr, skin_texture_slot(slot));
   }
+  animationChoice->clear();
+  modelView->setFrameRange(0, 0);
+  modelView->redraw();
+}
+
+void MainWindow::openRecentModel(int i) {
+  const std::string entry = recentFiles_.entry(i);
+  if (entry.empty()) return;
+  const int slot = entry.size() > 1 && entry[1] == 'm' ? 0 : 1;
+  const std::string path = entry.size() > 4 ? entry.substr(4) : std::string();
+  if (entry.compare(0, 4, RECENT_CHARACTER_PREFIX) == 0) {
+    // A character is assembled again, from its folder or its archive.
+    std::string archive, name;
+    const bool shown = character_split_archive_path(path, &archive, &name) ? loadCharacter(name, archive)
+                                                                           : loadCharacter(path, "") || loadModel(path.c_str(), 0);
+    if (!shown) return model_read_error(this, path);
+  } else if (!loadModel(path.c_str(), slot)) {
+    return model_read_error(this, path);
+  }
+  // An assembled character has already brought its entry to the top.
+  if (recentFiles_.entry(0) != entry) recentFiles_.exchangeWithTop(i);
+  refreshRecentMenus();
+}
+
+void MainWindow::saveMd2() {
+  std::string path;
+  if (!ui_save_file(this, "", "*.md2", &path)) return;
+  // Case-sensitive on purpose: thug.MD2 becomes thug.MD2.md2.
+  if (path.find(".md2") == std::string::npos) path += ".md2";
+  const mdx_model_t* main = modelView->model(0);
+  if (!main) return;
+  if (md2_write_model(path.c_str(), main) != 1)
+    ui_message_box(this, "Error saving model: " + path, "ERROR", ICON_ERROR);
+}
+
+void MainWindow::exitCommand() {
+  // The animation stops first; the windows go when the loop has ended.
+  app_set_idle_target(nullptr);
+  app_quit(0);
+}
+
+void MainWindow::loadSkinCommand(int modelSlot) {
+  std::string path;
+  if (!ui_open_file(this, "", PICTURE_FILE_PATTERN, &path)) return;
+  // An unreadable picture is reported by the TGA reader itself.
+  load_texture(modelView, path, skin_texture_slot(modelSlot));
+  selectRenderMode(RENDER_TEXTURED);
+  modelView->redraw();
+}
+
+void MainWindow::loadPictureCommand(int textureSlot) {
+  std::string path;
+  if (!ui_open_file(this, "", PICTURE_FILE_PATTERN, &path)) return;
+  if (!showPicture(textureSlot, path)) ui_message_box(this, "Error loading texture.", "Orvane", ICON_ERROR);
+}
+
+void MainWindow::chooseColor(const float* colour, void (ModelView::*set)(float, float, float)) {
+  // Truncated, not rounded: 0.999 starts the dialog at 254.
+  int rgb[3];
+  for (int i = 0; i < 3; ++i) rgb[i] = static_cast<int>(colour[i] * 255.0f);
+  if (!ui_choose_color(this, rgb)) return;
+  (modelView->*set)(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
+  modelView->redraw();
+}
+
+void MainWindow::centerModelCommand() {
+  modelView->centerModel();
+  modelView->redraw();
+}
+
+void MainWindow::generateLightNormals() {
+  for (int slot = 0; slot < 2; ++slot)
+    if (mdx_model_t* m = modelView->model(slot)) mdx_generate_light_normals(m);
+  modelView->redraw();
+}
+
+void MainWindow::openHomepage() {
+  const std::string url = manual_url();
+  if (!url.empty()) sys_open_url(url);
+}
+
+void MainWindow::showAbout() { ui_message_box(this, about_text(), "About Orvane", ICON_INFO); }
+
+bool MainWindow::showPicture(int textureSlot, const std::string& path) {
+  if (!load_texture(modelView, path, textureSlot)) return false;
+  const bool background = textureSlot == TEXTURE_BACKGROUND;
+  (background ? backgroundCheck : waterCheck)->setTicked(true);
+  modelView->setFlag(background ? VIEW_BACKGROUND : VIEW_WATER, true);
+  selectRenderMode(RENDER_TEXTURED);
+  modelView->redraw();
+  return true;
 }
 
 void MainWindow::dropFile(const std::string& path, int modifiers) {
   if (has_extension(path, ".mdx") || has_extension(path, ".md2")) {
     // As "Load Model..." or, with Ctrl held, "Merge Model...".
-    open_model(this, path, (modifiers & MOD_CTRL) != 0);
+    openModel(path, (modifiers & MOD_CTRL) != 0);
   } else if (has_extension(path, ".tga") || has_extension(path, ".pcx")) {
     load_texture(modelView, path, skin_texture_slot(0));
     selectRenderMode(RENDER_TEXTURED);

@@ -29,23 +29,23 @@ bool MainWindow::loadModel(const char* path, int slot) {
 void MainWindow::updateModelInfo(const mdx_model_t* model, int slot) {
   if (slot == 0 && model) {
     const mdx_header_t& h = model->header;
-    modelTotals = {h.num_skins, h.num_verts, h.num_tris, h.num_glcmds, h.num_frames};
+    modelTotals_ = {h.num_skins, h.num_verts, h.num_tris, h.num_glcmds, h.num_frames};
   } else if (slot == 0) {
-    modelInfoText = "No Models.";
+    modelInfoText_ = "No Models.";
   } else if (model) {
     // The frames figure stays the main model's.
     const mdx_header_t& h = model->header;
-    modelTotals.skins += h.num_skins;
-    modelTotals.vertices += h.num_verts;
-    modelTotals.triangles += h.num_tris;
-    modelTotals.glcmds += h.num_glcmds;
+    modelTotals_.skins += h.num_skins;
+    modelTotals_.vertices += h.num_verts;
+    modelTotals_.triangles += h.num_tris;
+    modelTotals_.glcmds += h.num_glcmds;
   }
   if (model) {
     char text[256];
     std::snprintf(text, sizeof text, "Skins: %d\nVertices: %d\nTriangles: %d\nGlCommands: %d\nFrames: %d\n",
-                  modelTotals.skins, modelTotals.vertices, modelTotals.triangles, modelTotals.glcmds,
-                  modelTotals.frames);
-    modelInfoText = text;
+                  modelTotals_.skins, modelTotals_.vertices, modelTotals_.triangles, modelTotals_.glcmds,
+                  modelTotals_.frames);
+    modelInfoText_ = text;
   }
-  if (infoLabel) infoLabel->setText(modelInfoText);
+  if (infoLabel) infoLabel->setText(modelInfoText_);
 }

@@ -8,14 +8,6 @@
 #include "view/model_view.h"
 
 namespace {
-// The playback state "Pause" saves and "Play" puts back.
-struct pause_snapshot_t {
-  int startFrame, endFrame, currentFrame, nextFrame;
-  float frameFraction;
-  int animation;  // selected entry of the animation list, -1 for none
-};
-pause_snapshot_t pauseSnapshot = {};
-
 const int TEXTURE_LIMITS[] = {512, 256, 128};
 
 // The control that sent the event, or the one with that id when the event
@@ -24,6 +16,13 @@ template <class T>
 T* control(MainWindow* w, Widget* sender, int id) {
   if (auto* c = dynamic_cast<T*>(sender)) return c;
   return dynamic_cast<T*>(w->findById(id));
+}
+
+// The box that sent the event (or the one with its id), else `member`.
+bool ticked(MainWindow* w, Widget* sender, int id, CheckBox* member) {
+  CheckBox* box = control<CheckBox>(w, sender, id);
+  if (!box) box = member;
+  return box && box->isTicked();
 }
 
 // Leading blanks and a sign are allowed; text that is no number gives 0.
@@ -70,118 +69,89 @@ void playing_range(MainWindow* w, int* first, int* last) {
 }
 }  // namespace
 
-void MainWindow::controlEvent(int id, Widget* sender) {
-  auto ticked = [&](CheckBox* member) {
-    CheckBox* box = control<CheckBox>(this, sender, id);
-    if (!box) box = member;
-    return box && box->isTicked();
-  };
-  switch (id) {
-    case ID_RENDER_MODE:
-      if (auto* list = control<ChoiceList>(this, sender, id)) selectRenderMode(list->selectedIndex());
-      modelView->redraw();
-      return;
-    case ID_WATER:
-      modelView->setFlag(VIEW_WATER, ticked(waterCheck));
-      modelView->redraw();
-      return;
-    case ID_LIGHT:
-      modelView->setFlag(VIEW_LIGHT, ticked(lightCheck));
-      modelView->redraw();
-      return;
-    case ID_BRIGHTNESS:
-      // Takes effect on skins loaded afterwards, as the tooltip says.
-      if (auto* slider = control<Slider>(this, sender, id)) modelView->setBrightness(slider->position());
-      return;
-    case ID_SHININESS:
-      modelView->setFlag(VIEW_SHININESS, ticked(nullptr));
-      modelView->redraw();
-      return;
-    case ID_BACKGROUND:
-      modelView->setFlag(VIEW_BACKGROUND, ticked(backgroundCheck));
-      modelView->redraw();
-      return;
-    case ID_TEXTURE_LIMIT: {
-      // Loaded textures keep their size; the next load uses the new limit.
-      auto* list = control<ChoiceList>(this, sender, id);
-      int index = list ? list->selectedIndex() : -1;
-      if (index >= 0 && index < 3) modelView->setTextureSizeLimit(TEXTURE_LIMITS[index]);
-      return;
-    }
-    case ID_ANIMATION: {
-      int index = animationChoice->selectedIndex();
-      if (index < 0) return;
-      fillAnimationList(modelView->model(0), index - 1);
-      if (modelView->hasFlag(VIEW_PAUSED)) {
-        // The paused view shows the chosen animation's first frame.
-        int f = modelView->currentFrame;
-        modelView->setFrameRange(f, f);
-        show_frame(this);
-      }
-      modelView->redraw();
-      return;
-    }
-    case ID_INTERPOLATE:
-      modelView->setFlag(VIEW_INTERPOLATE, ticked(nullptr));
-      return;
-    case ID_SPEED:
-      if (auto* slider = control<Slider>(this, sender, id)) modelView->setFrameTime(static_cast<float>(slider->position()));
-      return;
-    case ID_PAUSE: {
-      bool pause = !modelView->hasFlag(VIEW_PAUSED);
-      modelView->setFlag(VIEW_PAUSED, pause);
-      for (Widget* c : {static_cast<Widget*>(prevFrameButton), static_cast<Widget*>(frameEdit),
-                        static_cast<Widget*>(nextFrameButton), static_cast<Widget*>(setFrameButton)})
-        c->enable(pause);
-      if (pause) {
-        pauseSnapshot = {modelView->startFrame, modelView->endFrame, modelView->currentFrame,
-                         modelView->nextFrame, modelView->frameFraction, animationChoice->selectedIndex()};
-        show_frame(this);
-        pauseButton->setText("Play");
-      } else {
-        // Back to where the pause began, not to the stepped frame.
-        modelView->setFrameState(pauseSnapshot.startFrame, pauseSnapshot.endFrame, pauseSnapshot.currentFrame,
-                                 pauseSnapshot.nextFrame, pauseSnapshot.frameFraction);
-        pauseButton->setText("Pause");
-        if (frameNameLabel) frameNameLabel->setText("");
-        int index = animationChoice->selectedIndex();
-        if (index != -1 && index != pauseSnapshot.animation) fillAnimationList(modelView->model(0), index - 1);
-      }
-      return;
-    }
-    case ID_SET_FRAME:
-      step_to(this, frame_number(frameEdit->text()));
-      return;
-    case ID_NEXT_FRAME:
-      step_to(this, modelView->currentFrame + 1);
-      return;
-    case ID_PREV_FRAME:
-      step_to(this, modelView->currentFrame - 1);
-      return;
+void MainWindow::renderModeChosen(Widget* sender) {
+  if (auto* list = control<ChoiceList>(this, sender, ID_RENDER_MODE)) selectRenderMode(list->selectedIndex());
+  modelView->redraw();
+}
 
-    case ID_KEY_PAUSE:
-      controlEvent(ID_PAUSE, pauseButton);
-      return;
-    case ID_KEY_PREV:
-    case ID_KEY_NEXT:
-      if (modelView->hasFlag(VIEW_PAUSED)) controlEvent(id == ID_KEY_PREV ? ID_PREV_FRAME : ID_NEXT_FRAME, nullptr);
-      return;
-    case ID_KEY_FIRST:
-    case ID_KEY_LAST: {
-      int first = 0, last = 0;
-      playing_range(this, &first, &last);
-      int f = id == ID_KEY_FIRST ? first : last;
-      if (modelView->hasFlag(VIEW_PAUSED)) {
-        step_to(this, f);
-      } else {
-        // Keep playing the same range from its new place.
-        int next = f + 1 > last ? first : f + 1;
-        modelView->setFrameState(first, last, f, next, 0);
-        modelView->redraw();
-      }
-      return;
-    }
-    default:
-      return;
+void MainWindow::flagToggled(int flag, int id, Widget* sender, CheckBox* box) {
+  modelView->setFlag(flag, ticked(this, sender, id, box));
+  modelView->redraw();
+}
+
+void MainWindow::brightnessChanged(Widget* sender) {
+  // Takes effect on skins loaded afterwards, as the tooltip says.
+  if (auto* slider = control<Slider>(this, sender, ID_BRIGHTNESS)) modelView->setBrightness(slider->position());
+}
+
+void MainWindow::textureLimitChosen(Widget* sender) {
+  // Loaded textures keep their size; the next load uses the new limit.
+  auto* list = control<ChoiceList>(this, sender, ID_TEXTURE_LIMIT);
+  const int index = list ? list->selectedIndex() : -1;
+  if (index >= 0 && index < 3) modelView->setTextureSizeLimit(TEXTURE_LIMITS[index]);
+}
+
+void MainWindow::animationChosen() {
+  const int index = animationChoice->selectedIndex();
+  if (index < 0) return;
+  fillAnimationList(modelView->model(0), index - 1);
+  if (modelView->hasFlag(VIEW_PAUSED)) {
+    // The paused view shows the chosen animation's first frame.
+    const int f = modelView->currentFrame;
+    modelView->setFrameRange(f, f);
+    show_frame(this);
   }
+  modelView->redraw();
+}
+
+void MainWindow::interpolateToggled(Widget* sender) {
+  modelView->setFlag(VIEW_INTERPOLATE, ticked(this, sender, ID_INTERPOLATE, nullptr));
+}
+
+void MainWindow::speedChanged(Widget* sender) {
+  if (auto* slider = control<Slider>(this, sender, ID_SPEED)) modelView->setFrameTime(static_cast<float>(slider->position()));
+}
+
+void MainWindow::pauseOrPlay() {
+  const bool pause = !modelView->hasFlag(VIEW_PAUSED);
+  modelView->setFlag(VIEW_PAUSED, pause);
+  for (Widget* c : {static_cast<Widget*>(prevFrameButton), static_cast<Widget*>(frameEdit),
+                    static_cast<Widget*>(nextFrameButton), static_cast<Widget*>(setFrameButton)})
+    c->enable(pause);
+  if (pause) {
+    pauseSnapshot_ = {modelView->startFrame, modelView->endFrame, modelView->currentFrame,
+                      modelView->nextFrame, modelView->frameFraction, animationChoice->selectedIndex()};
+    show_frame(this);
+    pauseButton->setText("Play");
+    return;
+  }
+  // Back to where the pause began, not to the stepped frame.
+  modelView->setFrameState(pauseSnapshot_.startFrame, pauseSnapshot_.endFrame, pauseSnapshot_.currentFrame,
+                           pauseSnapshot_.nextFrame, pauseSnapshot_.frameFraction);
+  pauseButton->setText("Pause");
+  if (frameNameLabel) frameNameLabel->setText("");
+  const int index = animationChoice->selectedIndex();
+  if (index != -1 && index != pauseSnapshot_.animation) fillAnimationList(modelView->model(0), index - 1);
+}
+
+void MainWindow::setFrameCommand() { step_to(this, frame_number(frameEdit->text())); }
+
+void MainWindow::stepFrame(int delta) { step_to(this, modelView->currentFrame + delta); }
+
+void MainWindow::stepKey(int delta) {
+  if (modelView->hasFlag(VIEW_PAUSED)) stepFrame(delta);
+}
+
+void MainWindow::jumpKey(bool toLast) {
+  int first = 0, last = 0;
+  playing_range(this, &first, &last);
+  const int f = toLast ? last : first;
+  if (modelView->hasFlag(VIEW_PAUSED)) {
+    step_to(this, f);
+    return;
+  }
+  // Keep playing the same range from its new place.
+  const int next = f + 1 > last ? first : f + 1;
+  modelView->setFrameState(first, last, f, next, 0);
+  modelView->redraw();
 }

@@ -1,100 +1,66 @@
-// The recent-file lists, the settings file and the error log.
-//
-// Both files live in the user's configuration folder: an installed program
-// cannot write beside its executable, and the lists would be lost silently.
+#include "orvane/recent_files.h"
+
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 #include "io/file_io.h"
-#include "orvane/main_window.h"
-#include "platform/menu.h"
-#include "platform/system.h"
-
-char recentFiles[RECENT_ENTRIES][RECENT_ENTRY_SIZE] = {};
 
 namespace {
-const int MODEL_TOP = 0, PAK_TOP = 4, LIST_SIZE = 4;
-
 size_t entry_length(const char* entry) { return strnlen(entry, RECENT_ENTRY_SIZE); }
+bool in_table(int i) { return i >= 0 && i < RECENT_ENTRIES; }
+}  // namespace
 
-std::string config_file(const char* name) {
-  std::string folder = sys_config_folder();
-  return folder.empty() ? std::string() : folder + "/" + name;
+std::string RecentFiles::entry(int i) const {
+  if (!in_table(i)) return std::string();
+  return std::string(entries_[i], entry_length(entries_[i]));
 }
 
-void remember(int top, const char* text) {
-  size_t len = std::strlen(text);
+void RecentFiles::setEntry(int i, const std::string& text) {
+  if (!in_table(i)) return;
+  std::fill(std::begin(entries_[i]), std::end(entries_[i]), '\0');
+  std::memcpy(entries_[i], text.data(), std::min(text.size(), size_t(RECENT_ENTRY_SIZE)));
+}
+
+void RecentFiles::clear() {
+  for (auto& e : entries_) std::fill(std::begin(e), std::end(e), '\0');
+}
+
+void RecentFiles::rememberModel(const std::string& entry) { remember(MODEL_TOP, entry); }
+void RecentFiles::rememberPak(const std::string& path) { remember(PAK_TOP, path); }
+
+void RecentFiles::exchangeWithTop(int i) {
+  if (!in_table(i)) return;
+  const int top = i < PAK_TOP ? MODEL_TOP : PAK_TOP;
+  std::swap(entries_[i], entries_[top]);
+}
+
+void RecentFiles::remember(int top, const std::string& text) {
+  const size_t len = text.size();
   // A cut path would reopen some other file.
   if (len == 0 || len >= RECENT_ENTRY_SIZE) return;
   for (int i = top; i < top + LIST_SIZE; ++i) {
-    if (entry_length(recentFiles[i]) == len && strncasecmp(recentFiles[i], text, len) == 0) {
+    if (entry_length(entries_[i]) == len && strncasecmp(entries_[i], text.c_str(), len) == 0) {
       // An exchange with the top, not a move to the front.
-      char swap[RECENT_ENTRY_SIZE];
-      std::memcpy(swap, recentFiles[i], RECENT_ENTRY_SIZE);
-      std::memcpy(recentFiles[i], recentFiles[top], RECENT_ENTRY_SIZE);
-      std::memcpy(recentFiles[top], swap, RECENT_ENTRY_SIZE);
+      exchangeWithTop(i);
       return;
     }
   }
-  for (int i = top + LIST_SIZE - 1; i > top; --i) std::memcpy(recentFiles[i], recentFiles[i - 1], RECENT_ENTRY_SIZE);
-  std::memcpy(recentFiles[top], text, len + 1);
-}
-}  // namespace
-
-std::string settingsFilePath() { return config_file("orvane.ini"); }
-std::string errorLogPath() { return config_file("error.log"); }
-
-void rememberRecentModel(const char* entry) {
-  if (entry) remember(MODEL_TOP, entry);
+  for (int i = top + LIST_SIZE - 1; i > top; --i) std::memcpy(entries_[i], entries_[i - 1], RECENT_ENTRY_SIZE);
+  std::memcpy(entries_[top], text.c_str(), len + 1);
 }
 
-void rememberRecentPak(const char* path) {
-  if (path) remember(PAK_TOP, path);
-}
-
-void MainWindow::readSettings() {
-  std::string path = settingsFilePath();
-  if (path.empty()) return;
+bool RecentFiles::read(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return;
-  // A short file fills only what it covers; the content is taken as it is.
-  size_t got = std::fread(recentFiles, 1, sizeof recentFiles, f);
+  if (!f) return false;
+  const size_t got = std::fread(entries_, 1, sizeof entries_, f);
   (void)got;
   std::fclose(f);
+  return true;
 }
 
-void MainWindow::writeSettings() {
-  std::string path = settingsFilePath();
-  if (path.empty()) return;
-  // Through a temporary file: a crash or a full disk cannot leave the lists
-  // cut short.
-  file_write_atomic(path.c_str(), recentFiles, sizeof recentFiles);
-}
-
-void MainWindow::refreshRecentMenus() {
-  if (!menuBar) return;
-  for (int i = 0; i < RECENT_ENTRIES; ++i) {
-    int id = ID_RECENT_MODEL_1 + i;
-    size_t len = entry_length(recentFiles[i]);
-    if (len > 0) {
-      menuBar->replaceItem(id, id, std::string(recentFiles[i], len));
-    } else {
-      menuBar->setItemText(id, "(empty)");
-      menuBar->enableItem(id, false);
-    }
-  }
-}
-
-void fatalError(const char* file, int line, const char* message) {
-  std::string path = errorLogPath();
-  if (!path.empty()) {
-    if (std::FILE* f = std::fopen(path.c_str(), "w")) {
-      std::fprintf(f, "%s:%d: %s\n", file ? file : "", line, message ? message : "");
-      std::fclose(f);
-    }
-  }
-  // At once: no window is closed and nothing else runs.
-  std::_Exit(1);
+bool RecentFiles::write(const std::string& path) const {
+  return file_write_atomic(path.c_str(), entries_, sizeof entries_);
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "io/file_name.h"
+
 namespace {
 
 int hex_digit(char c) {
@@ -75,8 +77,5 @@ int startup_option(int argc, char** argv) {
 }
 
 bool startup_opens_as_drop(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".tga" || ext == ".pak";
+  return has_extension(path, ".tga") || has_extension(path, ".pak");
 }

@@ -6,8 +6,10 @@
 #include <strings.h>
 #include <vector>
 
+#include "io/file_name.h"
 #include "model/character.h"
 #include "tool/tool_view.h"
+#include "view/character_assembly.h"
 #include "view/model_view.h"
 
 namespace {
@@ -17,14 +19,14 @@ namespace {
 std::string weapon_key(const std::string& name) {
   std::string key = character_file_name(name);
   for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if (key.size() > 4 && key.compare(key.size() - 4, 4, ".mdx") == 0) key.resize(key.size() - 4);
+  if (key.size() > 4 && has_extension(key, ".mdx")) key.resize(key.size() - 4);
   if (key.rfind("w_", 0) == 0) key.erase(0, 2);
   return key;
 }
 
 std::string model_stem(const std::string& name) {
   std::string file = character_file_name(name);
-  if (file.size() > 4 && strcasecmp(file.c_str() + file.size() - 4, ".mdx") == 0) file.resize(file.size() - 4);
+  if (file.size() > 4 && has_extension(file, ".mdx")) file.resize(file.size() - 4);
   return file;
 }
 
@@ -35,6 +37,23 @@ bool set_model(const char* command, ModelView& view, int slot, const std::string
   std::fprintf(stderr, "orvane-tool %s: cannot read model '%s'\n", command, path.c_str());
   return false;
 }
+
+// A character folder on disk: entries are paths; the first problem, told on
+// standard error, ends the command.
+class DiskFiles : public CharacterFiles {
+public:
+  DiskFiles(const char* command, ModelView& view) : command_(command), view_(view) {}
+  std::string file(const std::string& name, int, bool) override { return name; }
+  bool readModel(int slot, const std::string& path) override { return set_model(command_, view_, slot, path); }
+  bool readSkin(int slot, const std::string& path) override {
+    return tool_view_load_texture(command_, view_, path, skin_texture_slot(slot), "skin");
+  }
+  bool stopAtFirstProblem() const override { return true; }
+
+private:
+  const char* command_;
+  ModelView& view_;
+};
 
 }  // namespace
 
@@ -51,61 +70,37 @@ bool tool_view_load_character(const char* command, ModelView& view, tool_view_op
     return set_model(command, view, CHARACTER_BODY_SLOT, o.model);
   }
 
-  std::string weapon;
+  character_choice_t choice;
   if (wants_weapon(o.weapon)) {
     const std::string key = weapon_key(o.weapon);
     std::string names;
-    for (const std::string& w : c.weapons) {
-      if (weapon_key(w) == key) weapon = w;
-      names += (names.empty() ? "" : ", ") + model_stem(w);
+    for (size_t i = 0; i < c.weapons.size(); ++i) {
+      if (weapon_key(c.weapons[i]) == key) choice.weapon = static_cast<int>(i);
+      names += (names.empty() ? "" : ", ") + model_stem(c.weapons[i]);
     }
-    if (weapon.empty()) {
+    if (choice.weapon < 0) {
       std::fprintf(stderr, "orvane-tool %s: no weapon '%s' beside '%s' (it has: %s)\n", command, o.weapon.c_str(),
                    o.character.c_str(), names.empty() ? "none" : names.c_str());
       return false;
     }
   }
 
-  int numbers[CHARACTER_PARTS];
-  character_default_skins(c, numbers);
+  character_default_skins(c, choice.skins);
   if (o.haveSkinSet)
-    for (int part = 0; part < CHARACTER_PARTS; ++part) numbers[part] = o.skinSet[part];
+    for (int part = 0; part < CHARACTER_PARTS; ++part) choice.skins[part] = o.skinSet[part];
 
-  // The body first: it is the main model whatever file was named.
-  for (int part : {CHARACTER_BODY, CHARACTER_HEAD, CHARACTER_LEGS}) {
-    if (c.parts[part].empty()) continue;
-    const int slot = character_part_slot(part);
-    if (!set_model(command, view, slot, c.parts[part])) return false;
-    // A number the part has no skin for leaves it untextured.
-    const std::string skin = character_skin_name(c, part, numbers[part]);
-    if (!skin.empty() && !tool_view_load_texture(command, view, skin, skin_texture_slot(slot), "skin")) return false;
-  }
-  if (!weapon.empty()) {
-    if (!set_model(command, view, CHARACTER_WEAPON_SLOT, weapon)) return false;
-    std::vector<std::string> stored;
-    for (const mdx_skin_name_t& name : view.model(CHARACTER_WEAPON_SLOT)->skins) stored.emplace_back(name.data());
-    const std::string skin = character_item_skin_name(c, weapon, stored);
-    if (!skin.empty() &&
-        !tool_view_load_texture(command, view, skin, skin_texture_slot(CHARACTER_WEAPON_SLOT), "skin"))
-      return false;
-  }
+  DiskFiles files(command, view);
+  if (!character_assemble(view, c, choice, files)) return false;
   o.model = c.parts[CHARACTER_BODY];
   *assembled = true;
 
   // Every part is drawn on the body's frame number; one with other frames
   // shows a still or nothing on part of the range, which is worth a word.
-  const size_t frames = view.model(CHARACTER_BODY_SLOT)->frames.size();
   std::string odd;
-  for (int slot : {CHARACTER_HEAD_SLOT, CHARACTER_LEGS_SLOT, CHARACTER_WEAPON_SLOT}) {
-    const mdx_model_t* m = view.model(slot);
-    if (!m || m->frames.size() == frames) continue;
-    const std::string& name = slot == CHARACTER_WEAPON_SLOT ? weapon
-                              : slot == CHARACTER_HEAD_SLOT ? c.parts[CHARACTER_HEAD]
-                                                            : c.parts[CHARACTER_LEGS];
-    odd += (odd.empty() ? "" : ", ") + character_file_name(name) + " has " + std::to_string(m->frames.size());
-  }
+  for (const character_frame_mismatch_t& m : character_frame_mismatches(view, c, choice))
+    odd += (odd.empty() ? "" : ", ") + character_file_name(m.name) + " has " + std::to_string(m.frames);
   if (!odd.empty())
     std::fprintf(stderr, "orvane-tool %s: warning: frame counts differ from %s's %zu: %s\n", command,
-                 character_file_name(o.model).c_str(), frames, odd.c_str());
+                 character_file_name(o.model).c_str(), view.model(CHARACTER_BODY_SLOT)->frames.size(), odd.c_str());
   return true;
 }

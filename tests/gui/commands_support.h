@@ -79,7 +79,6 @@ inline std::string info(int skins, int verts, int tris, int cmds, int frames) {
 // earlier window goes first unless the test wants it read.
 inline MainWindow* start(bool readSettingsFile = false) {
   if (!readSettingsFile) std::filesystem::remove(settingsFilePath());
-  for (auto& entry : recentFiles) std::fill(std::begin(entry), std::end(entry), '\0');
   return open_main_window();
 }
 
@@ -119,6 +118,7 @@ T* control(MainWindow* w, int id) {
   return dynamic_cast<T*>(w->findById(id));
 }
 
-inline std::string recent(int i) { return std::string(recentFiles[i], strnlen(recentFiles[i], RECENT_ENTRY_SIZE)); }
+// Entry i of the recent-file lists of the window on show.
+inline std::string recent(int i) { return mainWindow->recentFiles().entry(i); }
 
 }  // namespace cmdtest

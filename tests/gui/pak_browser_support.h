@@ -13,7 +13,7 @@
 #include "fixtures/pak_writer.h"
 #include "fixtures/tga_fixture.h"
 #include "orvane/main_window.h"
-#include "pak/pak_browser.h"
+#include "orvane/pak_browser.h"
 #include "platform/tree_view.h"
 #include "testing.h"
 #include "window_support.h"
@@ -41,7 +41,7 @@ inline std::vector<uint8_t> text_bytes(const std::string& text) { return std::ve
 // Builds the window the way the entry does.
 inline MainWindow* start() {
   MainWindow* w = open_main_window();
-  std::memset(recentFiles, 0, sizeof recentFiles);
+  w->recentFiles().clear();
   return w;
 }
 

@@ -13,7 +13,7 @@
 #include "orvane/main_window.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
-#include "platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 #include "testing.h"
 #include "view/model_view.h"
 #include "window_support.h"

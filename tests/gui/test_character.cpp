@@ -8,9 +8,9 @@
 
 #include "commands_support.h"
 #include "fixtures/character_fixture.h"
-#include "pak/pak_browser.h"
+#include "orvane/pak_browser.h"
 #include "pak_browser_support.h"
-#include "platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 #include "platform/tab_control.h"
 
 using namespace cmdtest;
@@ -267,7 +267,7 @@ private slots:
     choose(w, ID_LOAD_CHARACTER);
     QVERIFY(w->modelView->model(0));
     QCOMPARE(w->tabs->pageCount(), 3);
-    QCOMPARE(modelCount, 1);
+    QCOMPARE(w->modelCount(), 1);
     QCOMPARE(recent(0), "[m] " + path);
     QVERIFY(ui.boxes.empty());
   }

@@ -1,15 +1,14 @@
 // The "View" and "Animation" pages and the playback keys, worked as the
 // toolkit delivers them.
 #include "commands_support.h"
-#include "platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 
 using namespace cmdtest;
 
 namespace {
 MainWindow* start_with_model() {
-  startupModelPath.clear();
   MainWindow* w = start();
-  if (w->loadModel(model_file("forty.mdx").c_str(), 0)) modelCount = 1;
+  if (w->loadModel(model_file("forty.mdx").c_str(), 0)) w->setModelCount(1);
   return w;
 }
 

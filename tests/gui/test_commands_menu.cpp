@@ -7,7 +7,7 @@
 #include "fixtures/pcx_writer.h"
 #include "model/md2.h"
 #include "platform/dialogs.h"
-#include "platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 #include "platform/system.h"
 
 using namespace cmdtest;
@@ -38,7 +38,7 @@ private slots:
       ui.answerFile(model_file("m" + std::to_string(i) + ".mdx", 2));
       choose(w, i == 0 ? ID_LOAD_MODEL : ID_MERGE_MODEL);
     }
-    QCOMPARE(modelCount, 6);
+    QCOMPARE(w->modelCount(), 6);
     for (int s = 0; s < MODEL_SLOTS; ++s) QVERIFY(w->modelView->model(s));
     // Merged figures add up; frames stay the main model's.
     QCOMPARE(w->infoLabel->text(), info(12, 24, 12, 90, 40));
@@ -52,7 +52,7 @@ private slots:
     ui.answerFile(model_file("extra.mdx", 1));
     choose(w, ID_MERGE_MODEL);
     QCOMPARE(ui.files.size(), size_t(9));
-    QCOMPARE(modelCount, 6);
+    QCOMPARE(w->modelCount(), 6);
     QCOMPARE(w->infoLabel->text(), info(12, 24, 12, 90, 40));
     QCOMPARE(recent(0), "[m] " + dir() + "/m5.mdx");
 
@@ -61,7 +61,7 @@ private slots:
     QCOMPARE(ui.files.back().pattern, std::string("*.mdx *.md2"));
     QCOMPARE(ui.files.back().folder, std::string());
     QVERIFY(!ui.files.back().save);
-    QCOMPARE(modelCount, 1);
+    QCOMPARE(w->modelCount(), 1);
     QVERIFY(w->modelView->model(0));
     for (int s = 1; s < MODEL_SLOTS; ++s) QCOMPARE(w->modelView->model(s), nullptr);
     QCOMPARE(w->modelView->textures[1], 0u);          // model 2's skin went
@@ -78,12 +78,31 @@ private slots:
     QCOMPARE(ui.unanswered, 0);
   }
 
+  void idsWithoutARowDoNothing() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    ui.answerFile(model_file("kept.mdx"));
+    choose(w, ID_LOAD_MODEL);
+    ui.clearRecords();
+    for (int id : {0, 1006, 1018, 1020, 1037, 1050, 1053, 2000, 2008, 3003, 3009, 3100, 3106, 4000, 4008, 5000}) {
+      Event e;
+      e.type = EV_ACTION;
+      e.id = id;
+      QCOMPARE(w->handleEvent(e), 1);
+    }
+    QVERIFY(ui.files.empty());
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(ui.unanswered, 0);
+    QCOMPARE(w->modelCount(), 1);
+    QVERIFY(w->modelView->model(0));
+  }
+
   void mergeWithNothingLoadedIsTheMainModel() {
     ScriptedDialogs ui;
     MainWindow* w = start();
     ui.answerFile(model_file("m0.mdx"));
     choose(w, ID_MERGE_MODEL);
-    QCOMPARE(modelCount, 1);
+    QCOMPARE(w->modelCount(), 1);
     QVERIFY(w->modelView->model(0));
     QCOMPARE(w->animationChoice->entry(1), std::string("stand"));
     QCOMPARE(w->animationChoice->selectedIndex(), 0);
@@ -93,7 +112,7 @@ private slots:
     choose(w, ID_LOAD_MODEL);
     ui.cancelFile();
     choose(w, ID_MERGE_MODEL);
-    QCOMPARE(modelCount, 1);
+    QCOMPARE(w->modelCount(), 1);
     QVERIFY(w->modelView->model(0));
     QVERIFY(ui.boxes.empty());
   }
@@ -115,7 +134,7 @@ private slots:
       QCOMPARE(ui.boxes.back().owner, static_cast<Widget*>(w));
     }
     // The load's reset stands; the page keeps the figures it showed.
-    QCOMPARE(modelCount, 0);
+    QCOMPARE(w->modelCount(), 0);
     QCOMPARE(w->modelView->model(0), nullptr);
     QCOMPARE(w->modelView->model(1), nullptr);
     QCOMPARE(w->animationChoice->count(), 0);
@@ -136,7 +155,7 @@ private slots:
       choose(w, id);
     }
     choose(w, ID_UNLOAD_MODELS);
-    QCOMPARE(modelCount, 0);
+    QCOMPARE(w->modelCount(), 0);
     for (int s = 0; s < MODEL_SLOTS; ++s) QCOMPARE(w->modelView->model(s), nullptr);
     QCOMPARE(w->modelView->textures[0], 0u);
     QCOMPARE(w->modelView->textures[1], 0u);
@@ -329,7 +348,7 @@ private slots:
     QCOMPARE(recent(1), entry("P.mdx"));
     QCOMPARE(recent(2), entry("Q.mdx"));
     QCOMPARE(recent(3), entry("m1.mdx"));
-    QCOMPARE(modelCount, 2);
+    QCOMPARE(w->modelCount(), 2);
     QVERIFY(w->modelView->model(1));
     QCOMPARE(w->modelView->model(0)->frames.size(), size_t(40));
     MenuItem item;
@@ -345,7 +364,7 @@ private slots:
 
     // An entry not marked "m" goes into model slot 1.
     std::string other = "[x] " + model_file("m2.mdx");
-    std::memcpy(recentFiles[2], other.c_str(), other.size() + 1);
+    w->recentFiles().setEntry(2, other);
     w->refreshRecentMenus();
     w->modelView->setModel(1, static_cast<const char*>(nullptr));
     choose(w, ID_RECENT_MODEL_1 + 2);
@@ -355,7 +374,7 @@ private slots:
     // A file gone since: one box, the list stays.
     std::filesystem::remove(dir() + "/Q.mdx");
     std::string q = "[m] " + dir() + "/Q.mdx";
-    std::memcpy(recentFiles[1], q.c_str(), q.size() + 1);
+    w->recentFiles().setEntry(1, q);
     w->refreshRecentMenus();
     ui.clearRecords();
     choose(w, ID_RECENT_MODEL_1 + 1);
@@ -437,7 +456,7 @@ private slots:
       choose(w, id);
     }
     QVERIFY(ui.boxes.empty());
-    QCOMPARE(modelCount, 2);
+    QCOMPARE(w->modelCount(), 2);
     for (int slot : {1, 2, 3, 4}) QVERIFY(w->modelView->textures[slot - 1] != 0);
     QVERIFY(w->modelView->hasFlag(VIEW_BACKGROUND | VIEW_WATER));
     QVERIFY(w->animationChoice->count() > 2);  // the figure's named animations
@@ -464,14 +483,14 @@ private slots:
       w->modelView->dispatch(e);  // as the view's canvas hands it on
     };
     drop(model_file("m0.mdx"), 0);
-    QCOMPARE(modelCount, 1);
+    QCOMPARE(w->modelCount(), 1);
     QVERIFY(w->modelView->model(0));
     drop(model_file("m1.mdx"), MOD_CTRL);
-    QCOMPARE(modelCount, 2);
+    QCOMPARE(w->modelCount(), 2);
     QVERIFY(w->modelView->model(1));
     QCOMPARE(recent(0), "[m] " + model_file("m1.mdx"));
     drop(model_file("m2.mdx"), 0);
-    QCOMPARE(modelCount, 1);
+    QCOMPARE(w->modelCount(), 1);
     QCOMPARE(w->modelView->model(1), nullptr);
     drop(picture_file("skin.tga"), 0);
     QVERIFY(w->modelView->textures[0] != 0);

@@ -6,7 +6,7 @@
 
 #include "commands_support.h"
 #include "platform/app.h"
-#include "platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 
 using namespace cmdtest;
 
@@ -16,10 +16,6 @@ std::vector<uint8_t> settings_bytes(const std::vector<std::string>& entries) {
   for (size_t i = 0; i < entries.size(); ++i)
     std::copy(entries[i].begin(), entries[i].end(), bytes.begin() + i * RECENT_ENTRY_SIZE);
   return bytes;
-}
-
-void clear_recent() {
-  for (auto& entry : recentFiles) std::fill(std::begin(entry), std::end(entry), '\0');
 }
 
 // Quits the running loop as the user would: "Exit" or the close box.
@@ -70,40 +66,6 @@ private slots:
     QVERIFY(!item.enabled);
   }
 
-  void rememberingExchangesWithTheTop() {
-    clear_recent();
-    for (const char* p : {"[m] S", "[m] R", "[m] Q", "[m] P"}) rememberRecentModel(p);
-    QCOMPARE(recent(0), std::string("[m] P"));
-    QCOMPARE(recent(3), std::string("[m] S"));
-    rememberRecentModel("[M] r");  // letter case does not matter; the stored text stays
-    QCOMPARE(recent(0), std::string("[m] R"));
-    QCOMPARE(recent(1), std::string("[m] Q"));
-    QCOMPARE(recent(2), std::string("[m] P"));
-    QCOMPARE(recent(3), std::string("[m] S"));
-    rememberRecentModel("[m] R");
-    QCOMPARE(recent(0), std::string("[m] R"));
-    rememberRecentModel("[m] T");  // the oldest goes
-    QCOMPARE(recent(0), std::string("[m] T"));
-    QCOMPARE(recent(1), std::string("[m] R"));
-    QCOMPARE(recent(3), std::string("[m] P"));
-
-    // The archive list is its own, over entries 4..7.
-    for (const char* p : {"/a.pak", "/b.pak", "/c.pak"}) rememberRecentPak(p);
-    rememberRecentPak("/A.PAK");
-    QCOMPARE(recent(4), std::string("/a.pak"));
-    QCOMPARE(recent(5), std::string("/b.pak"));
-    QCOMPARE(recent(6), std::string("/c.pak"));
-    QCOMPARE(recent(0), std::string("[m] T"));
-
-    // A path that does not fit its field is not remembered rather than cut.
-    std::string longEntry = "[m] /" + std::string(251, 'x');
-    rememberRecentModel(longEntry.c_str());
-    QCOMPARE(recent(0), std::string("[m] T"));
-    std::string fits = "[m] /" + std::string(250, 'y');
-    rememberRecentModel(fits.c_str());
-    QCOMPARE(recent(0), fits);
-  }
-
   void aShortSettingsFileFillsWhatItCovers() {
     std::vector<uint8_t> bytes = settings_bytes({"[m] /m/one.mdx", "[m] /m/two.mdx", "", "[m] /m/four.mdx",
                                                  "/p/one.pak"});
@@ -128,7 +90,7 @@ private slots:
     std::vector<uint8_t> full = settings_bytes({});
     std::fill(full.begin(), full.begin() + RECENT_ENTRY_SIZE, 'z');
     test_write_file(settingsFilePath(), full);
-    clear_recent();
+    w->recentFiles().clear();
     w->readSettings();
     w->refreshRecentMenus();
     QVERIFY(w->menuBar->findItem(ID_RECENT_MODEL_1, &item));
@@ -141,7 +103,7 @@ private slots:
       MainWindow* w = start();
       ui.answerFile(model_file("kept.mdx"));
       choose(w, ID_LOAD_MODEL);
-      rememberRecentPak("/games/kingpin/pak0.pak");
+      w->recentFiles().rememberPak("/games/kingpin/pak0.pak");
       quit_later(w, closeBox);
       QCOMPARE(app_run(), 0);
       QCOMPARE(mainWindow, nullptr);
@@ -157,7 +119,6 @@ private slots:
       QCOMPARE(files, 1);
 
       // The next run reads them back.
-      clear_recent();
       MainWindow* again = start(true);
       MenuItem item;
       QVERIFY(again->menuBar->findItem(ID_RECENT_PAK_1, &item));
@@ -165,7 +126,6 @@ private slots:
       widget_destroy_all();
     }
     // Even empty lists make a whole file.
-    clear_recent();
     MainWindow* w = start();
     quit_later(w, false);
     QCOMPARE(app_run(), 0);

@@ -11,12 +11,11 @@
 #include "io/report.h"
 #include "fixtures/mdx_writer.h"
 #include "orvane/main_window.h"
-#include "orvane/startup.h"
-#include "pak/pak_browser.h"
+#include "orvane/pak_browser.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
-#include "platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 #include "platform/tab_control.h"
 #include "testing.h"
 #include "view/model_view.h"
@@ -105,7 +104,7 @@ private slots:
     QCOMPARE(w->animationChoice->count(), 0);
     QCOMPARE(w->animationChoice->selectedIndex(), -1);
     QCOMPARE(w->modelView->model(0), nullptr);
-    QCOMPARE(modelCount, 0);
+    QCOMPARE(w->modelCount(), 0);
     QVERIFY(w->pakBrowser->isVisible());
     // Once shown, the window is laid out again with the panel's column.
     QTRY_COMPARE(w->pakBrowser->x(), w->clientWidth() - 170);
@@ -289,7 +288,7 @@ private slots:
     std::string path = model_file("start.mdx", 2);
     MainWindow* w = start(path);
     QVERIFY(ui.boxes.empty());
-    QCOMPARE(modelCount, 1);
+    QCOMPARE(w->modelCount(), 1);
     QVERIFY(w->modelView->model(0) != nullptr);
     // 4 vertices, 2 triangles, 1 strip of 4 corners: 2 + 4 * 3 words and the 0.
     QCOMPARE(w->infoLabel->text(), info(2, 4, 2, 15, 5));
@@ -315,13 +314,13 @@ private slots:
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
     QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(w));
-    QCOMPARE(modelCount, 0);
+    QCOMPARE(w->modelCount(), 0);
     QCOMPARE(w->modelView->model(0), nullptr);
     QCOMPARE(w->infoLabel->text(), std::string("No Model."));
     QCOMPARE(w->animationChoice->count(), 0);
     QVERIFY(w->isVisible());
     // The next model goes into the main slot.
-    QVERIFY(w->loadModel(model_file("good.mdx", 1).c_str(), modelCount));
+    QVERIFY(w->loadModel(model_file("good.mdx", 1).c_str(), w->modelCount()));
     QVERIFY(w->modelView->model(0) != nullptr);
   }
 
@@ -332,7 +331,7 @@ private slots:
     QVERIFY(w->loadModel(model_file("merged.mdx", 1).c_str(), 1));
     // Frames stay the main model's.
     QCOMPARE(w->infoLabel->text(), info(3, 8, 4, 30, 5));
-    QCOMPARE(modelTotals.vertices, 8);
+    QCOMPARE(w->modelTotals().vertices, 8);
     // A failed read empties the slot and leaves the figures alone.
     QVERIFY(!w->loadModel((g_dir + "/missing.mdx").c_str(), 1));
     QCOMPARE(w->modelView->model(1), nullptr);
@@ -341,7 +340,7 @@ private slots:
     QCOMPARE(w->infoLabel->text(), info(3, 8, 4, 30, 5));
     w->updateModelInfo(nullptr, 0);
     QCOMPARE(w->infoLabel->text(), std::string("No Models."));
-    QCOMPARE(modelInfoText, std::string("No Models."));
+    QCOMPARE(w->modelInfoText(), std::string("No Models."));
     QVERIFY(!w->loadModel(model_file("main.mdx", 2).c_str(), 6));
   }
 
@@ -385,25 +384,6 @@ private slots:
     QCOMPARE(ui.boxes[0].text, std::string("Invalid Image"));
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].owner, nullptr);
-  }
-
-  void commandLineKeepsTheFirstArgumentMadeAbsolute() {
-    struct Case {
-      std::vector<const char*> args;
-      const char* expected;
-    };
-    const Case cases[] = {
-        {{"orvane"}, ""},
-        {{"orvane", ""}, ""},
-        {{"orvane", "thug.mdx", "other.mdx"}, "/home/u/models/thug.mdx"},
-        {{"orvane", "../x/a.mdx"}, "/home/u/x/a.mdx"},
-        {{"orvane", "/abs/b.mdx"}, "/abs/b.mdx"},
-    };
-    for (const Case& c : cases) {
-      std::vector<char*> argv;
-      for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
-      QCOMPARE(startup_model_argument(int(argv.size()), argv.data(), "/home/u/models"), std::string(c.expected));
-    }
   }
 
   void draggingInTheViewTurnsTheCamera() {

@@ -13,7 +13,7 @@
 #include "pak_browser_support.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
-#include "platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 #include "platform/tab_control.h"
 #include "view/model_view.h"
 
@@ -149,7 +149,7 @@ private slots:
     // Another archive replaces the tree; closing empties it and keeps entryPath.
     QVERIFY(b->openArchive(model_archive().c_str()));
     QCOMPARE(b->tree->itemChildren(nullptr).size(), size_t(3));
-    w->archiveCommand(ID_CLOSE_PAK);
+    w->command(ID_CLOSE_PAK);
     QVERIFY(b->pakPath.empty());
     QVERIFY(b->tree->itemChildren(nullptr).empty());
     QCOMPARE(b->entryPath, std::string("a.txt"));
@@ -214,7 +214,7 @@ private slots:
     QVERIFY(w->animationChoice->count() > 0);
     QVERIFY(w->infoLabel->text().find("Frames: 3") != std::string::npos);
     QVERIFY(ui.boxes.empty());
-    QCOMPARE(modelCount, 0);  // this route leaves the shell's count alone
+    QCOMPARE(w->modelCount(), 0);  // this route leaves the shell's count alone
 
     // The scratch copies lie in a folder only this user can enter.
     const std::string scratch = PakBrowser::scratchPath("orvane.mdx0");
@@ -314,22 +314,19 @@ private slots:
     QVERIFY(!fs::exists(g_dir + "/nothing.out"));
     ui.boxes.clear();
 
-    // A.MDX opens by double-click but the popup's test is case-sensitive.
+    // The popup tests the extension in any letter case, as the double-click does.
     right_click(b, "models/a/A.MDX");
-    QVERIFY(!enabled(ui.popups.back(), PAK_LOAD_MODEL));
-    QVERIFY(!enabled(ui.popups.back(), PAK_MERGE_MODEL));
+    QVERIFY(enabled(ui.popups.back(), PAK_LOAD_MODEL));
+    QVERIFY(enabled(ui.popups.back(), PAK_MERGE_MODEL));
     double_click(b, "models/a/A.MDX");
     QVERIFY(w->modelView->model(0) != nullptr);
     QCOMPARE(w->modelView->model(0)->header.num_frames, 2);
 
-    // ".mdx" anywhere in the path offers "Load Model", which loads a picture
-    // as the main model's skin.
+    // ".mdx" inside the name is no model: a picture is offered as a picture only.
     ui.answerPopup(PAK_LOAD_MODEL);
     right_click(b, "models/a.mdx.old.tga");
-    for (int id : {1, 2, 3, 4, 5}) QVERIFY(enabled(ui.popups.back(), id));
-    QCOMPARE(w->modelView->textures[0], 1u);
-    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
-    QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.tga0")));
+    for (int id : {PAK_LOAD_MODEL, PAK_MERGE_MODEL, PAK_LOAD_CHARACTER}) QVERIFY(!enabled(ui.popups.back(), id));
+    for (int id : {PAK_LOAD_BACKGROUND, PAK_LOAD_WATER, PAK_EXTRACT}) QVERIFY(enabled(ui.popups.back(), id));
     QVERIFY(ui.boxes.empty());
 
     // A folder cannot be copied out, and no file appears.
@@ -414,14 +411,14 @@ private slots:
     test_write_file(bad, text_bytes("PAC? not an archive"));
 
     ui.answerFile(good);
-    w->archiveCommand(ID_OPEN_PAK);
+    w->command(ID_OPEN_PAK);
     QCOMPARE(b->pakPath, good);
     QCOMPARE(ui.files.back().pattern, std::string("*.pak"));
     QVERIFY(!ui.files.back().save);
     QCOMPARE(ui.files.back().owner, static_cast<Widget*>(w));
     // No game folder on this machine: the dialog starts at home.
     QCOMPARE(ui.files.back().folder, std::string(std::getenv("HOME")));
-    QCOMPARE(std::string(recentFiles[4]), good);
+    QCOMPARE(w->recentFiles().entry(4), good);
     MenuItem recent;
     QVERIFY(w->menuBar->findItem(ID_RECENT_PAK_1, &recent));
     QCOMPARE(recent.text, good);
@@ -429,17 +426,17 @@ private slots:
     const std::vector<std::string> before = shape(b->tree);
 
     ui.answerFile(bad);
-    w->archiveCommand(ID_OPEN_PAK);
+    w->command(ID_OPEN_PAK);
     QCOMPARE(only_box(ui).text, std::string("Error loading PAK file"));
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
     QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(w));
     QCOMPARE(b->pakPath, good);
     QCOMPARE(shape(b->tree), before);
-    QCOMPARE(std::string(recentFiles[5]), std::string());
+    QCOMPARE(w->recentFiles().entry(5), std::string());
     // Cancelled: nothing.
     ui.cancelFile();
-    w->archiveCommand(ID_OPEN_PAK);
+    w->command(ID_OPEN_PAK);
     QCOMPARE(ui.boxes.size(), size_t(1));
     // A dropped archive goes the same way.
     const std::string other = archive("dropped.pak", {{"one.txt", text_bytes("1")}});
@@ -448,8 +445,8 @@ private slots:
     drop.text = other;
     w->modelView->dispatch(drop);
     QCOMPARE(b->pakPath, other);
-    QCOMPARE(std::string(recentFiles[4]), other);
-    QCOMPARE(std::string(recentFiles[5]), good);
+    QCOMPARE(w->recentFiles().entry(4), other);
+    QCOMPARE(w->recentFiles().entry(5), good);
   }
 
   void recentPakItemsExchangeWithTheTop() {
@@ -461,21 +458,21 @@ private slots:
       paks.push_back(archive(name, {{std::string(name) + ".txt", text_bytes(name)}}));
       w->openPakFile(paks.back());
     }
-    auto list = [] {
+    auto list = [w] {
       std::vector<std::string> out;
-      for (int i = 4; i < 8; ++i) out.emplace_back(recentFiles[i]);
+      for (int i = 4; i < 8; ++i) out.emplace_back(w->recentFiles().entry(i));
       return out;
     };
     QCOMPARE(list(), (std::vector<std::string>{paks[3], paks[2], paks[1], paks[0]}));
     // The third item (q) swaps places with the top; the others stay.
-    w->archiveCommand(ID_RECENT_PAK_1 + 2);
+    w->command(ID_RECENT_PAK_1 + 2);
     QCOMPARE(b->pakPath, paks[1]);
     QVERIFY(item_at(b->tree, "q.pak.txt"));
     QCOMPARE(list(), (std::vector<std::string>{paks[1], paks[2], paks[3], paks[0]}));
     // A reopening that fails says nothing, keeps the archive on show, and
     // still swaps.
     fs::remove(paks[0]);
-    w->archiveCommand(ID_RECENT_PAK_1 + 3);
+    w->command(ID_RECENT_PAK_1 + 3);
     QVERIFY(ui.boxes.empty());
     QCOMPARE(b->pakPath, paks[1]);
     QCOMPARE(list(), (std::vector<std::string>{paks[0], paks[2], paks[3], paks[1]}));

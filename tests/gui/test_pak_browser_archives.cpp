@@ -11,7 +11,7 @@
 #include "io/byte_reader.h"
 #include "pak_browser_support.h"
 #include "platform/controls.h"
-#include "platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 #include "platform/sound.h"
 #include "view/model_view.h"
 

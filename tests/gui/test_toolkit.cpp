@@ -17,7 +17,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
-#include "platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 #include "platform/tab_control.h"
 #include "platform/tree_view.h"
 #include "platform/window.h"

@@ -5,13 +5,10 @@
 
 #include "orvane/main_window.h"
 
-// With the model figures reset and startupModel as the command line's model;
-// returns once the window is on screen.
+// With startupModel as the command line's model; returns once the window is
+// on screen.
 inline MainWindow* open_main_window(const std::string& startupModel = "") {
-  startupModelPath = startupModel;
-  modelCount = 0;
-  modelTotals = {};
-  auto* w = new MainWindow;
+  auto* w = new MainWindow(startupModel);
   if (!QTest::qWaitForWindowExposed(w->frame())) qWarning("main window not exposed");
   QCoreApplication::processEvents();
   return w;

@@ -1,10 +1,10 @@
-#include "pak/pak_browser.h"
+#include "orvane/pak_browser.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "orvane/main_window.h"
+#include "io/file_name.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
@@ -12,7 +12,6 @@
 #include "platform/system.h"
 #include "platform/tab_control.h"
 #include "platform/tree_view.h"
-#include "view/model_view.h"
 
 namespace {
 
@@ -38,25 +37,14 @@ private:
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// The extension of the path's last component, from its last dot, in lower
-// case; empty when the component has no dot.
-std::string extension_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < start) return std::string();
-  std::string ext = path.substr(dot);
-  for (char& c : ext) c = lower(c);
-  return ext;
-}
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+// Quake II models open like Kingpin's; the view reads PCX pictures too.
+bool is_model(const std::string& entry) { return has_extension(entry, ".mdx") || has_extension(entry, ".md2"); }
+bool is_picture(const std::string& entry) { return has_extension(entry, ".tga") || has_extension(entry, ".pcx"); }
 
 // The view reads a picture as PCX only when its path names no ".tga", so a
 // PCX entry gets a scratch name ending in ".pcx" instead of the TGA one.
-bool is_pcx(const std::string& entry) { return extension_of(entry) == ".pcx"; }
 std::string picture_scratch_name(const std::string& entry, std::string name) {
-  if (is_pcx(entry)) name.replace(name.find(".tga"), 4, ".pcx");
+  if (has_extension(entry, ".pcx")) name.replace(name.find(".tga"), 4, ".pcx");
   return name;
 }
 
@@ -84,7 +72,7 @@ std::string PakBrowser::scratchPath(const std::string& name) {
   return folder + "/orvanetemp" + name;
 }
 
-PakBrowser::PakBrowser(Widget* mainWindow) : ChildWindow(mainWindow) {
+PakBrowser::PakBrowser(Widget* parent, PakBrowserHost* host) : ChildWindow(parent), host_(host) {
   page = new PakPage(this, this);
   filterEdit = new LineEdit(page, 0, 0, 0, FILTER_HEIGHT, "", PAK_FILTER_ID);
   filterEdit->setTooltip("Show only entries whose path contains this text");
@@ -193,12 +181,11 @@ int PakBrowser::handleEvent(const Event& event) {
       showPopup(event.x, event.y);
     } else if (event.treeFlags & TREE_DOUBLE_CLICK) {
       updateEntryPath();
-      const std::string ext = extension_of(entryPath);
-      if (ext == ".mdx" || ext == ".md2")
+      if (is_model(entryPath))
         loadModelEntry(0);
-      else if (ext == ".tga" || ext == ".pcx")
-        loadTextureEntry(3);
-      else if (ext == ".wav")
+      else if (is_picture(entryPath))
+        loadPictureEntry(PakBrowserHost::Picture::Background);
+      else if (has_extension(entryPath, ".wav"))
         playSoundEntry();
     }
   }
@@ -206,25 +193,28 @@ int PakBrowser::handleEvent(const Event& event) {
 }
 
 void PakBrowser::showPopup(int x, int y) {
-  // Quake II models open like Kingpin's.
-  const bool model = contains(entryPath, ".mdx") || contains(entryPath, ".md2");
-  // The view reads PCX pictures too, so they are offered as pictures.
-  const bool picture = contains(entryPath, ".tga") || contains(entryPath, ".pcx");
+  const bool model = is_model(entryPath);
+  const bool picture = is_picture(entryPath);
+  const bool character = has_extension(entryPath, ".mdx");
   popupMenu->enableItem(PAK_LOAD_MODEL, model);
   popupMenu->enableItem(PAK_MERGE_MODEL, model);
-  popupMenu->enableItem(PAK_LOAD_CHARACTER, extension_of(entryPath) == ".mdx");
+  popupMenu->enableItem(PAK_LOAD_CHARACTER, character);
   popupMenu->enableItem(PAK_LOAD_BACKGROUND, picture);
   popupMenu->enableItem(PAK_LOAD_WATER, picture);
   popupMenu->enableItem(PAK_EXTRACT, true);
   const int chosen = popupMenu->popup(tree, x, y);
   switch (chosen) {
     case PAK_LOAD_MODEL:
+      if (model) loadModelEntry(0);
+      break;
     case PAK_MERGE_MODEL:
-      if (model) loadModelEntry(chosen - 1);
+      if (model) loadModelEntry(1);
       break;
     case PAK_LOAD_BACKGROUND:
+      if (picture) loadPictureEntry(PakBrowserHost::Picture::Background);
+      break;
     case PAK_LOAD_WATER:
-      if (contains(entryPath, ".tga") || contains(entryPath, ".pcx")) loadTextureEntry(chosen);
+      if (picture) loadPictureEntry(PakBrowserHost::Picture::Water);
       break;
     case PAK_EXTRACT:
       extractWithDialog();
@@ -232,7 +222,7 @@ void PakBrowser::showPopup(int x, int y) {
     case PAK_LOAD_CHARACTER:
       // The entry's folder in the archive; an entry outside a character
       // folder loads alone.
-      if (extension_of(entryPath) == ".mdx" && !mainWindow->loadCharacter(entryPath, pakPath)) loadModelEntry(0);
+      if (character && !(host_ && host_->loadArchiveCharacter(entryPath, pakPath))) loadModelEntry(0);
       break;
     default:  // dismissed
       break;
@@ -242,67 +232,31 @@ void PakBrowser::showPopup(int x, int y) {
 void PakBrowser::error(const char* text) { ui_message_box(this, text, "Orvane", ICON_ERROR); }
 
 void PakBrowser::loadModelEntry(int slot) {
-  const std::string ext = extension_of(entryPath);
-  const bool isModel = ext == ".mdx" || ext == ".md2";
-  const std::string scratch = scratchPath(isModel ? "orvane" + ext + std::to_string(slot)
-                                                 : picture_scratch_name(entryPath, "orvane.tga" + std::to_string(slot)));
+  const std::string scratch = scratchPath("orvane" + file_extension(entryPath) + std::to_string(slot));
   if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
     error("Error extracting from PAK file.");
     return;
   }
-  ModelView* view = mainWindow->modelView;
-  std::string path = scratch;
-  if (!isModel) {
-    if (!view->loadTexture(path.data(), skin_texture_slot(slot))) {
-      error("Error loading skin.");
-      return;
-    }
-    mainWindow->selectRenderMode(RENDER_TEXTURED);
-    view->redraw();
-    return;
-  }
-  if (slot == 0) mainWindow->endCharacter();
-  mdx_model_t* model = view->setModel(slot, path.c_str());
-  if (!model) {
-    error("Error loading model.");
-    return;
-  }
-  if (slot == 0) mainWindow->fillAnimationList(model, -1);
-  mainWindow->updateModelInfo(model, slot);
-  if (model->header.num_skins > 0 && !model->skins.empty()) {
-    // The skin is looked up exactly as the model names it; a missing one
-    // leaves the texture slot as it was, without a word.
-    const std::string skinName = model->skins[0].data();
+  if (!host_) return;
+  // The skin is looked up exactly as the model names it; a missing one
+  // leaves the texture slot as it was, without a word.
+  const auto skinFile = [this, slot](const std::string& skinName) {
     std::string skin = scratchPath(picture_scratch_name(skinName, "orvane.tga" + std::to_string(slot)));
-    if (!skin.empty() && pak_extract_entry(pakPath.c_str(), skinName.c_str(), skin.c_str()) &&
-        view->loadTexture(skin.data(), skin_texture_slot(slot)))
-      mainWindow->selectRenderMode(RENDER_TEXTURED);
-  }
-  if (slot == 0) view->centerModel();
-  view->redraw();
+    if (skin.empty() || !pak_extract_entry(pakPath.c_str(), skinName.c_str(), skin.c_str())) return std::string();
+    return skin;
+  };
+  if (!host_->loadArchiveModel(slot, scratch, skinFile)) error("Error loading model.");
 }
 
-void PakBrowser::loadTextureEntry(int slot) {
-  const std::string scratch = scratchPath(picture_scratch_name(entryPath, std::to_string(slot) + ".tga"));
+void PakBrowser::loadPictureEntry(PakBrowserHost::Picture which) {
+  // Named after the texture slot each goes to.
+  const char* name = which == PakBrowserHost::Picture::Background ? "3.tga" : "4.tga";
+  const std::string scratch = scratchPath(picture_scratch_name(entryPath, name));
   if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
     error("Error extracting from PAK file.");
     return;
   }
-  ModelView* view = mainWindow->modelView;
-  std::string path = scratch;
-  if (!view->loadTexture(path.data(), slot)) {
-    error("Error loading skin.");
-    return;
-  }
-  if (slot == 3) {
-    mainWindow->backgroundCheck->setTicked(true);
-    view->setFlag(VIEW_BACKGROUND, true);
-  } else {
-    mainWindow->waterCheck->setTicked(true);
-    view->setFlag(VIEW_WATER, true);
-  }
-  mainWindow->selectRenderMode(RENDER_TEXTURED);
-  view->redraw();
+  if (host_ && !host_->loadArchivePicture(which, scratch)) error("Error loading skin.");
 }
 
 void PakBrowser::playSoundEntry() {

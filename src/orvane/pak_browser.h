@@ -3,6 +3,7 @@
 // a folder tree under the tab "PAK", with a filter field above the tree. A
 // popup menu and double-clicks load models (with their skins), background and
 // water pictures and sounds straight out of the archive, or copy entries out.
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,27 @@ class Menu;
 class TabControl;
 class TreeView;
 struct TreeItem;
+
+// What the panel asks of the window it sits in. Paths name scratch copies of
+// entries; the panel reports its own errors.
+class PakBrowserHost {
+public:
+  // Reads a model into model slot 0..5 and, when skinFile turns the model's
+  // first skin name into a readable file, that skin; false (nothing drawn)
+  // when the model cannot be read.
+  using SkinFile = std::function<std::string(const std::string& skinName)>;
+  virtual bool loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile) = 0;
+  // Reads a picture as the background or the water and shows it; false when
+  // it cannot.
+  enum class Picture { Background, Water };
+  virtual bool loadArchivePicture(Picture which, const std::string& path) = 0;
+  // Assembles the character whose folder in archive holds entry; false when
+  // that folder is no character folder.
+  virtual bool loadArchiveCharacter(const std::string& entry, const std::string& archive) = 0;
+
+protected:
+  ~PakBrowserHost() = default;
+};
 
 enum { PAK_TREE_ID = 1001, PAK_FILTER_ID = 1002 };
 
@@ -30,7 +52,8 @@ enum {
 
 class PakBrowser : public ChildWindow {
 public:
-  explicit PakBrowser(Widget* mainWindow);
+  // host may be null: the panel then only lists, plays and extracts.
+  PakBrowser(Widget* parent, PakBrowserHost* host);
   ~PakBrowser() override;  // closes the archive
 
   // Size events fill the panel with the tab control; the tree's right-clicks
@@ -66,10 +89,12 @@ private:
   void updateEntryPath();
   void showPopup(int x, int y);
   void loadModelEntry(int slot);
-  void loadTextureEntry(int slot);
+  void loadPictureEntry(PakBrowserHost::Picture which);
   void playSoundEntry();
   void extractWithDialog();
   void error(const char* text);
+
+  PakBrowserHost* host_;
 
   // The listing of the open archive, for the filter and for the stored names
   // behind file items (names with odd bytes or empty components are not

@@ -1,0 +1,58 @@
+// The settings file, the recent-file submenus and the error log.
+//
+// Both files live in the user's configuration folder: an installed program
+// cannot write beside its executable, and the lists would be lost silently.
+#include <cstdio>
+#include <cstdlib>
+
+#include "orvane/main_window.h"
+#include "platform/menu.h"
+#include "platform/system.h"
+
+namespace {
+std::string config_file(const char* name) {
+  std::string folder = sys_config_folder();
+  return folder.empty() ? std::string() : folder + "/" + name;
+}
+}  // namespace
+
+std::string settingsFilePath() { return config_file("orvane.ini"); }
+std::string errorLogPath() { return config_file("error.log"); }
+
+void MainWindow::readSettings() {
+  std::string path = settingsFilePath();
+  if (!path.empty()) recentFiles_.read(path);
+}
+
+void MainWindow::writeSettings() {
+  std::string path = settingsFilePath();
+  // Through a temporary file: a crash or a full disk cannot leave the lists
+  // cut short.
+  if (!path.empty()) recentFiles_.write(path);
+}
+
+void MainWindow::refreshRecentMenus() {
+  if (!menuBar) return;
+  for (int i = 0; i < RECENT_ENTRIES; ++i) {
+    const int id = ID_RECENT_MODEL_1 + i;
+    const std::string entry = recentFiles_.entry(i);
+    if (!entry.empty()) {
+      menuBar->replaceItem(id, id, entry);
+    } else {
+      menuBar->setItemText(id, "(empty)");
+      menuBar->enableItem(id, false);
+    }
+  }
+}
+
+void fatalError(const char* file, int line, const char* message) {
+  std::string path = errorLogPath();
+  if (!path.empty()) {
+    if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+      std::fprintf(f, "%s:%d: %s\n", file ? file : "", line, message ? message : "");
+      std::fclose(f);
+    }
+  }
+  // At once: no window is closed and nothing else runs.
+  std::_Exit(1);
+}
