@@ -2,7 +2,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "model/mdx_draw.h"
 #include "view/model_view.h"
 
 namespace {
@@ -173,7 +172,7 @@ void ModelView::draw() {
     // it lacks.
     const int frames = static_cast<int>(model->frames.size());
     if (currentFrame >= 0 && currentFrame < frames && nextFrame >= 0 && nextFrame < frames)
-      mdx_draw_model(model, currentFrame, nextFrame, frameFraction);
+      drawer_.draw(model, currentFrame, nextFrame, frameFraction, hasFlag(VIEW_INTERPOLATE));
   }
 
   const GLuint waterTexture = textures[4 - 1];
