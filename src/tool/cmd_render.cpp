@@ -13,7 +13,7 @@
 #include "image/image.h"
 #include "image/tga.h"
 #include "platform/png_image.h"
-#include "tool/tool.h"
+#include "tool/tool_args.h"
 #include "tool/tool_view.h"
 #include "view/model_view.h"
 
@@ -31,6 +31,7 @@ struct render_options_t {
   bool haveFraction = false;
   bool thumbnail = false;
   int first = -1, last = -1;  // a sequence when both are set
+  bool haveFirst = false, haveLast = false, haveFrame = false;
 };
 
 // A sequence's file name pattern holds one frame number: "%d" or "%0Nd" with
@@ -93,44 +94,31 @@ image_t key_out_background(const image_t& picture) {
   return out;
 }
 
+using render_rule_t = tool_rule_t<render_options_t>;
+
+const render_rule_t RENDER_RULES[] = {
+    {{"--thumbnail", false}, [](render_options_t& o, const char*) -> const char* { return (o.thumbnail = true, nullptr); }},
+    {{"--frame", true}, [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFrame = tool_parse_int(v, o.frame, 0)); }},
+    {{"--next", true}, [](render_options_t& o, const char* v) { return tool_bad_unless(tool_parse_int(v, o.next, 0)); }},
+    {{"--fraction", true},
+     [](render_options_t& o, const char* v) -> const char* {
+       char* end = nullptr;
+       o.fraction = std::strtof(v, &end);
+       o.haveFraction = end != v && !*end && o.fraction >= 0 && o.fraction <= 1;
+       return tool_bad_unless(o.haveFraction);
+     }},
+    {{"--first", true}, [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
+    {{"--last", true}, [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
+};
+
 int parse(int argc, char** argv, render_options_t& o) {
   std::vector<const char*> positional;
-  bool haveFirst = false, haveLast = false, haveFrame = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    const int taken = tool_view_option(COMMAND, argc, argv, i, o.view);
-    if (taken == VIEW_OPTION_BAD) return TOOL_USAGE;
-    if (taken == VIEW_OPTION_TAKEN) continue;
-    if (!std::strcmp(a, "--thumbnail")) {
-      o.thumbnail = true;
-      continue;
-    }
-    if (a[0] != '-' || a[1] != '-') {
-      positional.push_back(a);
-      continue;
-    }
-    static const char* const with_value[] = {"--frame", "--next", "--fraction", "--first", "--last", nullptr};
-    const char* v = nullptr;
-    if (tool_view_take_value(COMMAND, argc, argv, i, with_value, &v) == VIEW_OPTION_BAD) return TOOL_USAGE;
-    bool ok = true;
-    if (!std::strcmp(a, "--frame"))
-      ok = haveFrame = tool_view_parse_int(v, o.frame) && o.frame >= 0;
-    else if (!std::strcmp(a, "--next"))
-      ok = tool_view_parse_int(v, o.next) && o.next >= 0;
-    else if (!std::strcmp(a, "--fraction")) {
-      char* end = nullptr;
-      o.fraction = std::strtof(v, &end);
-      ok = o.haveFraction = end != v && !*end && o.fraction >= 0 && o.fraction <= 1;
-    } else if (!std::strcmp(a, "--first"))
-      ok = haveFirst = tool_view_parse_int(v, o.first) && o.first >= 0;
-    else if (!std::strcmp(a, "--last"))
-      ok = haveLast = tool_view_parse_int(v, o.last) && o.last >= 0;
-    if (!ok) return tool_view_usage_error(COMMAND, "bad value for", a);
-  }
-  if (int status = tool_view_positionals(COMMAND, positional, "OUT.tga", o.view, &o.out)) return status;
-  if (haveFirst != haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
-  if (haveFirst) {
-    if (haveFrame || o.next >= 0 || o.haveFraction)
+  int status = TOOL_OK;
+  if (!tool_view_parse_line(COMMAND, argc, argv, RENDER_RULES, o, &positional, status)) return status;
+  if ((status = tool_view_positionals(COMMAND, positional, "OUT.tga", o.view, &o.out))) return status;
+  if (o.haveFirst != o.haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
+  if (o.haveFirst) {
+    if (o.haveFrame || o.next >= 0 || o.haveFraction)
       return tool_view_usage_error(COMMAND, "--first/--last cannot go with --frame, --next or --fraction", nullptr);
     if (o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
     if (!sequence_name(o.out, 0, nullptr))
