@@ -196,11 +196,11 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
   }
   if (!o.skin.empty() && !tool_view_load_texture(command, *view, o.skin, skin_texture_slot(0), "skin")) return nullptr;
   if (!o.background.empty()) {
-    if (!tool_view_load_texture(command, *view, o.background, 3, "background")) return nullptr;
+    if (!tool_view_load_texture(command, *view, o.background, TEXTURE_BACKGROUND, "background")) return nullptr;
     view->setFlag(VIEW_BACKGROUND, true);
   }
   if (!o.water.empty()) {
-    if (!tool_view_load_texture(command, *view, o.water, 4, "water texture")) return nullptr;
+    if (!tool_view_load_texture(command, *view, o.water, TEXTURE_WATER, "water texture")) return nullptr;
     view->setFlag(VIEW_WATER, true);
   }
 

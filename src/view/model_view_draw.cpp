@@ -76,7 +76,7 @@ void ModelView::draw() {
   if (width <= 0 || height <= 0) return;
   glViewport(0, 0, width, height);
 
-  const GLuint backgroundTexture = textures[3 - 1];
+  const GLuint backgroundTexture = textures[TEXTURE_BACKGROUND - 1];
   if (hasFlag(VIEW_BACKGROUND) && backgroundTexture) draw_background(backgroundTexture);
 
   glMatrixMode(GL_PROJECTION);
@@ -175,7 +175,7 @@ void ModelView::draw() {
       drawer_.draw(model, currentFrame, nextFrame, frameFraction, hasFlag(VIEW_INTERPOLATE));
   }
 
-  const GLuint waterTexture = textures[4 - 1];
+  const GLuint waterTexture = textures[TEXTURE_WATER - 1];
   if (hasFlag(VIEW_WATER) && waterTexture) draw_water(waterTexture);
 
   glPopMatrix();
