@@ -38,8 +38,10 @@ const record_rule_t RECORD_RULES[] = {
        o.haveAnimation = true;
        return nullptr;
      }},
-    {{"--first", true}, [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
-    {{"--last", true}, [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
+    {{"--first", true},
+     [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
+    {{"--last", true},
+     [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
     {{"--codec", true},
      [](record_options_t& o, const char* v) -> const char* {
        static const char* const ids[] = {"uncompressed", "mjpeg", "ffv1", "mpeg4", "h264"};

@@ -97,9 +97,12 @@ image_t key_out_background(const image_t& picture) {
 using render_rule_t = tool_rule_t<render_options_t>;
 
 const render_rule_t RENDER_RULES[] = {
-    {{"--thumbnail", false}, [](render_options_t& o, const char*) -> const char* { return (o.thumbnail = true, nullptr); }},
-    {{"--frame", true}, [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFrame = tool_parse_int(v, o.frame, 0)); }},
-    {{"--next", true}, [](render_options_t& o, const char* v) { return tool_bad_unless(tool_parse_int(v, o.next, 0)); }},
+    {{"--thumbnail", false},
+     [](render_options_t& o, const char*) -> const char* { return (o.thumbnail = true, nullptr); }},
+    {{"--frame", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFrame = tool_parse_int(v, o.frame, 0)); }},
+    {{"--next", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(tool_parse_int(v, o.next, 0)); }},
     {{"--fraction", true},
      [](render_options_t& o, const char* v) -> const char* {
        char* end = nullptr;
@@ -107,8 +110,10 @@ const render_rule_t RENDER_RULES[] = {
        o.haveFraction = end != v && !*end && o.fraction >= 0 && o.fraction <= 1;
        return tool_bad_unless(o.haveFraction);
      }},
-    {{"--first", true}, [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
-    {{"--last", true}, [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
+    {{"--first", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
+    {{"--last", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
 };
 
 int parse(int argc, char** argv, render_options_t& o) {

@@ -36,7 +36,8 @@ static void print_command_usage(FILE* out, const char* command) {
 int tool_usage_error(const char* command, const char* message, tool_syntax_t syntax) {
   std::fprintf(stderr, "orvane-tool %s: %s\n", command, message);
   if (syntax == TOOL_SYNTAX_SCENE)
-    std::fprintf(stderr, "usage: orvane-tool %s MODEL.mdx|--character MODEL.mdx OUT [options]; see orvane-tool --help\n",
+    std::fprintf(stderr,
+                 "usage: orvane-tool %s MODEL.mdx|--character MODEL.mdx OUT [options]; see orvane-tool --help\n",
                  command);
   else
     print_command_usage(stderr, command);

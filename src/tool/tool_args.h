@@ -71,13 +71,12 @@ void tool_add_options(std::vector<tool_option_t>& table, const tool_rule_t<Setti
 
 // Applies a rule to a value: TOOL_OK, or TOOL_USAGE after the usage error.
 template <class Settings>
-int tool_apply_rule(const char* command, tool_syntax_t syntax, const tool_rule_t<Settings>& rule,
-                    Settings& settings, const char* value) {
+int tool_apply_rule(const char* command, tool_syntax_t syntax, const tool_rule_t<Settings>& rule, Settings& settings,
+                    const char* value) {
   const char* wrong = rule.apply(settings, value);
   if (!wrong) return TOOL_OK;
-  return tool_usage_error(command, wrong == TOOL_BAD_VALUE ? (std::string(wrong) + " '" + rule.option.name + "'").c_str()
-                                                           : wrong,
-                          syntax);
+  return tool_usage_error(
+      command, wrong == TOOL_BAD_VALUE ? (std::string(wrong) + " '" + rule.option.name + "'").c_str() : wrong, syntax);
 }
 
 struct tool_args_t {

@@ -94,12 +94,19 @@ const char* color_value(bool& have, float out[3], const char* v) {
 
 const scene_rule_t SCENE_RULES[] = {
     {{"--light", false}, [](tool_view_options_t& o, const char*) -> const char* { return (o.light = true, nullptr); }},
-    {{"--no-light", false}, [](tool_view_options_t& o, const char*) -> const char* { return (o.light = false, nullptr); }},
-    {{"--shininess", false}, [](tool_view_options_t& o, const char*) -> const char* { return (o.shininess = true, nullptr); }},
-    {{"--size", true}, [](tool_view_options_t& o, const char* v) -> const char* { return tool_bad_unless(parse_size(v, o.width, o.height)); }},
-    {{"--mode", true}, [](tool_view_options_t& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
+    {{"--no-light", false},
+     [](tool_view_options_t& o, const char*) -> const char* { return (o.light = false, nullptr); }},
+    {{"--shininess", false},
+     [](tool_view_options_t& o, const char*) -> const char* { return (o.shininess = true, nullptr); }},
+    {{"--size", true},
+     [](tool_view_options_t& o, const char* v) -> const char* {
+       return tool_bad_unless(parse_size(v, o.width, o.height));
+     }},
+    {{"--mode", true},
+     [](tool_view_options_t& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
     {{"--skin", true}, [](tool_view_options_t& o, const char* v) -> const char* { return (o.skin = v, nullptr); }},
-    {{"--background", true}, [](tool_view_options_t& o, const char* v) -> const char* { return (o.background = v, nullptr); }},
+    {{"--background", true},
+     [](tool_view_options_t& o, const char* v) -> const char* { return (o.background = v, nullptr); }},
     {{"--water", true}, [](tool_view_options_t& o, const char* v) -> const char* { return (o.water = v, nullptr); }},
     {{"--merge", true},
      [](tool_view_options_t& o, const char* v) -> const char* {
@@ -113,13 +120,21 @@ const scene_rule_t SCENE_RULES[] = {
        return tool_bad_unless(!m.model.empty());
      }},
     {{"--background-color", true},
-     [](tool_view_options_t& o, const char* v) -> const char* { return color_value(o.haveBackgroundColor, o.backgroundColor, v); }},
+     [](tool_view_options_t& o, const char* v) -> const char* {
+       return color_value(o.haveBackgroundColor, o.backgroundColor, v);
+     }},
     {{"--shade-color", true},
-     [](tool_view_options_t& o, const char* v) -> const char* { return color_value(o.haveShadeColor, o.shadeColor, v); }},
+     [](tool_view_options_t& o, const char* v) -> const char* {
+       return color_value(o.haveShadeColor, o.shadeColor, v);
+     }},
     {{"--wireframe-color", true},
-     [](tool_view_options_t& o, const char* v) -> const char* { return color_value(o.haveWireframeColor, o.wireframeColor, v); }},
+     [](tool_view_options_t& o, const char* v) -> const char* {
+       return color_value(o.haveWireframeColor, o.wireframeColor, v);
+     }},
     {{"--light-color", true},
-     [](tool_view_options_t& o, const char* v) -> const char* { return color_value(o.haveLightColor, o.lightColor, v); }},
+     [](tool_view_options_t& o, const char* v) -> const char* {
+       return color_value(o.haveLightColor, o.lightColor, v);
+     }},
     {{"--rotate", true},
      [](tool_view_options_t& o, const char* v) -> const char* {
        float r[2] = {0, 0};
@@ -128,10 +143,18 @@ const scene_rule_t SCENE_RULES[] = {
        o.rotateY = r[1];
        return tool_bad_unless(ok);
      }},
-    {{"--character", true}, [](tool_view_options_t& o, const char* v) -> const char* { return tool_bad_unless(*(o.character = v).c_str() != '\0'); }},
+    {{"--character", true},
+     [](tool_view_options_t& o, const char* v) -> const char* {
+       return tool_bad_unless(*(o.character = v).c_str() != '\0');
+     }},
     {{"--skins", true},
-     [](tool_view_options_t& o, const char* v) -> const char* { return tool_bad_unless(o.haveSkinSet = character_parse_skin_set(v, o.skinSet)); }},
-    {{"--weapon", true}, [](tool_view_options_t& o, const char* v) -> const char* { return tool_bad_unless(*(o.weapon = v).c_str() != '\0'); }},
+     [](tool_view_options_t& o, const char* v) -> const char* {
+       return tool_bad_unless(o.haveSkinSet = character_parse_skin_set(v, o.skinSet));
+     }},
+    {{"--weapon", true},
+     [](tool_view_options_t& o, const char* v) -> const char* {
+       return tool_bad_unless(*(o.weapon = v).c_str() != '\0');
+     }},
 };
 
 }  // namespace

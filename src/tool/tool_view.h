@@ -51,8 +51,8 @@ bool tool_view_take(const char* command, const char* name, const char* value, to
 // command's own `rules` into o, the arguments into *positional. As
 // tool_parse_line: true to go on, else the command ends with `status`.
 template <class Options, size_t N>
-bool tool_view_parse_line(const char* command, int argc, char** argv, const tool_rule_t<Options> (&rules)[N], Options& o,
-                          std::vector<const char*>* positional, int& status) {
+bool tool_view_parse_line(const char* command, int argc, char** argv, const tool_rule_t<Options> (&rules)[N],
+                          Options& o, std::vector<const char*>* positional, int& status) {
   std::vector<tool_option_t> table = tool_view_option_table();
   tool_add_options(table, rules);
   auto take = [&](const tool_option_t* option, const char* value) {
