@@ -2,7 +2,6 @@
 // frames, drawn offscreen (EGL, no display server) through the same ModelView
 // and draw as the window's view.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "image/image.h"
 #include "image/tga.h"
+#include "io/file_name.h"
 #include "platform/png_image.h"
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
@@ -64,13 +64,6 @@ bool sequence_name(const std::string& pattern, int frame, std::string* out) {
   if (numbers != 1) return false;
   if (out) *out = name;
   return true;
-}
-
-bool ends_with_png(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".png";
 }
 
 // Thumbnails are drawn over a key colour that lit grey shading never
@@ -132,7 +125,8 @@ int parse(int argc, char** argv, render_options_t& o) {
   if (o.next < 0) o.next = o.frame;
   if (o.thumbnail && o.view.haveBackgroundColor)
     return tool_view_usage_error(COMMAND, "--thumbnail keeps its own background", nullptr);
-  if (o.thumbnail && !ends_with_png(o.out)) return tool_view_usage_error(COMMAND, "--thumbnail writes PNG only", o.out.c_str());
+  if (o.thumbnail && !has_extension(o.out, ".png"))
+    return tool_view_usage_error(COMMAND, "--thumbnail writes PNG only", o.out.c_str());
   return TOOL_OK;
 }
 
@@ -143,7 +137,7 @@ bool write_picture(ModelView& view, const std::string& path, bool thumbnail) {
     std::fprintf(stderr, "orvane-tool render: cannot read the picture back\n");
     return false;
   }
-  const bool png = ends_with_png(path);
+  const bool png = has_extension(path, ".png");
   if (thumbnail) picture = key_out_background(picture);
   if (!(png ? png_write_image(path.c_str(), &picture) : tga_write_image(path.c_str(), &picture))) {
     std::fprintf(stderr, "orvane-tool render: cannot write '%s'\n", path.c_str());
