@@ -57,10 +57,8 @@ const record_rule_t RECORD_RULES[] = {
 };
 
 int parse(int argc, char** argv, record_options_t& o) {
-  std::vector<const char*> positional;
   int status = TOOL_OK;
-  if (!tool_view_parse_line(COMMAND, argc, argv, RECORD_RULES, o, &positional, status)) return status;
-  if ((status = tool_view_positionals(COMMAND, positional, "OUT.avi", o.view, &o.out))) return status;
+  if (!tool_view_parse_line(COMMAND, argc, argv, RECORD_RULES, "OUT.avi", o, status)) return status;
   if (o.haveFirst != o.haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
   if (o.haveFirst && o.haveAnimation)
     return tool_view_usage_error(COMMAND, "--animation cannot go with --first and --last", nullptr);

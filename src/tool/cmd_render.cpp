@@ -110,10 +110,8 @@ const render_rule_t RENDER_RULES[] = {
 };
 
 int parse(int argc, char** argv, render_options_t& o) {
-  std::vector<const char*> positional;
   int status = TOOL_OK;
-  if (!tool_view_parse_line(COMMAND, argc, argv, RENDER_RULES, o, &positional, status)) return status;
-  if ((status = tool_view_positionals(COMMAND, positional, "OUT.tga", o.view, &o.out))) return status;
+  if (!tool_view_parse_line(COMMAND, argc, argv, RENDER_RULES, "OUT.tga", o, status)) return status;
   if (o.haveFirst != o.haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
   if (o.haveFirst) {
     if (o.haveFrame || o.next >= 0 || o.haveFraction)

@@ -85,31 +85,27 @@ int tool_view_usage_error(const char* command, const char* what, const char* arg
 
 namespace {
 
-using scene_rule_t = tool_rule_t<tool_view_options_t>;
+using Scene = tool_view_options_t;
 
-const char* color_value(bool& have, float out[3], const char* v) {
-  have = parse_color(v, out);
-  return have ? nullptr : TOOL_BAD_VALUE;
+// --background-color and the like: three numbers from 0 to 1.
+template <bool Scene::*Have, float (Scene::*Color)[3]>
+const char* color_rule(Scene& o, const char* v) {
+  o.*Have = parse_color(v, o.*Color);
+  return tool_bad_unless(o.*Have);
 }
 
-const scene_rule_t SCENE_RULES[] = {
-    {{"--light", false}, [](tool_view_options_t& o, const char*) -> const char* { return (o.light = true, nullptr); }},
-    {{"--no-light", false},
-     [](tool_view_options_t& o, const char*) -> const char* { return (o.light = false, nullptr); }},
-    {{"--shininess", false},
-     [](tool_view_options_t& o, const char*) -> const char* { return (o.shininess = true, nullptr); }},
+const tool_rule_t<Scene> SCENE_RULES[] = {
+    {{"--light", false}, [](Scene& o, const char*) -> const char* { return (o.light = true, nullptr); }},
+    {{"--no-light", false}, [](Scene& o, const char*) -> const char* { return (o.light = false, nullptr); }},
+    {{"--shininess", false}, [](Scene& o, const char*) -> const char* { return (o.shininess = true, nullptr); }},
     {{"--size", true},
-     [](tool_view_options_t& o, const char* v) -> const char* {
-       return tool_bad_unless(parse_size(v, o.width, o.height));
-     }},
-    {{"--mode", true},
-     [](tool_view_options_t& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
-    {{"--skin", true}, [](tool_view_options_t& o, const char* v) -> const char* { return (o.skin = v, nullptr); }},
-    {{"--background", true},
-     [](tool_view_options_t& o, const char* v) -> const char* { return (o.background = v, nullptr); }},
-    {{"--water", true}, [](tool_view_options_t& o, const char* v) -> const char* { return (o.water = v, nullptr); }},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_size(v, o.width, o.height)); }},
+    {{"--mode", true}, [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
+    {{"--skin", true}, [](Scene& o, const char* v) -> const char* { return (o.skin = v, nullptr); }},
+    {{"--background", true}, [](Scene& o, const char* v) -> const char* { return (o.background = v, nullptr); }},
+    {{"--water", true}, [](Scene& o, const char* v) -> const char* { return (o.water = v, nullptr); }},
     {{"--merge", true},
-     [](tool_view_options_t& o, const char* v) -> const char* {
+     [](Scene& o, const char* v) -> const char* {
        if (o.merges.size() == MODEL_SLOTS - 1) return "at most five --merge models";
        // MODEL:SKIN, split at the last colon.
        std::string s(v);
@@ -119,24 +115,12 @@ const scene_rule_t SCENE_RULES[] = {
        o.merges.push_back(m);
        return tool_bad_unless(!m.model.empty());
      }},
-    {{"--background-color", true},
-     [](tool_view_options_t& o, const char* v) -> const char* {
-       return color_value(o.haveBackgroundColor, o.backgroundColor, v);
-     }},
-    {{"--shade-color", true},
-     [](tool_view_options_t& o, const char* v) -> const char* {
-       return color_value(o.haveShadeColor, o.shadeColor, v);
-     }},
-    {{"--wireframe-color", true},
-     [](tool_view_options_t& o, const char* v) -> const char* {
-       return color_value(o.haveWireframeColor, o.wireframeColor, v);
-     }},
-    {{"--light-color", true},
-     [](tool_view_options_t& o, const char* v) -> const char* {
-       return color_value(o.haveLightColor, o.lightColor, v);
-     }},
+    {{"--background-color", true}, color_rule<&Scene::haveBackgroundColor, &Scene::backgroundColor>},
+    {{"--shade-color", true}, color_rule<&Scene::haveShadeColor, &Scene::shadeColor>},
+    {{"--wireframe-color", true}, color_rule<&Scene::haveWireframeColor, &Scene::wireframeColor>},
+    {{"--light-color", true}, color_rule<&Scene::haveLightColor, &Scene::lightColor>},
     {{"--rotate", true},
-     [](tool_view_options_t& o, const char* v) -> const char* {
+     [](Scene& o, const char* v) -> const char* {
        float r[2] = {0, 0};
        const bool ok = parse_floats(v, r, 2);
        o.rotateX = r[0];
@@ -144,17 +128,13 @@ const scene_rule_t SCENE_RULES[] = {
        return tool_bad_unless(ok);
      }},
     {{"--character", true},
-     [](tool_view_options_t& o, const char* v) -> const char* {
-       return tool_bad_unless(*(o.character = v).c_str() != '\0');
-     }},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(*(o.character = v).c_str() != '\0'); }},
     {{"--skins", true},
-     [](tool_view_options_t& o, const char* v) -> const char* {
+     [](Scene& o, const char* v) -> const char* {
        return tool_bad_unless(o.haveSkinSet = character_parse_skin_set(v, o.skinSet));
      }},
     {{"--weapon", true},
-     [](tool_view_options_t& o, const char* v) -> const char* {
-       return tool_bad_unless(*(o.weapon = v).c_str() != '\0');
-     }},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(*(o.weapon = v).c_str() != '\0'); }},
 };
 
 }  // namespace
@@ -166,7 +146,7 @@ std::vector<tool_option_t> tool_view_option_table() {
 }
 
 bool tool_view_take(const char* command, const char* name, const char* value, tool_view_options_t& o, int& status) {
-  const scene_rule_t* rule = tool_find_rule(SCENE_RULES, name);
+  const tool_rule_t<Scene>* rule = tool_find_rule(SCENE_RULES, name);
   if (!rule) return false;
   status = tool_apply_rule(command, TOOL_SYNTAX_SCENE, *rule, o, value);
   return true;

@@ -47,30 +47,35 @@ std::vector<tool_option_t> tool_view_option_table();
 // status is TOOL_OK, or TOOL_USAGE after the usage error.
 bool tool_view_take(const char* command, const char* name, const char* value, tool_view_options_t& o, int& status);
 
-// Parses a render or record line: the scene options into o.view, the
-// command's own `rules` into o, the arguments into *positional. As
-// tool_parse_line: true to go on, else the command ends with `status`.
-template <class Options, size_t N>
-bool tool_view_parse_line(const char* command, int argc, char** argv, const tool_rule_t<Options> (&rules)[N],
-                          Options& o, std::vector<const char*>* positional, int& status) {
-  std::vector<tool_option_t> table = tool_view_option_table();
-  tool_add_options(table, rules);
-  auto take = [&](const tool_option_t* option, const char* value) {
-    int taken = TOOL_OK;
-    if (!option)
-      positional->push_back(value);
-    else if (!tool_view_take(command, option->name, value, o.view, taken))
-      taken = tool_apply_rule(command, TOOL_SYNTAX_SCENE, *tool_find_rule(rules, option->name), o, value);
-    return taken;
-  };
-  return tool_parse_line(command, TOOL_SYNTAX_SCENE, argc, argv, table, take, status);
-}
 
 // Checks the positional arguments against --character (MODEL comes from one
 // or the other) and sets o.model and *out. TOOL_OK, or TOOL_USAGE after the
 // usage error; `out_name` shows the output in it ("OUT.tga").
 int tool_view_positionals(const char* command, const std::vector<const char*>& positional, const char* out_name,
                           tool_view_options_t& o, std::string* out);
+
+// Parses a render or record line: the scene options into o.view, the
+// command's own `rules` into o, and the arguments, checked by
+// tool_view_positionals, into o.view.model and o.out. As tool_parse_line:
+// true to go on, else the command ends with `status`.
+template <class Options, size_t N>
+bool tool_view_parse_line(const char* command, int argc, char** argv, const tool_rule_t<Options> (&rules)[N],
+                          const char* out_name, Options& o, int& status) {
+  std::vector<tool_option_t> table = tool_view_option_table();
+  tool_add_options(table, rules);
+  std::vector<const char*> positional;
+  auto take = [&](const tool_option_t* option, const char* value) {
+    int taken = TOOL_OK;
+    if (!option)
+      positional.push_back(value);
+    else if (!tool_view_take(command, option->name, value, o.view, taken))
+      taken = tool_apply_rule(command, TOOL_SYNTAX_SCENE, *tool_find_rule(rules, option->name), o, value);
+    return taken;
+  };
+  if (!tool_parse_line(command, TOOL_SYNTAX_SCENE, argc, argv, table, take, status)) return false;
+  status = tool_view_positionals(command, positional, out_name, o.view, &o.out);
+  return status == TOOL_OK;
+}
 
 // An offscreen view with o.model in slot 0 (or the character of o.character
 // assembled, o.model then naming its body) and every other scene option
