@@ -15,13 +15,6 @@ bool tool_args_t::has(const char* name) const {
   return false;
 }
 
-const char* tool_args_t::value(const char* name) const {
-  const char* found = nullptr;
-  for (const auto& o : options)
-    if (o.first == name) found = o.second.c_str();
-  return found;
-}
-
 const tool_command_t* tool_find_command(const char* name) {
   for (int i = 0; i < tool_command_count; ++i)
     if (!std::strcmp(tool_commands[i].name, name)) return &tool_commands[i];

@@ -84,8 +84,6 @@ struct tool_args_t {
   std::vector<std::pair<std::string, std::string>> options;  // as given, in order
 
   bool has(const char* name) const;
-  // The last value given for the option, or null when it was not given.
-  const char* value(const char* name) const;
 };
 
 // tool_parse_line in the plain syntax, collecting the options and arguments;
