@@ -47,12 +47,13 @@ BENCH(record_demo) {
     while (recorded < frames) {
       rec.first = 0;
       rec.last = std::min(model_frames, frames - recorded) - 1;
-      if (!view_record_avi(view, rec, nullptr, &error)) {
+      recording_timing_t timing;
+      if (!view_record_avi(view, rec, nullptr, &error, &timing)) {
         std::printf("%s: %s\n", codec, error.c_str());
         return;
       }
-      total += recording_last_timing.total;
-      shots += recording_last_timing.shots;
+      total += timing.total;
+      shots += timing.shots;
       recorded += rec.last + 1;
     }
     std::printf("%-14s %6.1f frames/s, %6.2f ms/frame, TGA round trip %5.1f%% (%.2f ms/frame)\n", codec,

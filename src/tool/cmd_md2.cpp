@@ -6,44 +6,26 @@
 #include "model/md2.h"
 #include "model/md2_read.h"
 #include "model/mdx.h"
-#include "tool/tool.h"
-
-namespace {
-const char* const USAGE = "IN.mdx OUT.md2 [--stats]";
-
-int usage(FILE* out, int status) {
-  std::fprintf(out, "usage: orvane-tool md2 %s\n", USAGE);
-  return status;
-}
-}  // namespace
+#include "tool/tool_args.h"
 
 int tool_md2(int argc, char** argv) {
+  const char* command = "md2";
   const char* paths[2] = {};
   int num_paths = 0;
   bool stats_wanted = false;
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!options_done && !std::strcmp(arg, "--")) {
-      options_done = true;
-    } else if (!options_done && (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))) {
-      return usage(stdout, TOOL_OK);
-    } else if (!options_done && !std::strcmp(arg, "--stats")) {
+  auto take = [&](const tool_option_t* option, const char* arg) {
+    if (option) {
       stats_wanted = true;
-    } else if (!options_done && arg[0] == '-' && arg[1]) {
-      std::fprintf(stderr, "orvane-tool md2: unknown option '%s'\n", arg);
-      return usage(stderr, TOOL_USAGE);
-    } else if (num_paths < 2) {
-      paths[num_paths++] = arg;
-    } else {
-      std::fprintf(stderr, "orvane-tool md2: too many arguments\n");
-      return usage(stderr, TOOL_USAGE);
+      return int(TOOL_OK);
     }
-  }
-  if (num_paths != 2) {
-    std::fprintf(stderr, "orvane-tool md2: needs a model and an output file\n");
-    return usage(stderr, TOOL_USAGE);
-  }
+    // Told at once, before any option further on.
+    if (num_paths == 2) return tool_usage_error(command, "too many arguments");
+    paths[num_paths++] = arg;
+    return int(TOOL_OK);
+  };
+  int status = TOOL_OK;
+  if (!tool_parse_line(command, TOOL_SYNTAX_PLAIN, argc, argv, {{"--stats", false}}, take, status)) return status;
+  if (num_paths != 2) return tool_usage_error(command, "needs a model and an output file");
 
   std::string error;
   mdx_model_t* model = model_read_file(paths[0], &error);

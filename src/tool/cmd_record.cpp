@@ -9,7 +9,7 @@
 #include "model/mdx_anim.h"
 #include "platform/avi_writer.h"
 #include "platform/system.h"
-#include "tool/tool.h"
+#include "tool/tool_args.h"
 #include "tool/tool_view.h"
 #include "view/model_view.h"
 #include "view/recording.h"
@@ -26,45 +26,43 @@ struct record_options_t {
   int first = -1, last = -1;
   int quality = -1;
   bool haveQuality = false;
+  bool haveFirst = false, haveLast = false, haveAnimation = false;
+};
+
+using record_rule_t = tool_rule_t<record_options_t>;
+
+const record_rule_t RECORD_RULES[] = {
+    {{"--animation", true},
+     [](record_options_t& o, const char* v) -> const char* {
+       o.animation = v;
+       o.haveAnimation = true;
+       return nullptr;
+     }},
+    {{"--first", true},
+     [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
+    {{"--last", true},
+     [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
+    {{"--codec", true},
+     [](record_options_t& o, const char* v) -> const char* {
+       static const char* const ids[] = {"uncompressed", "mjpeg", "ffv1", "mpeg4", "h264"};
+       bool ok = false;
+       for (const char* id : ids) ok |= !std::strcmp(v, id);
+       o.codec = v;
+       return tool_bad_unless(ok);
+     }},
+    {{"--quality", true},
+     [](record_options_t& o, const char* v) -> const char* {
+       return tool_bad_unless(o.haveQuality = tool_parse_int(v, o.quality, 0, 100));
+     }},
 };
 
 int parse(int argc, char** argv, record_options_t& o) {
-  std::vector<const char*> positional;
-  bool haveFirst = false, haveLast = false, haveAnimation = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    const int taken = tool_view_option(COMMAND, argc, argv, i, o.view);
-    if (taken == VIEW_OPTION_BAD) return TOOL_USAGE;
-    if (taken == VIEW_OPTION_TAKEN) continue;
-    if (a[0] != '-' || a[1] != '-') {
-      positional.push_back(a);
-      continue;
-    }
-    static const char* const with_value[] = {"--animation", "--first", "--last", "--codec", "--quality", nullptr};
-    const char* v = nullptr;
-    if (tool_view_take_value(COMMAND, argc, argv, i, with_value, &v) == VIEW_OPTION_BAD) return TOOL_USAGE;
-    bool ok = true;
-    if (!std::strcmp(a, "--animation")) {
-      o.animation = v;
-      haveAnimation = true;
-    } else if (!std::strcmp(a, "--first"))
-      ok = haveFirst = tool_view_parse_int(v, o.first) && o.first >= 0;
-    else if (!std::strcmp(a, "--last"))
-      ok = haveLast = tool_view_parse_int(v, o.last) && o.last >= 0;
-    else if (!std::strcmp(a, "--codec")) {
-      static const char* const ids[] = {"uncompressed", "mjpeg", "ffv1", "mpeg4", "h264"};
-      ok = false;
-      for (const char* id : ids) ok |= !std::strcmp(v, id);
-      o.codec = v;
-    } else if (!std::strcmp(a, "--quality"))
-      ok = o.haveQuality = tool_view_parse_int(v, o.quality) && o.quality >= 0 && o.quality <= 100;
-    if (!ok) return tool_view_usage_error(COMMAND, "bad value for", a);
-  }
-  if (int status = tool_view_positionals(COMMAND, positional, "OUT.avi", o.view, &o.out)) return status;
-  if (haveFirst != haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
-  if (haveFirst && haveAnimation)
+  int status = TOOL_OK;
+  if (!tool_view_parse_line(COMMAND, argc, argv, RECORD_RULES, "OUT.avi", o, status)) return status;
+  if (o.haveFirst != o.haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
+  if (o.haveFirst && o.haveAnimation)
     return tool_view_usage_error(COMMAND, "--animation cannot go with --first and --last", nullptr);
-  if (haveFirst && o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
+  if (o.haveFirst && o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
   return TOOL_OK;
 }
 

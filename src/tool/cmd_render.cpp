@@ -2,7 +2,6 @@
 // frames, drawn offscreen (EGL, no display server) through the same ModelView
 // and draw as the window's view.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,8 +11,9 @@
 
 #include "image/image.h"
 #include "image/tga.h"
+#include "io/file_name.h"
 #include "platform/png_image.h"
-#include "tool/tool.h"
+#include "tool/tool_args.h"
 #include "tool/tool_view.h"
 #include "view/model_view.h"
 
@@ -31,6 +31,7 @@ struct render_options_t {
   bool haveFraction = false;
   bool thumbnail = false;
   int first = -1, last = -1;  // a sequence when both are set
+  bool haveFirst = false, haveLast = false, haveFrame = false;
 };
 
 // A sequence's file name pattern holds one frame number: "%d" or "%0Nd" with
@@ -65,13 +66,6 @@ bool sequence_name(const std::string& pattern, int frame, std::string* out) {
   return true;
 }
 
-bool ends_with_png(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".png";
-}
-
 // Thumbnails are drawn over a key colour that lit grey shading never
 // produces (red and blue full, green none) and the key is then made
 // transparent, so the model sits on whatever the file manager shows.
@@ -93,44 +87,34 @@ image_t key_out_background(const image_t& picture) {
   return out;
 }
 
+using render_rule_t = tool_rule_t<render_options_t>;
+
+const render_rule_t RENDER_RULES[] = {
+    {{"--thumbnail", false},
+     [](render_options_t& o, const char*) -> const char* { return (o.thumbnail = true, nullptr); }},
+    {{"--frame", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFrame = tool_parse_int(v, o.frame, 0)); }},
+    {{"--next", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(tool_parse_int(v, o.next, 0)); }},
+    {{"--fraction", true},
+     [](render_options_t& o, const char* v) -> const char* {
+       char* end = nullptr;
+       o.fraction = std::strtof(v, &end);
+       o.haveFraction = end != v && !*end && o.fraction >= 0 && o.fraction <= 1;
+       return tool_bad_unless(o.haveFraction);
+     }},
+    {{"--first", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
+    {{"--last", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
+};
+
 int parse(int argc, char** argv, render_options_t& o) {
-  std::vector<const char*> positional;
-  bool haveFirst = false, haveLast = false, haveFrame = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    const int taken = tool_view_option(COMMAND, argc, argv, i, o.view);
-    if (taken == VIEW_OPTION_BAD) return TOOL_USAGE;
-    if (taken == VIEW_OPTION_TAKEN) continue;
-    if (!std::strcmp(a, "--thumbnail")) {
-      o.thumbnail = true;
-      continue;
-    }
-    if (a[0] != '-' || a[1] != '-') {
-      positional.push_back(a);
-      continue;
-    }
-    static const char* const with_value[] = {"--frame", "--next", "--fraction", "--first", "--last", nullptr};
-    const char* v = nullptr;
-    if (tool_view_take_value(COMMAND, argc, argv, i, with_value, &v) == VIEW_OPTION_BAD) return TOOL_USAGE;
-    bool ok = true;
-    if (!std::strcmp(a, "--frame"))
-      ok = haveFrame = tool_view_parse_int(v, o.frame) && o.frame >= 0;
-    else if (!std::strcmp(a, "--next"))
-      ok = tool_view_parse_int(v, o.next) && o.next >= 0;
-    else if (!std::strcmp(a, "--fraction")) {
-      char* end = nullptr;
-      o.fraction = std::strtof(v, &end);
-      ok = o.haveFraction = end != v && !*end && o.fraction >= 0 && o.fraction <= 1;
-    } else if (!std::strcmp(a, "--first"))
-      ok = haveFirst = tool_view_parse_int(v, o.first) && o.first >= 0;
-    else if (!std::strcmp(a, "--last"))
-      ok = haveLast = tool_view_parse_int(v, o.last) && o.last >= 0;
-    if (!ok) return tool_view_usage_error(COMMAND, "bad value for", a);
-  }
-  if (int status = tool_view_positionals(COMMAND, positional, "OUT.tga", o.view, &o.out)) return status;
-  if (haveFirst != haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
-  if (haveFirst) {
-    if (haveFrame || o.next >= 0 || o.haveFraction)
+  int status = TOOL_OK;
+  if (!tool_view_parse_line(COMMAND, argc, argv, RENDER_RULES, "OUT.tga", o, status)) return status;
+  if (o.haveFirst != o.haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
+  if (o.haveFirst) {
+    if (o.haveFrame || o.next >= 0 || o.haveFraction)
       return tool_view_usage_error(COMMAND, "--first/--last cannot go with --frame, --next or --fraction", nullptr);
     if (o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
     if (!sequence_name(o.out, 0, nullptr))
@@ -139,7 +123,8 @@ int parse(int argc, char** argv, render_options_t& o) {
   if (o.next < 0) o.next = o.frame;
   if (o.thumbnail && o.view.haveBackgroundColor)
     return tool_view_usage_error(COMMAND, "--thumbnail keeps its own background", nullptr);
-  if (o.thumbnail && !ends_with_png(o.out)) return tool_view_usage_error(COMMAND, "--thumbnail writes PNG only", o.out.c_str());
+  if (o.thumbnail && !has_extension(o.out, ".png"))
+    return tool_view_usage_error(COMMAND, "--thumbnail writes PNG only", o.out.c_str());
   return TOOL_OK;
 }
 
@@ -150,7 +135,7 @@ bool write_picture(ModelView& view, const std::string& path, bool thumbnail) {
     std::fprintf(stderr, "orvane-tool render: cannot read the picture back\n");
     return false;
   }
-  const bool png = ends_with_png(path);
+  const bool png = has_extension(path, ".png");
   if (thumbnail) picture = key_out_background(picture);
   if (!(png ? png_write_image(path.c_str(), &picture) : tga_write_image(path.c_str(), &picture))) {
     std::fprintf(stderr, "orvane-tool render: cannot write '%s'\n", path.c_str());

@@ -7,17 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+const char* const TOOL_BAD_VALUE = "bad value for";
+
 bool tool_args_t::has(const char* name) const {
   for (const auto& o : options)
     if (o.first == name) return true;
   return false;
-}
-
-const char* tool_args_t::value(const char* name) const {
-  const char* found = nullptr;
-  for (const auto& o : options)
-    if (o.first == name) found = o.second.c_str();
-  return found;
 }
 
 const tool_command_t* tool_find_command(const char* name) {
@@ -31,9 +26,14 @@ static void print_command_usage(FILE* out, const char* command) {
   std::fprintf(out, "usage: orvane-tool %s %s\n", command, c ? c->usage : "");
 }
 
-int tool_usage_error(const char* command, const char* message) {
+int tool_usage_error(const char* command, const char* message, tool_syntax_t syntax) {
   std::fprintf(stderr, "orvane-tool %s: %s\n", command, message);
-  print_command_usage(stderr, command);
+  if (syntax == TOOL_SYNTAX_SCENE)
+    std::fprintf(stderr,
+                 "usage: orvane-tool %s MODEL.mdx|--character MODEL.mdx OUT [options]; see orvane-tool --help\n",
+                 command);
+  else
+    print_command_usage(stderr, command);
   return TOOL_USAGE;
 }
 
@@ -52,21 +52,23 @@ int tool_finish_output(const char* command) {
   return TOOL_OK;
 }
 
-bool tool_parse_args(const char* command, int argc, char** argv, const std::vector<tool_option_t>& known,
-                     size_t min_positional, size_t max_positional, tool_args_t& out, int& status) {
-  out = tool_args_t{};
+bool tool_parse_line(const char* command, tool_syntax_t syntax, int argc, char** argv,
+                     const std::vector<tool_option_t>& known, const tool_take_t& take, int& status) {
+  const bool plain = syntax == TOOL_SYNTAX_PLAIN;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (options_done || a[0] != '-' || !std::strcmp(a, "-")) {
-      out.positional.emplace_back(a);
+    const bool option_like = plain ? a[0] == '-' && a[1] : a[0] == '-' && a[1] == '-';
+    if (options_done || !option_like) {
+      status = take(nullptr, a);
+      if (status != TOOL_OK) return false;
       continue;
     }
-    if (!std::strcmp(a, "--")) {
+    if (plain && !std::strcmp(a, "--")) {
       options_done = true;
       continue;
     }
-    if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+    if (plain && (!std::strcmp(a, "--help") || !std::strcmp(a, "-h"))) {
       print_command_usage(stdout, command);
       status = TOOL_OK;
       return false;
@@ -75,19 +77,37 @@ bool tool_parse_args(const char* command, int argc, char** argv, const std::vect
     for (const auto& k : known)
       if (!std::strcmp(k.name, a)) opt = &k;
     if (!opt) {
-      status = tool_usage_error(command, (std::string("unknown option '") + a + "'").c_str());
+      status = tool_usage_error(command, (std::string("unknown option '") + a + "'").c_str(), syntax);
       return false;
     }
+    const char* value = nullptr;
     if (opt->takes_value) {
       if (i + 1 >= argc) {
-        status = tool_usage_error(command, (std::string("option '") + a + "' needs a value").c_str());
+        const std::string message =
+            plain ? std::string("option '") + a + "' needs a value" : std::string("missing value after '") + a + "'";
+        status = tool_usage_error(command, message.c_str(), syntax);
         return false;
       }
-      out.options.emplace_back(a, argv[++i]);
-    } else {
-      out.options.emplace_back(a, "");
+      value = argv[++i];
     }
+    status = take(opt, value);
+    if (status != TOOL_OK) return false;
   }
+  status = TOOL_OK;
+  return true;
+}
+
+bool tool_parse_args(const char* command, int argc, char** argv, const std::vector<tool_option_t>& known,
+                     size_t min_positional, size_t max_positional, tool_args_t& out, int& status) {
+  out = tool_args_t{};
+  auto take = [&out](const tool_option_t* option, const char* value) {
+    if (option)
+      out.options.emplace_back(option->name, value ? value : "");
+    else
+      out.positional.emplace_back(value);
+    return int(TOOL_OK);
+  };
+  if (!tool_parse_line(command, TOOL_SYNTAX_PLAIN, argc, argv, known, take, status)) return false;
   if (out.positional.size() < min_positional || out.positional.size() > max_positional) {
     status = tool_usage_error(command, out.positional.size() < min_positional ? "missing arguments"
                                                                               : "too many arguments");
@@ -129,12 +149,12 @@ std::string tool_json_string(const char* text, size_t max_length) {
   return s + "\"";
 }
 
-bool tool_parse_int(const char* text, int& out) {
+bool tool_parse_int(const char* text, int& out, int min, int max) {
   if (!text || !*text) return false;
   errno = 0;
   char* end = nullptr;
   long v = std::strtol(text, &end, 10);
-  if (errno || end == text || *end || v < INT32_MIN || v > INT32_MAX) return false;
+  if (errno || end == text || *end || v < min || v > max) return false;
   out = static_cast<int>(v);
   return true;
 }

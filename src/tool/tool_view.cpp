@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tool/tool.h"
+#include "tool/tool_args.h"
 #include "view/model_view.h"
 
 const char* const TOOL_VIEW_USAGE =
@@ -51,10 +51,9 @@ bool parse_color(const char* text, float out[3]) {
 bool parse_size(const char* text, int& w, int& h) {
   const char* x = std::strchr(text, 'x');
   // "N" alone is a square (the size a thumbnailer asks for).
-  if (!x) return tool_view_parse_int(text, w) && w > 0 && w <= 8192 && (h = w, true);
+  if (!x) return tool_parse_int(text, w, 1, 8192) && (h = w, true);
   const std::string ws(text, x);
-  return tool_view_parse_int(ws.c_str(), w) && tool_view_parse_int(x + 1, h) && w > 0 && h > 0 && w <= 8192 &&
-         h <= 8192;
+  return tool_parse_int(ws.c_str(), w, 1, 8192) && tool_parse_int(x + 1, h, 1, 8192);
 }
 
 bool parse_mode(const char* text, int& mode) {
@@ -79,96 +78,78 @@ bool tool_view_load_texture(const char* command, ModelView& view, const std::str
   return false;
 }
 
-bool tool_view_parse_int(const char* text, int& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (errno || end == text || *end || v < -2147483647L || v > 2147483647L) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
 int tool_view_usage_error(const char* command, const char* what, const char* arg) {
-  std::fprintf(stderr, "orvane-tool %s: %s%s%s%s\n", command, what, arg ? " '" : "", arg ? arg : "", arg ? "'" : "");
-  std::fprintf(stderr, "usage: orvane-tool %s MODEL.mdx|--character MODEL.mdx OUT [options]; see orvane-tool --help\n",
-               command);
-  return TOOL_USAGE;
+  const std::string message = arg ? std::string(what) + " '" + arg + "'" : std::string(what);
+  return tool_usage_error(command, message.c_str(), TOOL_SYNTAX_SCENE);
 }
 
-int tool_view_option(const char* command, int argc, char** argv, int& i, tool_view_options_t& o) {
-  const char* a = argv[i];
-  if (!std::strcmp(a, "--light")) {
-    o.light = true;
-    return VIEW_OPTION_TAKEN;
-  }
-  if (!std::strcmp(a, "--no-light")) {
-    o.light = false;
-    return VIEW_OPTION_TAKEN;
-  }
-  if (!std::strcmp(a, "--shininess")) {
-    o.shininess = true;
-    return VIEW_OPTION_TAKEN;
-  }
-  static const char* const with_value[] = {"--size",  "--mode",           "--skin",        "--background",
-                                           "--water", "--merge",          "--background-color",
-                                           "--shade-color", "--wireframe-color", "--light-color", "--rotate",
-                                           "--character", "--skins", "--weapon"};
-  bool known = false;
-  for (const char* name : with_value) known |= !std::strcmp(a, name);
-  if (!known) return VIEW_OPTION_NONE;
-  if (i + 1 >= argc) {
-    tool_view_usage_error(command, "missing value after", a);
-    return VIEW_OPTION_BAD;
-  }
-  const char* v = argv[++i];
-  bool ok = true;
-  if (!std::strcmp(a, "--size"))
-    ok = parse_size(v, o.width, o.height);
-  else if (!std::strcmp(a, "--mode"))
-    ok = parse_mode(v, o.mode);
-  else if (!std::strcmp(a, "--skin"))
-    o.skin = v;
-  else if (!std::strcmp(a, "--background"))
-    o.background = v;
-  else if (!std::strcmp(a, "--water"))
-    o.water = v;
-  else if (!std::strcmp(a, "--merge")) {
-    if (o.merges.size() == MODEL_SLOTS - 1) {
-      tool_view_usage_error(command, "at most five --merge models", nullptr);
-      return VIEW_OPTION_BAD;
-    }
-    // MODEL:SKIN, split at the last colon.
-    std::string s(v);
-    const size_t colon = s.rfind(':');
-    tool_merge_t m{s, ""};
-    if (colon != std::string::npos) m = {s.substr(0, colon), s.substr(colon + 1)};
-    ok = !m.model.empty();
-    o.merges.push_back(m);
-  } else if (!std::strcmp(a, "--background-color"))
-    ok = o.haveBackgroundColor = parse_color(v, o.backgroundColor);
-  else if (!std::strcmp(a, "--shade-color"))
-    ok = o.haveShadeColor = parse_color(v, o.shadeColor);
-  else if (!std::strcmp(a, "--wireframe-color"))
-    ok = o.haveWireframeColor = parse_color(v, o.wireframeColor);
-  else if (!std::strcmp(a, "--light-color"))
-    ok = o.haveLightColor = parse_color(v, o.lightColor);
-  else if (!std::strcmp(a, "--character"))
-    ok = *(o.character = v).c_str() != '\0';
-  else if (!std::strcmp(a, "--skins"))
-    ok = o.haveSkinSet = character_parse_skin_set(v, o.skinSet);
-  else if (!std::strcmp(a, "--weapon"))
-    ok = *(o.weapon = v).c_str() != '\0';
-  else if (!std::strcmp(a, "--rotate")) {
-    float r[2] = {0, 0};
-    ok = parse_floats(v, r, 2);
-    o.rotateX = r[0];
-    o.rotateY = r[1];
-  }
-  if (!ok) {
-    tool_view_usage_error(command, "bad value for", a);
-    return VIEW_OPTION_BAD;
-  }
-  return VIEW_OPTION_TAKEN;
+namespace {
+
+using Scene = tool_view_options_t;
+
+// --background-color and the like: three numbers from 0 to 1.
+template <bool Scene::*Have, float (Scene::*Color)[3]>
+const char* color_rule(Scene& o, const char* v) {
+  o.*Have = parse_color(v, o.*Color);
+  return tool_bad_unless(o.*Have);
+}
+
+const tool_rule_t<Scene> SCENE_RULES[] = {
+    {{"--light", false}, [](Scene& o, const char*) -> const char* { return (o.light = true, nullptr); }},
+    {{"--no-light", false}, [](Scene& o, const char*) -> const char* { return (o.light = false, nullptr); }},
+    {{"--shininess", false}, [](Scene& o, const char*) -> const char* { return (o.shininess = true, nullptr); }},
+    {{"--size", true},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_size(v, o.width, o.height)); }},
+    {{"--mode", true}, [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
+    {{"--skin", true}, [](Scene& o, const char* v) -> const char* { return (o.skin = v, nullptr); }},
+    {{"--background", true}, [](Scene& o, const char* v) -> const char* { return (o.background = v, nullptr); }},
+    {{"--water", true}, [](Scene& o, const char* v) -> const char* { return (o.water = v, nullptr); }},
+    {{"--merge", true},
+     [](Scene& o, const char* v) -> const char* {
+       if (o.merges.size() == MODEL_SLOTS - 1) return "at most five --merge models";
+       // MODEL:SKIN, split at the last colon.
+       std::string s(v);
+       const size_t colon = s.rfind(':');
+       tool_merge_t m{s, ""};
+       if (colon != std::string::npos) m = {s.substr(0, colon), s.substr(colon + 1)};
+       o.merges.push_back(m);
+       return tool_bad_unless(!m.model.empty());
+     }},
+    {{"--background-color", true}, color_rule<&Scene::haveBackgroundColor, &Scene::backgroundColor>},
+    {{"--shade-color", true}, color_rule<&Scene::haveShadeColor, &Scene::shadeColor>},
+    {{"--wireframe-color", true}, color_rule<&Scene::haveWireframeColor, &Scene::wireframeColor>},
+    {{"--light-color", true}, color_rule<&Scene::haveLightColor, &Scene::lightColor>},
+    {{"--rotate", true},
+     [](Scene& o, const char* v) -> const char* {
+       float r[2] = {0, 0};
+       const bool ok = parse_floats(v, r, 2);
+       o.rotateX = r[0];
+       o.rotateY = r[1];
+       return tool_bad_unless(ok);
+     }},
+    {{"--character", true},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(*(o.character = v).c_str() != '\0'); }},
+    {{"--skins", true},
+     [](Scene& o, const char* v) -> const char* {
+       return tool_bad_unless(o.haveSkinSet = character_parse_skin_set(v, o.skinSet));
+     }},
+    {{"--weapon", true},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(*(o.weapon = v).c_str() != '\0'); }},
+};
+
+}  // namespace
+
+std::vector<tool_option_t> tool_view_option_table() {
+  std::vector<tool_option_t> table;
+  tool_add_options(table, SCENE_RULES);
+  return table;
+}
+
+bool tool_view_take(const char* command, const char* name, const char* value, tool_view_options_t& o, int& status) {
+  const tool_rule_t<Scene>* rule = tool_find_rule(SCENE_RULES, name);
+  if (!rule) return false;
+  status = tool_apply_rule(command, TOOL_SYNTAX_SCENE, *rule, o, value);
+  return true;
 }
 
 int tool_view_positionals(const char* command, const std::vector<const char*>& positional, const char* out_name,
@@ -218,11 +199,11 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
   }
   if (!o.skin.empty() && !tool_view_load_texture(command, *view, o.skin, skin_texture_slot(0), "skin")) return nullptr;
   if (!o.background.empty()) {
-    if (!tool_view_load_texture(command, *view, o.background, 3, "background")) return nullptr;
+    if (!tool_view_load_texture(command, *view, o.background, TEXTURE_BACKGROUND, "background")) return nullptr;
     view->setFlag(VIEW_BACKGROUND, true);
   }
   if (!o.water.empty()) {
-    if (!tool_view_load_texture(command, *view, o.water, 4, "water texture")) return nullptr;
+    if (!tool_view_load_texture(command, *view, o.water, TEXTURE_WATER, "water texture")) return nullptr;
     view->setFlag(VIEW_WATER, true);
   }
 
@@ -237,21 +218,4 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
   view->rotationX = o.rotateX;
   view->rotationY = o.rotateY;
   return view;
-}
-
-int tool_view_take_value(const char* command, int argc, char** argv, int& i, const char* const* names,
-                         const char** value) {
-  const char* a = argv[i];
-  bool known = false;
-  for (const char* const* n = names; *n; ++n) known |= !std::strcmp(a, *n);
-  if (!known) {
-    tool_view_usage_error(command, "unknown option", a);
-    return VIEW_OPTION_BAD;
-  }
-  if (i + 1 >= argc) {
-    tool_view_usage_error(command, "missing value after", a);
-    return VIEW_OPTION_BAD;
-  }
-  *value = argv[++i];
-  return VIEW_OPTION_TAKEN;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/character.h"
+#include "tool/tool_args.h"
 
 class ModelView;
 
@@ -39,19 +40,42 @@ struct tool_view_options_t {
 // The scene options' part of a usage line.
 extern const char* const TOOL_VIEW_USAGE;
 
-enum { VIEW_OPTION_NONE = 0, VIEW_OPTION_TAKEN = 1, VIEW_OPTION_BAD = -1 };
-// Takes argv[i] (and its value, advancing i) when it is a scene option.
-// VIEW_OPTION_BAD after printing a usage error for command.
-int tool_view_option(const char* command, int argc, char** argv, int& i, tool_view_options_t& o);
+// The scene options, for a command to add its own to and hand to
+// tool_parse_line.
+std::vector<tool_option_t> tool_view_option_table();
+// Applies the scene option `name` to o: false when it is none; otherwise
+// status is TOOL_OK, or TOOL_USAGE after the usage error.
+bool tool_view_take(const char* command, const char* name, const char* value, tool_view_options_t& o, int& status);
 
-// Whole decimal or floating numbers, nothing else.
-bool tool_view_parse_int(const char* text, int& out);
 
 // Checks the positional arguments against --character (MODEL comes from one
 // or the other) and sets o.model and *out. TOOL_OK, or TOOL_USAGE after the
 // usage error; `out_name` shows the output in it ("OUT.tga").
 int tool_view_positionals(const char* command, const std::vector<const char*>& positional, const char* out_name,
                           tool_view_options_t& o, std::string* out);
+
+// Parses a render or record line: the scene options into o.view, the
+// command's own `rules` into o, and the arguments, checked by
+// tool_view_positionals, into o.view.model and o.out. As tool_parse_line:
+// true to go on, else the command ends with `status`.
+template <class Options, size_t N>
+bool tool_view_parse_line(const char* command, int argc, char** argv, const tool_rule_t<Options> (&rules)[N],
+                          const char* out_name, Options& o, int& status) {
+  std::vector<tool_option_t> table = tool_view_option_table();
+  tool_add_options(table, rules);
+  std::vector<const char*> positional;
+  auto take = [&](const tool_option_t* option, const char* value) {
+    int taken = TOOL_OK;
+    if (!option)
+      positional.push_back(value);
+    else if (!tool_view_take(command, option->name, value, o.view, taken))
+      taken = tool_apply_rule(command, TOOL_SYNTAX_SCENE, *tool_find_rule(rules, option->name), o, value);
+    return taken;
+  };
+  if (!tool_parse_line(command, TOOL_SYNTAX_SCENE, argc, argv, table, take, status)) return false;
+  status = tool_view_positionals(command, positional, out_name, o.view, &o.out);
+  return status == TOOL_OK;
+}
 
 // An offscreen view with o.model in slot 0 (or the character of o.character
 // assembled, o.model then naming its body) and every other scene option
@@ -67,9 +91,6 @@ bool tool_view_load_texture(const char* command, ModelView& view, const std::str
 // which happened; false after a message on standard error.
 bool tool_view_load_character(const char* command, ModelView& view, tool_view_options_t& o, bool* assembled);
 
+// "orvane-tool COMMAND: WHAT 'ARG'" (no ARG when null) and the pointer to
+// --help; returns TOOL_USAGE.
 int tool_view_usage_error(const char* command, const char* what, const char* arg);
-// For a subcommand's own options that take a value: when argv[i] is one of
-// `names` (null-ended), moves i to the value and stores it in *value. Returns
-// VIEW_OPTION_TAKEN, or VIEW_OPTION_BAD after printing the usage error.
-int tool_view_take_value(const char* command, int argc, char** argv, int& i, const char* const* names,
-                         const char** value);

@@ -9,8 +9,6 @@
 #include "platform/app.h"
 #include "platform/system.h"
 
-bool mdx_interpolate = true;
-
 namespace {
 
 bool valid_model_slot(int slot) { return slot >= 0 && slot < MODEL_SLOTS; }
@@ -84,7 +82,6 @@ void ModelView::setFlag(int flag, bool on) {
     flags |= flag;
   else
     flags &= ~flag;
-  mdx_interpolate = hasFlag(VIEW_INTERPOLATE);
 }
 
 void ModelView::setFrameTime(float ms) { frameTime = ms >= 0 ? ms : 0; }

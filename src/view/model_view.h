@@ -5,6 +5,7 @@
 
 #include "model/mdx.h"
 #include "platform/gl_window.h"
+#include "view/model_draw.h"
 
 enum {
   VIEW_WATER = 1,
@@ -31,9 +32,6 @@ enum { TEXTURE_BACKGROUND = 3, TEXTURE_WATER = 4 };
 constexpr int skin_texture_slot(int model_slot) {
   return model_slot == 0 ? 1 : model_slot == 1 ? 2 : model_slot + 3;
 }
-
-// Blends frames in mdx_draw_model while on; always equal to VIEW_INTERPOLATE.
-extern bool mdx_interpolate;
 
 class ModelView : public GlWindow {
 public:
@@ -100,4 +98,5 @@ private:
   float rotationX0_ = 0, rotationY0_ = 0, panX0_ = 0, panY0_ = 0, distance0_ = 0;
   uint32_t lastTick_ = 0;
   bool stepped_ = false;  // a clock step has happened since construction
+  ModelDrawer drawer_;
 };

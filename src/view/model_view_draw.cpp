@@ -2,7 +2,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "model/mdx_draw.h"
 #include "view/model_view.h"
 
 namespace {
@@ -77,7 +76,7 @@ void ModelView::draw() {
   if (width <= 0 || height <= 0) return;
   glViewport(0, 0, width, height);
 
-  const GLuint backgroundTexture = textures[3 - 1];
+  const GLuint backgroundTexture = textures[TEXTURE_BACKGROUND - 1];
   if (hasFlag(VIEW_BACKGROUND) && backgroundTexture) draw_background(backgroundTexture);
 
   glMatrixMode(GL_PROJECTION);
@@ -173,10 +172,10 @@ void ModelView::draw() {
     // it lacks.
     const int frames = static_cast<int>(model->frames.size());
     if (currentFrame >= 0 && currentFrame < frames && nextFrame >= 0 && nextFrame < frames)
-      mdx_draw_model(model, currentFrame, nextFrame, frameFraction);
+      drawer_.draw(model, currentFrame, nextFrame, frameFraction, hasFlag(VIEW_INTERPOLATE));
   }
 
-  const GLuint waterTexture = textures[4 - 1];
+  const GLuint waterTexture = textures[TEXTURE_WATER - 1];
   if (hasFlag(VIEW_WATER) && waterTexture) draw_water(waterTexture);
 
   glPopMatrix();

@@ -7,11 +7,10 @@
 
 #include "image/image.h"
 #include "image/tga.h"
+#include "io/error_text.h"
 #include "io/report.h"
 #include "platform/avi_writer.h"
 #include "view/model_view.h"
-
-recording_timing_t recording_last_timing;
 
 namespace {
 
@@ -19,10 +18,6 @@ using clock_type = std::chrono::steady_clock;
 
 double ms_since(clock_type::time_point t) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
-}
-
-void set_error(std::string* error, const std::string& text) {
-  if (error) *error = text;
 }
 
 // A shot the recording itself wrote: written, then read back, then deleted.
@@ -75,9 +70,10 @@ void recording_frame_from_image(const image_t& picture, std::vector<uint8_t>& fr
   }
 }
 
-bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* monitor, std::string* error) {
+bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* monitor, std::string* error,
+                     recording_timing_t* timing) {
   const auto start = clock_type::now();
-  recording_last_timing = {};
+  if (timing) *timing = {};
   if (!view.model(0)) {
     set_error(error, "There is no model to record.");
     return false;
@@ -101,7 +97,7 @@ bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* 
   const std::string probe_path = recording_shot_path(rec.shotFolder, rec.first);
   std::unique_ptr<image_t> probe = round_trip_shot(view, probe_path);
   if (!probe) {
-    set_error(error, "");
+    set_error(error, std::string());
     return false;
   }
   std::remove(probe_path.c_str());
@@ -125,7 +121,7 @@ bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* 
     std::unique_ptr<image_t> shot = round_trip_shot(view, shot_path, &shot_ms);
     if (!shot) {
       // The unread shot stays behind for a look at what went wrong.
-      set_error(error, "");
+      set_error(error, std::string());
       ok = false;
       break;
     }
@@ -148,6 +144,6 @@ bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* 
   view.setFrameRange(saved, saved);
   if (monitor) monitor->finished(view.currentFrame);
   view.redraw();
-  recording_last_timing = {ms_since(start), shot_ms};
+  if (timing) *timing = {ms_since(start), shot_ms};
   return ok;
 }

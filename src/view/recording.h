@@ -50,17 +50,16 @@ struct recording_t {
   std::string shotFolder;  // where the temporary shots go
 };
 
+// How long a recording spent on each part, in milliseconds.
+struct recording_timing_t {
+  double total = 0, shots = 0;  // shots: writing, reading back and deleting the TGA files
+};
+
 // Steps the main model through first..last (the view clamps numbers past its
 // last frame), draws each frame and writes it at 10 frames per second. The
 // frame size is the view's when the recording starts. Afterwards the view
 // holds the frame it showed before. On failure *error says why (empty when a
 // message has already been reported, as the TGA reader does) and no AVI file
-// is left behind.
+// is left behind. *timing (when given) receives where the time went.
 bool view_record_avi(ModelView& view, const recording_t& recording, RecordingMonitor* monitor,
-                     std::string* error);
-
-// How long the last recording spent on each part, in milliseconds.
-struct recording_timing_t {
-  double total = 0, shots = 0;  // shots: writing, reading back and deleting the TGA files
-};
-extern recording_timing_t recording_last_timing;
+                     std::string* error, recording_timing_t* timing = nullptr);

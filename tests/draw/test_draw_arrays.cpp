@@ -11,8 +11,8 @@
 
 #include "draw_support.h"
 #include "fixtures/md2_to_mdx.h"
-#include "model/mdx_draw.h"
 #include "testing.h"
+#include "view/model_draw.h"
 
 namespace {
 
@@ -120,6 +120,7 @@ TEST(DrawArrays, SamePicturesAsTheImmediateModeWalk) {
     int a, b;
     float f;
   } frames[] = {{0, 0, 0}, {5, 5, 0}, {0, 5, 0.3f}, {5, 0, 0.5f}};
+  ModelDrawer drawer;
   for (const state_case& c : states)
     for (const auto& fr : frames) {
       SCOPED_TRACE(std::string(c.name) + " frames " + std::to_string(fr.a) + ", " + std::to_string(fr.b) +
@@ -128,9 +129,9 @@ TEST(DrawArrays, SamePicturesAsTheImmediateModeWalk) {
       probe.body = [&] {
         set_state(c, distance, height);
         if (single)
-          mdx_draw_frame(model.get(), fr.a);
+          drawer.drawFrame(model.get(), fr.a);
         else
-          mdx_draw_blend(model.get(), fr.a, fr.b, fr.f);
+          drawer.drawBlend(model.get(), fr.a, fr.b, fr.f);
       };
       probe.redraw();
       image_t ours;

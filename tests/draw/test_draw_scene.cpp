@@ -17,7 +17,6 @@ protected:
     ASSERT_TRUE(view->hasContext()) << "no EGL offscreen context";
     dir = test_temp_dir("draw-scene");
   }
-  void TearDown() override { mdx_interpolate = true; }
   std::unique_ptr<ModelView> view;
   std::string dir;
 };

@@ -157,7 +157,7 @@ TEST_F(ModelViewTest, IdleEventStepsTheClockUnlessPaused) {
 
 TEST_F(ModelViewTest, StartsFromTheDefaults) {
   EXPECT_EQ(view.flags, VIEW_INTERPOLATE);
-  EXPECT_TRUE(mdx_interpolate);
+  EXPECT_TRUE(view.hasFlag(VIEW_INTERPOLATE));
   EXPECT_EQ(view.renderMode, RENDER_WIREFRAME);
   EXPECT_EQ(view.frameTime, 125.0f);
   EXPECT_FLOAT_EQ(view.brightness, 0.05f);
@@ -179,14 +179,14 @@ TEST_F(ModelViewTest, FrameTimeIsNeverNegative) {
 
 TEST_F(ModelViewTest, InterpolationSwitchFollowsTheFlag) {
   view.setFlag(VIEW_INTERPOLATE, false);
-  EXPECT_FALSE(mdx_interpolate);
+  EXPECT_FALSE(view.hasFlag(VIEW_INTERPOLATE));
   view.setFlag(VIEW_LIGHT | VIEW_WATER, true);
-  EXPECT_FALSE(mdx_interpolate);
+  EXPECT_FALSE(view.hasFlag(VIEW_INTERPOLATE));
   EXPECT_TRUE(view.hasFlag(VIEW_LIGHT | VIEW_WATER));
   view.setFlag(VIEW_WATER, false);
   EXPECT_FALSE(view.hasFlag(VIEW_LIGHT | VIEW_WATER));
   view.setFlag(VIEW_INTERPOLATE, true);
-  EXPECT_TRUE(mdx_interpolate);
+  EXPECT_TRUE(view.hasFlag(VIEW_INTERPOLATE));
 }
 
 // --- Playing range ---------------------------------------------------------

@@ -73,10 +73,9 @@ private slots:
     interpolate->setTicked(false);
     act(interpolate);
     QVERIFY(!v->hasFlag(VIEW_INTERPOLATE));
-    QVERIFY(!mdx_interpolate);
     interpolate->setTicked(true);
     act(interpolate);
-    QVERIFY(mdx_interpolate);
+    QVERIFY(v->hasFlag(VIEW_INTERPOLATE));
     auto* speed = control<Slider>(w, ID_SPEED);
     speed->setPosition(17);
     act(speed);

@@ -540,6 +540,35 @@ TEST(ToolFailures, HelpAndVersionSucceed) {
   EXPECT_EQ(r.out.rfind("orvane-tool ", 0), 0u);
 }
 
+// Options are read and checked left to right, so the first mistake on the
+// line is the one told, whichever kind it is; "-x" is an option of the
+// plain commands and an argument of render and record.
+TEST(ToolFailures, TheFirstMistakeOnTheLineIsTold) {
+  const std::string mdx = demo_dir + "/demo.mdx";
+  const std::string out = test_temp_dir("tool-first-mistake") + "/never.tga";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"md2", mdx, "a", "b", "--bogus"}, "orvane-tool md2: too many arguments\n"},
+      {{"md2", "--bogus", mdx, "a", "b"}, "orvane-tool md2: unknown option '--bogus'\n"},
+      {{"info", "-x", mdx}, "orvane-tool info: unknown option '-x'\n"},
+      {{"render", mdx, out, "--size", "0", "--bogus"}, "orvane-tool render: bad value for '--size'\n"},
+      {{"render", mdx, out, "--bogus", "--size", "0"}, "orvane-tool render: unknown option '--bogus'\n"},
+      {{"render", mdx, out, "--", "--size", "0"}, "orvane-tool render: unknown option '--'\n"},
+      {{"render", mdx, "-x", out}, "orvane-tool render: expected MODEL.mdx and OUT.tga\n"},
+      {{"record", mdx, out, "--quality", "5", "--frame", "1"}, "orvane-tool record: unknown option '--frame'\n"},
+  };
+  for (const auto& c : cases) {
+    run_result r = run_tool(c.args);
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << shown;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 // A name starting with "-" reaches the command after "--".
 TEST(ToolFailures, DoubleDashEndsTheOptions) {
   const std::string dir = test_temp_dir("tool-dash");
