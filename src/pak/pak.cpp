@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "io/byte_reader.h"
+#include "io/error_text.h"
 
 namespace pak {
 constexpr uint8_t MAGIC[4] = {'P', 'A', 'C', 'K'};
@@ -22,10 +23,6 @@ constexpr size_t COPY_CHUNK = size_t(1) << 20;
 
 namespace {
 
-void set_error(std::string* error, const std::string& text) {
-  if (error) *error = text;
-}
-
 // Where the whole directory records lie, as far as the archive holds them.
 struct DirectorySpan {
   uint64_t offset = 0;
@@ -38,24 +35,13 @@ bool parse_header(const uint8_t* data, size_t got, uint64_t archive_size, Direct
                   std::string* error) {
   ByteReader r(data, std::min(got, pak::HEADER_SIZE));
   const uint8_t* magic = r.view(4);
-  if (!magic || std::memcmp(magic, pak::MAGIC, 4) != 0) {
-    set_error(error, "not a PAK archive (no \"PACK\" signature)");
-    return false;
-  }
+  if (!magic || std::memcmp(magic, pak::MAGIC, 4) != 0)
+    return set_error(error, "not a PAK archive (no \"PACK\" signature)");
   int32_t dir_offset = 0, dir_length = 0;
-  if (!r.i32(dir_offset) || !r.i32(dir_length)) {
-    set_error(error, "PAK header is cut short");
-    return false;
-  }
+  if (!r.i32(dir_offset) || !r.i32(dir_length)) return set_error(error, "PAK header is cut short");
   const int32_t count = dir_length / int32_t(pak::RECORD_SIZE);
-  if (count < 0) {
-    set_error(error, "negative PAK directory length " + std::to_string(dir_length));
-    return false;
-  }
-  if (dir_offset < 0) {
-    set_error(error, "negative PAK directory offset " + std::to_string(dir_offset));
-    return false;
-  }
+  if (count < 0) return set_error(error, "negative PAK directory length " + std::to_string(dir_length));
+  if (dir_offset < 0) return set_error(error, "negative PAK directory offset " + std::to_string(dir_offset));
   const uint64_t offset = uint64_t(dir_offset);
   const uint64_t whole = offset >= archive_size ? 0 : (archive_size - offset) / pak::RECORD_SIZE;
   span.offset = offset;
@@ -86,17 +72,13 @@ bool find_record(const uint8_t* dir, size_t count, const char* name, size_t name
 
 bool check_data(const pak_entry_t& e, uint64_t archive_size, std::string* error) {
   const std::string what = "entry \"" + std::string(e.name) + "\": ";
-  if (e.offset < 0 || e.length < 0) {
-    set_error(error, what + "negative offset " + std::to_string(e.offset) + " or length " +
-                         std::to_string(e.length));
-    return false;
-  }
+  if (e.offset < 0 || e.length < 0)
+    return set_error(error, what + "negative offset " + std::to_string(e.offset) + " or length " +
+                                std::to_string(e.length));
   const uint64_t off = uint64_t(e.offset), len = uint64_t(e.length);
-  if (len > 0 && (off > archive_size || len > archive_size - off)) {
-    set_error(error, what + std::to_string(len) + " bytes at offset " + std::to_string(off) +
-                         " run past the end of the archive (" + std::to_string(archive_size) + " bytes)");
-    return false;
-  }
+  if (len > 0 && (off > archive_size || len > archive_size - off))
+    return set_error(error, what + std::to_string(len) + " bytes at offset " + std::to_string(off) +
+                                " run past the end of the archive (" + std::to_string(archive_size) + " bytes)");
   return true;
 }
 
@@ -110,20 +92,14 @@ public:
     if (fd_ >= 0) ::close(fd_);
   }
   bool open(const char* path, std::string* error) {
-    if (!path || !*path) {
-      set_error(error, "no archive path");
-      return false;
-    }
+    if (!path || !*path) return set_error(error, "no archive path");
     fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-      set_error(error, std::string("cannot open ") + path + ": " + std::strerror(errno));
-      return false;
+      const int err = errno;
+      return set_error(error, system_error_text("cannot open", path, err));
     }
-    if (!S_ISREG(st.st_mode)) {
-      set_error(error, std::string(path) + " is not a regular file");
-      return false;
-    }
+    if (!S_ISREG(st.st_mode)) return set_error(error, std::string(path) + " is not a regular file");
     size_ = uint64_t(st.st_size);
     return true;
   }
@@ -169,10 +145,7 @@ bool find_in_file(const File& f, const char* name, pak_entry_t& found, std::stri
 }
 
 bool find_checked(const File& f, const char* name, pak_entry_t& e, std::string* error) {
-  if (!name) {
-    set_error(error, "no entry name");
-    return false;
-  }
+  if (!name) return set_error(error, "no entry name");
   return find_in_file(f, name, e, error) && check_data(e, f.size(), error);
 }
 
@@ -387,14 +360,9 @@ bool pak_read_entry_mem(const uint8_t* data, size_t size, const char* name, std:
   DirectorySpan span;
   if (!parse_header(data, size, size, span, error)) return false;
   pak_entry_t e;
-  if (!name) {
-    set_error(error, "no entry name");
-    return false;
-  }
-  if (!find_record(data + span.offset, size_t(span.count), name, std::strlen(name), e)) {
-    set_error(error, not_found(name));
-    return false;
-  }
+  if (!name) return set_error(error, "no entry name");
+  if (!find_record(data + span.offset, size_t(span.count), name, std::strlen(name), e))
+    return set_error(error, not_found(name));
   if (!check_data(e, size, error)) return false;
   out.assign(data + e.offset, data + e.offset + e.length);
   return true;
@@ -432,18 +400,15 @@ bool pak_extract_entry(const char* path, const char* name, const char* dest, std
   File f;
   pak_entry_t e;
   if (!f.open(path, error) || !find_checked(f, name, e, error)) return false;
-  if (!dest || !*dest) {
-    set_error(error, "no destination path");
-    return false;
-  }
+  if (!dest || !*dest) return set_error(error, "no destination path");
   // The data goes to a temporary file beside the destination, renamed over it
   // only when every byte arrived: a failed copy leaves nothing behind and an
   // existing destination as it was.
   std::string tmp = std::string(dest) + ".XXXXXX";
   const int out = ::mkstemp(tmp.data());
   if (out < 0) {
-    set_error(error, std::string("cannot create ") + dest + ": " + std::strerror(errno));
-    return false;
+    const int err = errno;
+    return set_error(error, system_error_text("cannot create", dest, err));
   }
   struct stat st;
   const mode_t mode = ::stat(dest, &st) == 0 ? (st.st_mode & 07777) : 0644;

@@ -7,6 +7,7 @@
 
 #include "image/image.h"
 #include "image/tga.h"
+#include "io/error_text.h"
 #include "io/report.h"
 #include "platform/avi_writer.h"
 #include "view/model_view.h"
@@ -19,10 +20,6 @@ using clock_type = std::chrono::steady_clock;
 
 double ms_since(clock_type::time_point t) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
-}
-
-void set_error(std::string* error, const std::string& text) {
-  if (error) *error = text;
 }
 
 // A shot the recording itself wrote: written, then read back, then deleted.
@@ -101,7 +98,7 @@ bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* 
   const std::string probe_path = recording_shot_path(rec.shotFolder, rec.first);
   std::unique_ptr<image_t> probe = round_trip_shot(view, probe_path);
   if (!probe) {
-    set_error(error, "");
+    set_error(error, std::string());
     return false;
   }
   std::remove(probe_path.c_str());
@@ -125,7 +122,7 @@ bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* 
     std::unique_ptr<image_t> shot = round_trip_shot(view, shot_path, &shot_ms);
     if (!shot) {
       // The unread shot stays behind for a look at what went wrong.
-      set_error(error, "");
+      set_error(error, std::string());
       ok = false;
       break;
     }
