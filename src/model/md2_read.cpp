@@ -105,15 +105,6 @@ mdx_model_t* md2_read_model_from_bytes(const uint8_t* data, size_t size, std::st
   return mdx_read_model_from_bytes(mdx.data(), mdx.size(), error);
 }
 
-mdx_model_t* md2_read_model(const char* path, std::string* error) {
-  std::vector<uint8_t> bytes;
-  if (!file_read_all(path, bytes)) {
-    set_error(error, "cannot read the file");
-    return nullptr;
-  }
-  return md2_read_model_from_bytes(bytes.data(), bytes.size(), error);
-}
-
 mdx_model_t* model_read_file(const char* path, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!file_read_all(path, bytes)) {

@@ -15,7 +15,6 @@ bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& 
                         std::string* error = nullptr);
 
 mdx_model_t* md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr);
-mdx_model_t* md2_read_model(const char* path, std::string* error = nullptr);
 
 // Reads a model file of either kind, chosen by its first four bytes.
 mdx_model_t* model_read_file(const char* path, std::string* error = nullptr);
