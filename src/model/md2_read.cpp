@@ -3,11 +3,11 @@
 #include "model/md2_read.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "io/byte_reader.h"
 #include "io/error_text.h"
 #include "io/file_io.h"
+#include "io/file_name.h"
 #include "model/md2_format.h"
 #include "model/mdx_format.h"
 
@@ -117,6 +117,5 @@ mdx_model_t* model_read_file(const char* path, std::string* error) {
 }
 
 bool model_file_name(const char* path) {
-  const size_t n = path ? std::strlen(path) : 0;
-  return n >= 4 && (strcasecmp(path + n - 4, ".mdx") == 0 || strcasecmp(path + n - 4, ".md2") == 0);
+  return path && (has_extension(path, ".mdx") || has_extension(path, ".md2"));
 }

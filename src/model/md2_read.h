@@ -18,5 +18,5 @@ mdx_model_t* md2_read_model_from_bytes(const uint8_t* data, size_t size, std::st
 
 // Reads a model file of either kind, chosen by its first four bytes.
 mdx_model_t* model_read_file(const char* path, std::string* error = nullptr);
-// True when the name ends in ".mdx" or ".md2", in any letter case.
+// True when the extension is ".mdx" or ".md2", in any letter case.
 bool model_file_name(const char* path);
