@@ -107,10 +107,7 @@ mdx_model_t* md2_read_model_from_bytes(const uint8_t* data, size_t size, std::st
 
 mdx_model_t* model_read_file(const char* path, std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!file_read_all(path, bytes)) {
-    set_error(error, "cannot read the file");
-    return nullptr;
-  }
+  if (!file_read_all(path, bytes, error)) return nullptr;
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "IDP2", 4) == 0)
     return md2_read_model_from_bytes(bytes.data(), bytes.size(), error);
   return mdx_read_model_from_bytes(bytes.data(), bytes.size(), error);

@@ -242,7 +242,7 @@ TEST(MdxRead, ReadsFromDisk) {
 
   std::string error;
   EXPECT_FALSE(mdx_read_model((dir + "/missing.mdx").c_str(), &error));
-  EXPECT_EQ(error, "cannot read the file");
+  EXPECT_EQ(error, "cannot read " + dir + "/missing.mdx: No such file or directory");
   EXPECT_FALSE(mdx_read_model(dir.c_str()));
   mdx_free_model(nullptr);
 }
