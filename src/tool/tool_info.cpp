@@ -31,8 +31,7 @@ int tool_info(int argc, char** argv) {
   const int count = mdx_anim_count(model);
   for (int n = 0; n < count; ++n) {
     animation_t a;
-    const char* name = mdx_anim_name(model, n);
-    a.name = name ? name : "";
+    a.name = mdx_anim_name(model, n);
     mdx_anim_range(model, n, &a.first, &a.last);
     animations.push_back(a);
   }

@@ -52,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = mdx_anim_count(m);
   check(count <= int(m->frames.size()));
   for (int n = -1; n <= count; ++n) {
-    const char* name = mdx_anim_name(m, n);
-    check((name != nullptr) == (n >= 0 && n < count));
+    const bool named = n >= 0 && n < count;
+    check(named || mdx_anim_name(m, n).empty());
     int first = 0, last = 0;
     mdx_anim_range(m, n, &first, &last);
-    if (name) check(first >= 0 && first <= last && last < int(m->frames.size()));
+    if (named) check(first >= 0 && first <= last && last < int(m->frames.size()));
   }
 
   bounds_t b{};
