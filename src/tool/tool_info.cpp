@@ -26,7 +26,7 @@ int tool_info(int argc, char** argv) {
   mdx_model_t* model = model_read_file(path, &error);
   if (!model) return tool_fail(command, "Error reading model: %s: %s", path, error.c_str());
 
-  const mdx_header_t& h = model->header;
+  const mdx_header_t h = model->header;  // read after the model is freed
   std::vector<animation_t> animations;
   const int count = mdx_anim_count(model);
   for (int n = 0; n < count; ++n) {
