@@ -99,13 +99,13 @@ bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& 
   return true;
 }
 
-mdx_model_t* md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error) {
+mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error) {
   std::vector<uint8_t> mdx;
   if (!md2_convert_to_mdx(data, size, mdx, error)) return nullptr;
   return mdx_read_model_from_bytes(mdx.data(), mdx.size(), error);
 }
 
-mdx_model_t* model_read_file(const char* path, std::string* error) {
+mdx_model_ptr model_read_file(const char* path, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!file_read_all(path, bytes, error)) return nullptr;
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "IDP2", 4) == 0)

@@ -39,8 +39,9 @@ void walk_glcmds(const mdx_model_t& m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  mdx_model_t* m = mdx_read_model_from_bytes(data, size);
-  if (!m) return 0;
+  const mdx_model_ptr model = mdx_read_model_from_bytes(data, size);
+  if (!model) return 0;
+  mdx_model_t* m = model.get();
 
   for (const mdx_frame_t& f : m->frames) check(f.verts.size() == size_t(m->header.num_verts));
   for (const mdx_triangle_t& t : m->triangles)
@@ -62,6 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bounds_t b{};
   check(mdx_frame_bounds(m, b) == !m->frames.empty());
   mdx_generate_light_normals(m);
-  mdx_free_model(m);
   return 0;
 }

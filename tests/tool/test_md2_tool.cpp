@@ -62,11 +62,10 @@ TEST(ToolMd2, ExportsAsTheWindowDoesAndPrintsItsFigures) {
             "texture coordinates: 14\ntriangles: 8\nstrips: 1\nfans: 2\nGL command words: 46\n");
 
   std::string error;
-  mdx_model_t* model = mdx_read_model(in.c_str(), &error);
+  const mdx_model_ptr model = mdx_read_model(in.c_str(), &error);
   ASSERT_NE(model, nullptr) << error;
   std::vector<uint8_t> want;
-  EXPECT_TRUE(md2_encode_model(model, want));
-  mdx_free_model(model);
+  EXPECT_TRUE(md2_encode_model(model.get(), want));
   EXPECT_EQ(test_read_file(dir + "/out.md2"), want);
   EXPECT_EQ(test_read_file(dir + "/plain.md2"), want);
 }
