@@ -1,8 +1,6 @@
 #include "io/file_io.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -20,12 +18,14 @@ bool file_read_all(const char* path, std::vector<uint8_t>& out, std::string* err
   }
   struct stat st;
   std::string why;
-  if (::fstat(fd, &st) != 0)
-    why = system_error_text("cannot read", path, errno);
-  else if (!S_ISREG(st.st_mode))
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    why = system_error_text("cannot read", path, err);
+  } else if (!S_ISREG(st.st_mode)) {
     why = std::string(path) + " is not a regular file";
-  else if (static_cast<uint64_t>(st.st_size) > max_size)
+  } else if (static_cast<uint64_t>(st.st_size) > max_size) {
     why = std::string(path) + " is larger than " + std::to_string(max_size) + " bytes";
+  }
   if (!why.empty()) {
     ::close(fd);
     return set_error(error, why);
