@@ -15,8 +15,9 @@
 namespace {
 
 namespace L = pak_layout;
-// Directory records read from a file at a time.
-constexpr size_t CHUNK_RECORDS = 1024;
+// Directory records read from a file at a time: 256 KiB, few reads for a
+// large directory, each chunk still in the cache while it is decoded.
+constexpr size_t CHUNK_RECORDS = 4096;
 constexpr size_t COPY_CHUNK = size_t(1) << 20;
 
 // Where the whole directory records lie, as far as the archive holds them.
