@@ -47,8 +47,8 @@ mdx_vertex_t grid_vertex(float cx, int frame, int row, int col) {
 
 int grid_index(int row, int col) { return row * COLS + col; }
 
-mdx_model_t* kingpin_size_model(float cx) {
-  auto* m = new mdx_model_t();
+mdx_model_ptr kingpin_size_model(float cx) {
+  mdx_model_ptr m(new mdx_model_t());
   for (int k = 0; k < 2; ++k) {
     mdx_frame_t f{};
     std::snprintf(f.name, sizeof f.name, "run%d", k + 1);

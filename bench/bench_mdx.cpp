@@ -66,14 +66,14 @@ BENCH(mdx_read_model) {
     return times[times.size() / 2];
   };
 
-  mdx_model_t* m = nullptr;
+  mdx_model_ptr m;
   auto read_bytes = [&] {
     std::vector<uint8_t> bytes;
     file_read_all(path.c_str(), bytes);
     bench_keep(bytes);
   };
   auto read_model = [&] {
-    mdx_free_model(m);
+    m.reset();  // the old model goes before the new one is read
     m = mdx_read_model(path.c_str());
     bench_keep(m);
   };
@@ -88,8 +88,7 @@ BENCH(mdx_read_model) {
     long faults_bytes = 0, faults_model = 0;
     const double t_bytes = measure(cold, read_bytes, &faults_bytes);
     const double t_model = measure(cold, read_model, &faults_model);
-    mdx_free_model(m);
-    m = nullptr;
+    m.reset();
     std::printf("%s memory: page faults %ld (read+decode) vs %ld (bytes only)\n", cold ? "fresh" : "reused",
                 faults_model, faults_bytes);
     bench_ratio(cold ? "mdx_read_model vs file_read_all, fresh" : "mdx_read_model vs file_read_all, reused",

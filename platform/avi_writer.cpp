@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "io/byte_reader.h"
+#include "io/error_text.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -59,10 +60,6 @@ std::string av_error_text(int err) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(err, buf, sizeof buf);
   return buf;
-}
-
-void set_error(std::string* error, const std::string& text) {
-  if (error) *error = text;
 }
 
 // FFmpeg's informational lines (encoder statistics and the like) would end up

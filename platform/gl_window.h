@@ -12,7 +12,7 @@
 
 #include "platform/widget.h"
 
-class image_t;
+struct image_t;
 class GlBackend;
 
 class GlWindow : public Widget {

@@ -4,14 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/error_text.h"
+
 namespace {
 
 SDL_AudioDeviceID device = 0;
 bool audio_up = false;
-
-void set_error(std::string* error, const std::string& text) {
-  if (error) *error = text;
-}
 
 // The audio part of SDL alone, started on first use: a machine that never
 // plays a sound never touches its sound system.

@@ -56,10 +56,9 @@ static void write_pcx_seeds(const fs::path& dir) {
 static void write_md2_seeds(const fs::path& mdx_dir, const fs::path& dir) {
   fs::create_directories(dir);
   for (const auto& e : fs::directory_iterator(mdx_dir)) {
-    mdx_model_t* m = mdx_read_model(e.path().string().c_str());
+    const mdx_model_ptr m = mdx_read_model(e.path().string().c_str());
     std::vector<uint8_t> bytes;
-    if (m && md2_encode_model(m, bytes)) write_bytes(dir / (e.path().stem().string() + ".md2"), bytes);
-    mdx_free_model(m);
+    if (m && md2_encode_model(m.get(), bytes)) write_bytes(dir / (e.path().stem().string() + ".md2"), bytes);
   }
 }
 

@@ -1,13 +1,10 @@
 #pragma once
 // An RGB(A) picture in memory: rows without padding, row 0 the top row.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-class image_t {
-public:
-  image_t() = default;
-  virtual ~image_t() = default;
-
+struct image_t {
   // Allocates width x height x bpp / 8 bytes (contents undefined). False, with
   // no pixels held, when the size is not positive, overflows or exceeds the cap.
   bool create(int width, int height, int bpp);
@@ -20,3 +17,6 @@ public:
   // Largest side any reader or create() accepts.
   static constexpr int MAX_SIDE = 32768;
 };
+
+// A picture a reader hands back; the holder owns it.
+using image_ptr = std::unique_ptr<image_t>;

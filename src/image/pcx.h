@@ -10,6 +10,6 @@
 
 // Reads a PCX file; on failure shows the reader's message through
 // report_message (caption "ERROR") and returns null.
-image_t* pcx_read_image(const char* path);
+image_ptr pcx_read_image(const char* path);
 // Decodes PCX bytes; on failure returns null and sets the message.
-image_t* pcx_decode_image(const uint8_t* data, size_t size, std::string* message = nullptr);
+image_ptr pcx_decode_image(const uint8_t* data, size_t size, std::string* message = nullptr);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "io/byte_reader.h"
+#include "io/error_text.h"
 #include "io/file_io.h"
 #include "io/report.h"
 
@@ -16,13 +17,13 @@ constexpr size_t PALETTE_SIZE = 768;
 constexpr uint8_t PALETTE_MARK = 0x0C;  // precedes the 256-colour palette
 }  // namespace pcx_layout
 
-image_t* fail(std::string* message, const char* text) {
-  if (message) *message = text;
+image_ptr fail(std::string* message, const char* text) {
+  set_error(message, std::string(text));
   return nullptr;
 }
 }  // namespace
 
-image_t* pcx_decode_image(const uint8_t* data, size_t size, std::string* message) {
+image_ptr pcx_decode_image(const uint8_t* data, size_t size, std::string* message) {
   namespace L = pcx_layout;
   ByteReader r(data, size);
   uint8_t manufacturer = 0, version = 0, encoding = 0, bits = 0, planes = 0;
@@ -58,7 +59,7 @@ image_t* pcx_decode_image(const uint8_t* data, size_t size, std::string* message
   if (needed > (uint64_t(data_end - L::HEADER_SIZE) / 2 + 1) * 63)
     return fail(message, "Could not read image data");
 
-  std::unique_ptr<image_t> img(new image_t);
+  auto img = std::make_unique<image_t>();
   if (!img->create(width, height, 24)) return fail(message, "Could not allocate memory for image");
 
   size_t pos = L::HEADER_SIZE, run_left = 0;
@@ -96,17 +97,17 @@ image_t* pcx_decode_image(const uint8_t* data, size_t size, std::string* message
       }
     }
   }
-  return img.release();
+  return img;
 }
 
-image_t* pcx_read_image(const char* path) {
+image_ptr pcx_read_image(const char* path) {
   std::vector<uint8_t> bytes;
   if (!file_read_all(path, bytes)) {
     report_message("Could not open texture file", "ERROR");
     return nullptr;
   }
   std::string message;
-  image_t* img = pcx_decode_image(bytes.data(), bytes.size(), &message);
+  image_ptr img = pcx_decode_image(bytes.data(), bytes.size(), &message);
   if (!img) report_message(message.c_str(), "ERROR");
   return img;
 }

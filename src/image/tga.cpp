@@ -132,10 +132,10 @@ const char* decode_pixels(ByteReader& r, bool rle, uint16_t width, uint16_t heig
 
 }  // namespace
 
-image_t* tga_decode_image(const uint8_t* data, size_t size, std::string* message, std::string* caption) {
+image_ptr tga_decode_image(const uint8_t* data, size_t size, std::string* message, std::string* caption) {
   if (message) message->clear();
   if (caption) caption->clear();
-  auto fail = [&](const char* text, const char* cap = CAPTION_ERROR) -> image_t* {
+  auto fail = [&](const char* text, const char* cap = CAPTION_ERROR) -> image_ptr {
     if (message) *message = text;
     if (caption) *caption = cap;
     return nullptr;
@@ -164,17 +164,17 @@ image_t* tga_decode_image(const uint8_t* data, size_t size, std::string* message
   const char* failure = depth == 32 ? decode_pixels<4>(r, rle, width, height, *image)
                                     : decode_pixels<3>(r, rle, width, height, *image);
   if (failure) return fail(failure);
-  return image.release();
+  return image;
 }
 
-image_t* tga_read_image(const char* path) {
+image_ptr tga_read_image(const char* path) {
   std::vector<uint8_t> bytes;
   if (!path || !file_read_all(path, bytes)) {
     report_message("Could not open texture file", CAPTION_ERROR);
     return nullptr;
   }
   std::string message, caption;
-  image_t* image = tga_decode_image(bytes.data(), bytes.size(), &message, &caption);
+  image_ptr image = tga_decode_image(bytes.data(), bytes.size(), &message, &caption);
   if (!image && !message.empty()) report_message(message.c_str(), caption.c_str());
   return image;
 }

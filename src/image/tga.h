@@ -10,12 +10,12 @@
 
 // Reads a TGA file. On failure shows the reader's message through
 // report_message (io/report.h) and returns null.
-image_t* tga_read_image(const char* path);
+image_ptr tga_read_image(const char* path);
 
 // Decodes TGA bytes. On failure returns null and sets the message and caption
 // that tga_read_image would show (both empty when nothing is shown).
-image_t* tga_decode_image(const uint8_t* data, size_t size, std::string* message = nullptr,
-                          std::string* caption = nullptr);
+image_ptr tga_decode_image(const uint8_t* data, size_t size, std::string* message = nullptr,
+                           std::string* caption = nullptr);
 
 // Writes a 24-bit image as an uncompressed TGA; false for a missing image,
 // another bit depth, or when the file cannot be written completely.

@@ -1,22 +1,34 @@
 #include "io/file_io.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool file_read_all(const char* path, std::vector<uint8_t>& out, size_t max_size) {
+#include "io/error_text.h"
+
+bool file_read_all(const char* path, std::vector<uint8_t>& out, std::string* error, size_t max_size) {
   out.clear();
-  if (!path || !*path) return false;
+  if (!path || !*path) return set_error(error, "empty file name");
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    const int err = errno;
+    return set_error(error, system_error_text("cannot read", path, err));
+  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > max_size) {
+  std::string why;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    why = system_error_text("cannot read", path, err);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = std::string(path) + " is not a regular file";
+  } else if (static_cast<uint64_t>(st.st_size) > max_size) {
+    why = std::string(path) + " is larger than " + std::to_string(max_size) + " bytes";
+  }
+  if (!why.empty()) {
     ::close(fd);
-    return false;
+    return set_error(error, why);
   }
   out.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
@@ -44,16 +56,13 @@ static bool write_all(int fd, const uint8_t* p, size_t n) {
 }
 
 bool file_write_atomic(const char* path, const void* data, size_t size, unsigned mode, std::string* error) {
-  if (!path || !*path) {
-    if (error) *error = "empty file name";
-    return false;
-  }
+  if (!path || !*path) return set_error(error, "empty file name");
   std::string target(path);
   std::string tmpl = target + ".XXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {
-    if (error) *error = std::strerror(errno);
-    return false;
+    const int err = errno;
+    return set_error(error, system_error_text("cannot write", target, err));
   }
   // Keep an existing file's permission; a new one gets the requested mode.
   struct stat st;
@@ -72,7 +81,7 @@ bool file_write_atomic(const char* path, const void* data, size_t size, unsigned
   }
   if (!ok) {
     ::unlink(tmpl.c_str());
-    if (error) *error = std::strerror(saved);
+    set_error(error, system_error_text("cannot write", target, saved));
   }
   return ok;
 }

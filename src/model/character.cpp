@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <strings.h>
 
+#include "io/file_name.h"
+
 namespace {
 
 std::string lower(std::string s) {
@@ -31,7 +33,7 @@ std::string stem_of(const std::string& name) {
   return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
-bool is_model(const std::string& name) { return ends_with(lower(name), ".mdx"); }
+bool is_model(const std::string& name) { return has_extension(name, ".mdx"); }
 
 // The part a model stem stands for, or -1.
 int part_of(const std::string& stem) {

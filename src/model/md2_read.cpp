@@ -3,21 +3,17 @@
 #include "model/md2_read.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "io/byte_reader.h"
+#include "io/error_text.h"
 #include "io/file_io.h"
+#include "io/file_name.h"
 #include "model/md2_format.h"
 #include "model/mdx_format.h"
 
 namespace {
 namespace M = md2_layout;
 namespace X = mdx_layout;
-
-bool fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
 
 int32_t field(const uint8_t* header, size_t ofs) {
   ByteReader r(header + ofs, 4);
@@ -37,10 +33,10 @@ const uint8_t* section(const uint8_t* data, size_t size, int32_t ofs, int32_t co
 }  // namespace
 
 bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std::string* error) {
-  if (!data || size < M::HEADER_SIZE) return fail(error, "MD2 header is cut short");
-  if (std::memcmp(data, "IDP2", 4) != 0) return fail(error, "not an MD2 file (ident is not \"IDP2\")");
+  if (!data || size < M::HEADER_SIZE) return set_error(error, "MD2 header is cut short");
+  if (std::memcmp(data, "IDP2", 4) != 0) return set_error(error, "not an MD2 file (ident is not \"IDP2\")");
   const int32_t version = field(data, M::VERSION_OFS);
-  if (version != M::VERSION) return fail(error, "MD2 version " + std::to_string(version) + " is not 8");
+  if (version != M::VERSION) return set_error(error, "MD2 version " + std::to_string(version) + " is not 8");
 
   const int32_t num_skins = field(data, M::NUM_SKINS), num_tris = field(data, M::NUM_TRIS),
                 num_glcmds = field(data, M::NUM_GLCMDS), num_frames = field(data, M::NUM_FRAMES),
@@ -48,12 +44,12 @@ bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& 
   const uint8_t* skins = section(data, size, field(data, M::OFS_SKINS), num_skins, M::SKIN_NAME_SIZE);
   const uint8_t* tris = section(data, size, field(data, M::OFS_TRIS), num_tris, M::TRIANGLE_SIZE);
   const uint8_t* glcmds = section(data, size, field(data, M::OFS_GLCMDS), num_glcmds, 4);
-  if (!skins) return fail(error, "MD2 skin names lie outside the file");
-  if (!tris) return fail(error, "MD2 triangles lie outside the file");
-  if (!glcmds) return fail(error, "MD2 GL commands lie outside the file");
-  if (frame_size <= 0) return fail(error, "MD2 frame size is not positive");
+  if (!skins) return set_error(error, "MD2 skin names lie outside the file");
+  if (!tris) return set_error(error, "MD2 triangles lie outside the file");
+  if (!glcmds) return set_error(error, "MD2 GL commands lie outside the file");
+  if (frame_size <= 0) return set_error(error, "MD2 frame size is not positive");
   const uint8_t* frames = section(data, size, field(data, M::OFS_FRAMES), num_frames, size_t(frame_size));
-  if (!frames) return fail(error, "MD2 frames lie outside the file");
+  if (!frames) return set_error(error, "MD2 frames lie outside the file");
 
   // MD2 corners are s, t, vertex; MDX puts one skipped word after each count.
   std::vector<uint8_t> cmds;
@@ -61,12 +57,12 @@ bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& 
   int64_t words = 0;
   for (;;) {
     int32_t count;
-    if (!c.i32(count)) return fail(error, "MD2 GL command list has no terminating 0");
+    if (!c.i32(count)) return set_error(error, "MD2 GL command list has no terminating 0");
     put_i32(cmds, count);
     ++words;
     if (count == 0) break;
     const uint64_t corners = count < 0 ? uint64_t(-int64_t(count)) : uint64_t(count);
-    if (corners > c.remaining() / 12) return fail(error, "MD2 GL command runs past the list");
+    if (corners > c.remaining() / 12) return set_error(error, "MD2 GL command runs past the list");
     put_i32(cmds, 0);
     put_bytes(cmds, c.view(size_t(corners) * 12), size_t(corners) * 12);
     words += 1 + int64_t(corners) * 3;
@@ -76,7 +72,7 @@ bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& 
   const size_t tris_len = size_t(num_tris) * X::TRIANGLE_SIZE;
   const size_t frames_len = size_t(num_frames) * size_t(frame_size);
   const uint64_t total = X::HEADER_SIZE + uint64_t(skins_len) + tris_len + frames_len + cmds.size();
-  if (total > uint64_t(INT32_MAX)) return fail(error, "MD2 model is too large");
+  if (total > uint64_t(INT32_MAX)) return set_error(error, "MD2 model is too large");
 
   out.assign(X::HEADER_SIZE, 0);
   auto set = [&](size_t at, int64_t v) {
@@ -103,33 +99,20 @@ bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& 
   return true;
 }
 
-mdx_model_t* md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error) {
+mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error) {
   std::vector<uint8_t> mdx;
   if (!md2_convert_to_mdx(data, size, mdx, error)) return nullptr;
   return mdx_read_model_from_bytes(mdx.data(), mdx.size(), error);
 }
 
-mdx_model_t* md2_read_model(const char* path, std::string* error) {
+mdx_model_ptr model_read_file(const char* path, std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!file_read_all(path, bytes)) {
-    fail(error, "cannot read the file");
-    return nullptr;
-  }
-  return md2_read_model_from_bytes(bytes.data(), bytes.size(), error);
-}
-
-mdx_model_t* model_read_file(const char* path, std::string* error) {
-  std::vector<uint8_t> bytes;
-  if (!file_read_all(path, bytes)) {
-    fail(error, "cannot read the file");
-    return nullptr;
-  }
+  if (!file_read_all(path, bytes, error)) return nullptr;
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "IDP2", 4) == 0)
     return md2_read_model_from_bytes(bytes.data(), bytes.size(), error);
   return mdx_read_model_from_bytes(bytes.data(), bytes.size(), error);
 }
 
 bool model_file_name(const char* path) {
-  const size_t n = path ? std::strlen(path) : 0;
-  return n >= 4 && (strcasecmp(path + n - 4, ".mdx") == 0 || strcasecmp(path + n - 4, ".md2") == 0);
+  return path && (has_extension(path, ".mdx") || has_extension(path, ".md2"));
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,18 @@ struct mdx_model_t {
   std::vector<uint8_t> frame_bytes;  // ofs_frames .. ofs_glcmds, byte for byte
 };
 
-// Reads an MDX file; null when it cannot be read or is not a sound MDX file.
-// The caller owns the result and releases it with mdx_free_model.
-mdx_model_t* mdx_read_model(const char* path);
-mdx_model_t* mdx_read_model(const char* path, std::string* error);
-// The same from bytes in memory; on failure *error (when given) says why.
-mdx_model_t* mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr);
 void mdx_free_model(mdx_model_t* model);
+struct mdx_model_deleter {
+  void operator()(mdx_model_t* model) const { mdx_free_model(model); }
+};
+// A model the holder owns; every reader hands one back.
+using mdx_model_ptr = std::unique_ptr<mdx_model_t, mdx_model_deleter>;
+
+// Reads an MDX file; null when it cannot be read or is not a sound MDX file,
+// and then *error (when given) says why.
+mdx_model_ptr mdx_read_model(const char* path, std::string* error = nullptr);
+// The same from bytes in memory.
+mdx_model_ptr mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr);
 
 // The 162 unit normals of the Quake II model formats, in their published order.
 extern const float mdx_normal_table[162][3];

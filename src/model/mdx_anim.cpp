@@ -51,18 +51,15 @@ int mdx_anim_count(const mdx_model_t* model) {
   return count;
 }
 
-const char* mdx_anim_name(const mdx_model_t* model, int n) {
-  static char name[sizeof(mdx_frame_t::name)];
+std::string mdx_anim_name(const mdx_model_t* model, int n) {
+  std::string name;
   int group = 0;
-  bool found = false;
   scan(model, [&](int, int, std::string_view current) {
     if (group++ != n) return true;
-    current.copy(name, sizeof name - 1);
-    name[current.size()] = 0;
-    found = true;
+    name = current;
     return false;
   });
-  return found ? name : nullptr;
+  return name;
 }
 
 void mdx_anim_range(const mdx_model_t* model, int n, int* first, int* last) {

@@ -228,28 +228,23 @@ bool parse(const uint8_t* data, size_t size, mdx_model_t& m, std::string* error)
 }
 }  // namespace
 
-mdx_model_t* mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error) {
+mdx_model_ptr mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error) {
   if (!data) size = 0;
   static const uint8_t none[1] = {};
   try {
-    auto model = std::make_unique<mdx_model_t>();
+    mdx_model_ptr model(new mdx_model_t());
     if (!parse(data ? data : none, size, *model, error)) return nullptr;
-    return model.release();
+    return model;
   } catch (const std::bad_alloc&) {
     set_error(error, "out of memory");
     return nullptr;
   }
 }
 
-mdx_model_t* mdx_read_model(const char* path, std::string* error) {
+mdx_model_ptr mdx_read_model(const char* path, std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!file_read_all(path, bytes)) {
-    set_error(error, "cannot read the file");
-    return nullptr;
-  }
+  if (!file_read_all(path, bytes, error)) return nullptr;
   return mdx_read_model_from_bytes(bytes.data(), bytes.size(), error);
 }
-
-mdx_model_t* mdx_read_model(const char* path) { return mdx_read_model(path, nullptr); }
 
 void mdx_free_model(mdx_model_t* model) { delete model; }

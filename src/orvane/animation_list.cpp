@@ -9,10 +9,7 @@ void MainWindow::fillAnimationList(const mdx_model_t* model, int selection) {
   if (!model) return;
   animationChoice->add("<All Animations>");
   int count = mdx_anim_count(model);
-  for (int i = 0; i < count; ++i) {
-    const char* name = mdx_anim_name(model, i);
-    animationChoice->add(name ? name : "");
-  }
+  for (int i = 0; i < count; ++i) animationChoice->add(mdx_anim_name(model, i));
   int first = 0, last = 0;
   mdx_anim_range(model, selection, &first, &last);
   modelView->setFrameRange(first, last);

@@ -9,22 +9,16 @@
 #include <unistd.h>
 
 #include "io/byte_reader.h"
-
-namespace pak {
-constexpr uint8_t MAGIC[4] = {'P', 'A', 'C', 'K'};
-constexpr size_t HEADER_SIZE = 12;
-constexpr size_t RECORD_SIZE = 64;
-constexpr size_t NAME_SIZE = 56;
-// Records scanned per read when looking an entry up in a file.
-constexpr size_t LOOKUP_CHUNK = 1024;
-constexpr size_t COPY_CHUNK = size_t(1) << 20;
-}  // namespace pak
+#include "io/error_text.h"
+#include "pak/pak_format.h"
 
 namespace {
 
-void set_error(std::string* error, const std::string& text) {
-  if (error) *error = text;
-}
+namespace L = pak_layout;
+// Directory records read from a file at a time: 256 KiB, few reads for a
+// large directory, each chunk still in the cache while it is decoded.
+constexpr size_t CHUNK_RECORDS = 4096;
+constexpr size_t COPY_CHUNK = size_t(1) << 20;
 
 // Where the whole directory records lie, as far as the archive holds them.
 struct DirectorySpan {
@@ -36,36 +30,26 @@ struct DirectorySpan {
 // directory running past the end of the archive keeps only its whole records.
 bool parse_header(const uint8_t* data, size_t got, uint64_t archive_size, DirectorySpan& span,
                   std::string* error) {
-  ByteReader r(data, std::min(got, pak::HEADER_SIZE));
+  ByteReader r(data, std::min(got, L::HEADER_SIZE));
   const uint8_t* magic = r.view(4);
-  if (!magic || std::memcmp(magic, pak::MAGIC, 4) != 0) {
-    set_error(error, "not a PAK archive (no \"PACK\" signature)");
-    return false;
-  }
+  if (!magic || std::memcmp(magic, L::MAGIC, 4) != 0)
+    return set_error(error, "not a PAK archive (no \"PACK\" signature)");
   int32_t dir_offset = 0, dir_length = 0;
-  if (!r.i32(dir_offset) || !r.i32(dir_length)) {
-    set_error(error, "PAK header is cut short");
-    return false;
-  }
-  const int32_t count = dir_length / int32_t(pak::RECORD_SIZE);
-  if (count < 0) {
-    set_error(error, "negative PAK directory length " + std::to_string(dir_length));
-    return false;
-  }
-  if (dir_offset < 0) {
-    set_error(error, "negative PAK directory offset " + std::to_string(dir_offset));
-    return false;
-  }
+  if (!r.i32(dir_offset) || !r.i32(dir_length)) return set_error(error, "PAK header is cut short");
+  const int32_t count = dir_length / int32_t(L::RECORD_SIZE);
+  if (count < 0) return set_error(error, "negative PAK directory length " + std::to_string(dir_length));
+  if (dir_offset < 0) return set_error(error, "negative PAK directory offset " + std::to_string(dir_offset));
   const uint64_t offset = uint64_t(dir_offset);
-  const uint64_t whole = offset >= archive_size ? 0 : (archive_size - offset) / pak::RECORD_SIZE;
+  const uint64_t whole = offset >= archive_size ? 0 : (archive_size - offset) / L::RECORD_SIZE;
   span.offset = offset;
   span.count = std::min<uint64_t>(uint64_t(count), whole);
   return true;
 }
 
-void parse_record(const uint8_t* record, pak_entry_t& e) {
-  ByteReader r(record, pak::RECORD_SIZE);
-  r.bytes(e.name, pak::NAME_SIZE);
+// One stored record, field by field.
+void decode_record(const uint8_t* record, pak_entry_t& e) {
+  ByteReader r(record, L::RECORD_SIZE);
+  r.bytes(e.name, L::NAME_SIZE);
   r.i32(e.offset);
   r.i32(e.length);
 }
@@ -73,11 +57,11 @@ void parse_record(const uint8_t* record, pak_entry_t& e) {
 // The first record in file order whose name equals name (of name_len bytes);
 // a 56-byte name without a terminator never matches.
 bool find_record(const uint8_t* dir, size_t count, const char* name, size_t name_len, pak_entry_t& found) {
-  if (name_len >= pak::NAME_SIZE) return false;
+  if (name_len >= L::NAME_SIZE) return false;
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* rec = dir + i * pak::RECORD_SIZE;
+    const uint8_t* rec = dir + i * L::RECORD_SIZE;
     if (rec[name_len] == 0 && std::memcmp(rec, name, name_len) == 0) {
-      parse_record(rec, found);
+      decode_record(rec, found);
       return true;
     }
   }
@@ -86,17 +70,13 @@ bool find_record(const uint8_t* dir, size_t count, const char* name, size_t name
 
 bool check_data(const pak_entry_t& e, uint64_t archive_size, std::string* error) {
   const std::string what = "entry \"" + std::string(e.name) + "\": ";
-  if (e.offset < 0 || e.length < 0) {
-    set_error(error, what + "negative offset " + std::to_string(e.offset) + " or length " +
-                         std::to_string(e.length));
-    return false;
-  }
+  if (e.offset < 0 || e.length < 0)
+    return set_error(error, what + "negative offset " + std::to_string(e.offset) + " or length " +
+                                std::to_string(e.length));
   const uint64_t off = uint64_t(e.offset), len = uint64_t(e.length);
-  if (len > 0 && (off > archive_size || len > archive_size - off)) {
-    set_error(error, what + std::to_string(len) + " bytes at offset " + std::to_string(off) +
-                         " run past the end of the archive (" + std::to_string(archive_size) + " bytes)");
-    return false;
-  }
+  if (len > 0 && (off > archive_size || len > archive_size - off))
+    return set_error(error, what + std::to_string(len) + " bytes at offset " + std::to_string(off) +
+                                " run past the end of the archive (" + std::to_string(archive_size) + " bytes)");
   return true;
 }
 
@@ -110,20 +90,14 @@ public:
     if (fd_ >= 0) ::close(fd_);
   }
   bool open(const char* path, std::string* error) {
-    if (!path || !*path) {
-      set_error(error, "no archive path");
-      return false;
-    }
+    if (!path || !*path) return set_error(error, "no archive path");
     fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-      set_error(error, std::string("cannot open ") + path + ": " + std::strerror(errno));
-      return false;
+      const int err = errno;
+      return set_error(error, system_error_text("cannot open", path, err));
     }
-    if (!S_ISREG(st.st_mode)) {
-      set_error(error, std::string(path) + " is not a regular file");
-      return false;
-    }
+    if (!S_ISREG(st.st_mode)) return set_error(error, std::string(path) + " is not a regular file");
     size_ = uint64_t(st.st_size);
     return true;
   }
@@ -141,7 +115,7 @@ public:
     return got;
   }
   bool header(DirectorySpan& span, std::string* error) const {
-    uint8_t head[pak::HEADER_SIZE];
+    uint8_t head[L::HEADER_SIZE];
     return parse_header(head, read(0, head, sizeof head), size_, span, error);
   }
 
@@ -150,29 +124,37 @@ private:
   uint64_t size_ = 0;
 };
 
-// The directory is read a chunk at a time: a lookup never holds more of a
-// large (or hostile) directory than one chunk.
+// Hands the directory's whole records to visit(records, count) a chunk at a
+// time, so no read holds more of a large (or hostile) directory than one
+// chunk, and each chunk is decoded while it is still in the cache. Stops,
+// returning true, when visit does; else at the end of the directory or of a
+// file that shrank.
+template <class Visit>
+bool scan_directory(const File& f, const DirectorySpan& span, Visit visit) {
+  std::vector<uint8_t> chunk;
+  for (uint64_t first = 0; first < span.count; first += CHUNK_RECORDS) {
+    const size_t n = size_t(std::min<uint64_t>(CHUNK_RECORDS, span.count - first));
+    chunk.resize(n * L::RECORD_SIZE);
+    const size_t got = f.read(span.offset + first * L::RECORD_SIZE, chunk.data(), chunk.size());
+    if (visit(chunk.data(), got / L::RECORD_SIZE)) return true;
+    if (got < chunk.size()) break;
+  }
+  return false;
+}
+
 bool find_in_file(const File& f, const char* name, pak_entry_t& found, std::string* error) {
   DirectorySpan span;
   if (!f.header(span, error)) return false;
   const size_t name_len = std::strlen(name);
-  std::vector<uint8_t> chunk;
-  for (uint64_t first = 0; first < span.count; first += pak::LOOKUP_CHUNK) {
-    const size_t n = size_t(std::min<uint64_t>(pak::LOOKUP_CHUNK, span.count - first));
-    chunk.resize(n * pak::RECORD_SIZE);
-    const size_t got = f.read(span.offset + first * pak::RECORD_SIZE, chunk.data(), chunk.size());
-    if (find_record(chunk.data(), got / pak::RECORD_SIZE, name, name_len, found)) return true;
-    if (got < chunk.size()) break;
-  }
-  set_error(error, not_found(name));
-  return false;
+  if (scan_directory(f, span, [&](const uint8_t* records, size_t count) {
+        return find_record(records, count, name, name_len, found);
+      }))
+    return true;
+  return set_error(error, not_found(name));
 }
 
 bool find_checked(const File& f, const char* name, pak_entry_t& e, std::string* error) {
-  if (!name) {
-    set_error(error, "no entry name");
-    return false;
-  }
+  if (!name) return set_error(error, "no entry name");
   return find_in_file(f, name, e, error) && check_data(e, f.size(), error);
 }
 
@@ -190,7 +172,7 @@ struct KeyRef {
   uint8_t folder;  // 0 for names with a "/"
 };
 
-// Needs names zero-padded after their terminator (finish_listing does it)
+// Needs names zero-padded after their terminator (decode_listing does it)
 // and at most 55 characters long.
 class KeySorter {
 public:
@@ -219,7 +201,7 @@ private:
   bool less(const KeyRef& a, const KeyRef& b, size_t w) const {
     if (w == 0 && a.folder != b.folder) return a.folder < b.folder;
     const size_t from = w == 0 ? 0 : 8 * w - 1;
-    return std::memcmp(entries_[a.index].name + from, entries_[b.index].name + from, pak::NAME_SIZE - from) < 0;
+    return std::memcmp(entries_[a.index].name + from, entries_[b.index].name + from, L::NAME_SIZE - from) < 0;
   }
 
   // Most significant word first; inside a word an LSD radix sort over only
@@ -302,44 +284,35 @@ void sort_padded(std::vector<pak_entry_t>& entries, std::vector<KeyRef>& refs) {
   bool sorted = true;
   for (size_t i = 1; sorted && i < n; ++i) {
     const int folder = int(refs[i - 1].folder) - int(refs[i].folder);
-    sorted = folder < 0 || (folder == 0 && std::memcmp(entries[i - 1].name, entries[i].name, pak::NAME_SIZE) <= 0);
+    sorted = folder < 0 || (folder == 0 && std::memcmp(entries[i - 1].name, entries[i].name, L::NAME_SIZE) <= 0);
   }
   if (sorted) return;
   KeySorter(entries.data()).sort(refs.data(), n);
   permute(entries, refs);
 }
 
-// Turns records copied byte for byte into entries[0..count) into the sorted
-// listing: numbers to host order, records with unterminated names dropped,
-// and name bytes after the terminator zeroed (the sort reads names as
-// zero-padded keys).
-void finish_listing(std::vector<pak_entry_t>& entries, size_t count) {
-  std::vector<KeyRef> refs(count);
-  size_t kept = 0;
+// Appends the listing's part of `count` stored records: each record whose
+// name is terminated, decoded, its name bytes after the terminator zeroed
+// (the sort reads names as zero-padded keys), with its sort reference.
+void decode_listing(const uint8_t* records, size_t count, std::vector<pak_entry_t>& entries,
+                    std::vector<KeyRef>& refs) {
   for (size_t i = 0; i < count; ++i) {
-    pak_entry_t& e = entries[i];
-    const void* end = std::memchr(e.name, 0, pak::NAME_SIZE);
+    const uint8_t* record = records + i * L::RECORD_SIZE;
+    const void* end = std::memchr(record, 0, L::NAME_SIZE);
     if (!end) continue;
-    const size_t len = size_t(static_cast<const char*>(end) - e.name);
-    std::memset(e.name + len, 0, pak::NAME_SIZE - len);
-    if constexpr (std::endian::native == std::endian::big) {
-      e.offset = int32_t(__builtin_bswap32(uint32_t(e.offset)));
-      e.length = int32_t(__builtin_bswap32(uint32_t(e.length)));
-    }
-    refs[kept].index = uint32_t(kept);
-    refs[kept].folder = std::memchr(e.name, '/', len) ? 0 : 1;
-    if (kept != i) entries[kept] = e;
-    ++kept;
+    const size_t len = size_t(static_cast<const uint8_t*>(end) - record);
+    pak_entry_t e;
+    decode_record(record, e);
+    std::memset(e.name + len, 0, L::NAME_SIZE - len);
+    refs.push_back({0, uint32_t(entries.size()), uint8_t(std::memchr(e.name, '/', len) ? 0 : 1)});
+    entries.push_back(e);
   }
-  entries.resize(kept);
-  refs.resize(kept);
-  sort_padded(entries, refs);
 }
 
 }  // namespace
 
 int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b) {
-  const size_t la = strnlen(a.name, pak::NAME_SIZE), lb = strnlen(b.name, pak::NAME_SIZE);
+  const size_t la = strnlen(a.name, L::NAME_SIZE), lb = strnlen(b.name, L::NAME_SIZE);
   const bool fa = std::memchr(a.name, '/', la) != nullptr, fb = std::memchr(b.name, '/', lb) != nullptr;
   if (fa && !fb) return -1;
   if (!fa && fb) return 1;
@@ -356,9 +329,9 @@ void pak_sort_entries(std::vector<pak_entry_t>& entries) {
   std::vector<KeyRef> refs(n);
   for (size_t i = 0; padded && i < n; ++i) {
     const char* name = entries[i].name;
-    const size_t len = strnlen(name, pak::NAME_SIZE);
-    for (size_t k = len; k < pak::NAME_SIZE && padded; ++k) padded = name[k] == 0;
-    padded = padded && len < pak::NAME_SIZE;
+    const size_t len = strnlen(name, L::NAME_SIZE);
+    for (size_t k = len; k < L::NAME_SIZE && padded; ++k) padded = name[k] == 0;
+    padded = padded && len < L::NAME_SIZE;
     refs[i].index = uint32_t(i);
     refs[i].folder = std::memchr(name, '/', len) ? 0 : 1;
   }
@@ -375,9 +348,11 @@ bool pak_read_directory_mem(const uint8_t* data, size_t size, std::vector<pak_en
   entries.clear();
   DirectorySpan span;
   if (!parse_header(data, size, size, span, error)) return false;
-  entries.resize(size_t(span.count));
-  if (span.count) std::memcpy(entries.data(), data + span.offset, size_t(span.count) * pak::RECORD_SIZE);
-  finish_listing(entries, entries.size());
+  std::vector<KeyRef> refs;
+  entries.reserve(size_t(span.count));
+  refs.reserve(size_t(span.count));
+  decode_listing(data + span.offset, size_t(span.count), entries, refs);
+  sort_padded(entries, refs);
   return true;
 }
 
@@ -387,14 +362,9 @@ bool pak_read_entry_mem(const uint8_t* data, size_t size, const char* name, std:
   DirectorySpan span;
   if (!parse_header(data, size, size, span, error)) return false;
   pak_entry_t e;
-  if (!name) {
-    set_error(error, "no entry name");
-    return false;
-  }
-  if (!find_record(data + span.offset, size_t(span.count), name, std::strlen(name), e)) {
-    set_error(error, not_found(name));
-    return false;
-  }
+  if (!name) return set_error(error, "no entry name");
+  if (!find_record(data + span.offset, size_t(span.count), name, std::strlen(name), e))
+    return set_error(error, not_found(name));
   if (!check_data(e, size, error)) return false;
   out.assign(data + e.offset, data + e.offset + e.length);
   return true;
@@ -405,12 +375,15 @@ bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std
   File f;
   DirectorySpan span;
   if (!f.open(path, error) || !f.header(span, error)) return false;
-  // The span counts only records inside the file, so the file backs this
-  // buffer. The records are read straight into the listing's storage (one
-  // pass over a large directory instead of two), then decoded in place.
-  entries.resize(size_t(span.count));
-  const size_t got = f.read(span.offset, entries.data(), entries.size() * pak::RECORD_SIZE);
-  finish_listing(entries, got / pak::RECORD_SIZE);
+  // The span counts only records inside the file, so the file backs these.
+  std::vector<KeyRef> refs;
+  entries.reserve(size_t(span.count));
+  refs.reserve(size_t(span.count));
+  scan_directory(f, span, [&](const uint8_t* records, size_t count) {
+    decode_listing(records, count, entries, refs);
+    return false;
+  });
+  sort_padded(entries, refs);
   return true;
 }
 
@@ -432,25 +405,22 @@ bool pak_extract_entry(const char* path, const char* name, const char* dest, std
   File f;
   pak_entry_t e;
   if (!f.open(path, error) || !find_checked(f, name, e, error)) return false;
-  if (!dest || !*dest) {
-    set_error(error, "no destination path");
-    return false;
-  }
+  if (!dest || !*dest) return set_error(error, "no destination path");
   // The data goes to a temporary file beside the destination, renamed over it
   // only when every byte arrived: a failed copy leaves nothing behind and an
   // existing destination as it was.
   std::string tmp = std::string(dest) + ".XXXXXX";
   const int out = ::mkstemp(tmp.data());
   if (out < 0) {
-    set_error(error, std::string("cannot create ") + dest + ": " + std::strerror(errno));
-    return false;
+    const int err = errno;
+    return set_error(error, system_error_text("cannot create", dest, err));
   }
   struct stat st;
   const mode_t mode = ::stat(dest, &st) == 0 ? (st.st_mode & 07777) : 0644;
   std::string why;
   bool ok = ::fchmod(out, mode) == 0;
   if (!ok) why = std::strerror(errno);
-  std::vector<uint8_t> buf(std::min<size_t>(size_t(e.length), pak::COPY_CHUNK));
+  std::vector<uint8_t> buf(std::min<size_t>(size_t(e.length), COPY_CHUNK));
   for (uint64_t done = 0; ok && done < uint64_t(e.length);) {
     const size_t n = size_t(std::min<uint64_t>(buf.size(), uint64_t(e.length) - done));
     if (f.read(uint64_t(e.offset) + done, buf.data(), n) != n) {

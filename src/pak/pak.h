@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "pak/pak_format.h"
+
+// A directory record as listed, decoded from its stored bytes.
 struct pak_entry_t {
-  char name[56];  // zero-terminated path inside the archive, "/" separated
+  char name[pak_layout::NAME_SIZE];  // zero-terminated path inside the archive, "/" separated
   int32_t offset;
   int32_t length;
 };
-static_assert(sizeof(pak_entry_t) == 64, "a PAK directory record is 64 bytes");
 
 // Reads the directory sorted in the browser's order. False when the file
 // cannot be opened or is not an archive; *error (when given) says why.

@@ -28,14 +28,13 @@ int tool_md2(int argc, char** argv) {
   if (num_paths != 2) return tool_usage_error(command, "needs a model and an output file");
 
   std::string error;
-  mdx_model_t* model = model_read_file(paths[0], &error);
+  const mdx_model_ptr model = model_read_file(paths[0], &error);
   if (!model) {
     std::fprintf(stderr, "orvane-tool md2: Error reading model: %s: %s\n", paths[0], error.c_str());
     return TOOL_FAILED;
   }
   md2_stats_t stats;
-  const int written = md2_write_model(paths[1], model, &error, &stats);
-  mdx_free_model(model);
+  const int written = md2_write_model(paths[1], model.get(), &error, &stats);
   if (written != 1) {
     std::fprintf(stderr, "orvane-tool md2: Error saving model: %s: %s\n", paths[1], error.c_str());
     return TOOL_FAILED;

@@ -109,11 +109,11 @@ int tool_record(int argc, char** argv) {
     const int count = mdx_anim_count(model);
     int index = -1;
     for (int i = 0; i < count && index < 0; ++i)
-      if (const char* name = mdx_anim_name(model, i); name && o.animation == name) index = i;
+      if (o.animation == mdx_anim_name(model, i)) index = i;
     if (index < 0) {
       std::string names;
       for (int i = 0; i < count; ++i)
-        if (const char* name = mdx_anim_name(model, i)) names += std::string(names.empty() ? "" : ", ") + name;
+        names += std::string(names.empty() ? "" : ", ") + mdx_anim_name(model, i);
       std::fprintf(stderr, "orvane-tool record: '%s' has no animation '%s' (it has: %s)\n", o.view.model.c_str(),
                    o.animation.c_str(), names.empty() ? "none" : names.c_str());
       return TOOL_FAILED;

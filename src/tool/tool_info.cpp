@@ -23,20 +23,18 @@ int tool_info(int argc, char** argv) {
   const char* path = args.positional[0].c_str();
 
   std::string error;
-  mdx_model_t* model = model_read_file(path, &error);
+  const mdx_model_ptr model = model_read_file(path, &error);
   if (!model) return tool_fail(command, "Error reading model: %s: %s", path, error.c_str());
 
   const mdx_header_t& h = model->header;
   std::vector<animation_t> animations;
-  const int count = mdx_anim_count(model);
+  const int count = mdx_anim_count(model.get());
   for (int n = 0; n < count; ++n) {
     animation_t a;
-    const char* name = mdx_anim_name(model, n);
-    a.name = name ? name : "";
-    mdx_anim_range(model, n, &a.first, &a.last);
+    a.name = mdx_anim_name(model.get(), n);
+    mdx_anim_range(model.get(), n, &a.first, &a.last);
     animations.push_back(a);
   }
-  mdx_free_model(model);
 
   if (args.has("--json")) {
     std::printf("{\"skins\": %d, \"vertices\": %d, \"triangles\": %d, \"glcommands\": %d, \"frames\": %d, "

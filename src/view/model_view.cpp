@@ -48,34 +48,28 @@ void ModelView::init() {
 
 ModelView::~ModelView() {
   if (app_idle_target() == this) app_set_idle_target(nullptr);
-  for (mdx_model_t*& m : models) {
-    mdx_free_model(m);
-    m = nullptr;
-  }
 }
 
 mdx_model_t* ModelView::setModel(int slot, const char* path) {
   if (!valid_model_slot(slot)) return nullptr;
   // The old model goes first, also when the new file then fails to read.
-  mdx_free_model(models[slot]);
-  models[slot] = nullptr;
+  models[slot].reset();
   if (path && *path) models[slot] = model_read_file(path);
-  return models[slot];
+  return models[slot].get();
 }
 
-mdx_model_t* ModelView::setModel(int slot, mdx_model_t* model) {
-  if (!valid_model_slot(slot)) {
-    mdx_free_model(model);
-    return nullptr;
+mdx_model_t* ModelView::setModel(int slot, mdx_model_ptr model) {
+  if (!valid_model_slot(slot)) return nullptr;
+  // The slot's own model handed back stays; it has one owner.
+  if (models[slot] == model) {
+    (void)model.release();
+  } else {
+    models[slot] = std::move(model);
   }
-  if (models[slot] != model) {
-    mdx_free_model(models[slot]);
-    models[slot] = model;
-  }
-  return models[slot];
+  return models[slot].get();
 }
 
-mdx_model_t* ModelView::model(int slot) const { return valid_model_slot(slot) ? models[slot] : nullptr; }
+mdx_model_t* ModelView::model(int slot) const { return valid_model_slot(slot) ? models[slot].get() : nullptr; }
 
 void ModelView::setFlag(int flag, bool on) {
   if (on)
@@ -107,7 +101,7 @@ void ModelView::setBrightness(int percent) {
 void ModelView::centerModel() {
   bounds_t b;
   // No main model, or one without a first frame to measure: the camera stays.
-  if (!models[0] || !mdx_frame_bounds(models[0], b)) return;
+  if (!models[0] || !mdx_frame_bounds(models[0].get(), b)) return;
   // A first frame without vertices leaves the box inside out; centring on it
   // would put the eye two million units behind the model.
   if (b.maxX < b.minX) return;

@@ -46,8 +46,8 @@ public:
 
   // Models and textures.
   mdx_model_t* setModel(int slot, const char* path);
-  // Puts an already read model into a slot (the view takes ownership).
-  mdx_model_t* setModel(int slot, mdx_model_t* model);
+  // Puts an already read model into a slot.
+  mdx_model_t* setModel(int slot, mdx_model_ptr model);
   mdx_model_t* model(int slot) const;
   // path is lower-cased in place; returns the slot on success, else 0.
   int loadTexture(char* path, int slot);
@@ -75,7 +75,7 @@ public:
   // Camera.
   float rotationX = 0, rotationY = 0, panX = 0, panY = 0, distance = 50.0f;
   // Slots.
-  mdx_model_t* models[MODEL_SLOTS] = {};
+  mdx_model_ptr models[MODEL_SLOTS];
   unsigned textures[TEXTURE_SLOTS] = {};  // index slot - 1
   int textureSizeLimit = 512;
   int renderMode = RENDER_WIREFRAME;

@@ -155,7 +155,7 @@ void ModelView::draw() {
   }
 
   for (int slot = 0; slot < MODEL_SLOTS; ++slot) {
-    const mdx_model_t* model = models[slot];
+    const mdx_model_t* model = models[slot].get();
     if (!model) continue;
     const GLuint texture = textures[skin_texture_slot(slot) - 1];
     if (renderMode == RENDER_TEXTURED) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 class ModelView;
-class image_t;
+struct image_t;
 
 // path with ext (".tga", ".avi") appended unless path already contains ext
 // anywhere; the test is case-sensitive, so "CLIP.AVI" gains ".avi" and

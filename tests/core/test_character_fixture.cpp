@@ -18,10 +18,6 @@
 
 namespace {
 
-struct model_deleter {
-  void operator()(mdx_model_t* m) const { mdx_free_model(m); }
-};
-
 character_fixture_t full_fixture(bool pcx) {
   character_fixture_t c;
   c.parts = {"head", "upper_body", "lower_body"};
@@ -96,7 +92,7 @@ TEST(CharacterFixture, ModelsAndSkinsReadBack) {
       EXPECT_TRUE(in_pak.count(c.folder + "/" + f.name));
       if (f.name.ends_with(".mdx")) {
         models.insert(f.name);
-        std::unique_ptr<mdx_model_t, model_deleter> m(mdx_read_model_from_bytes(f.data.data(), f.data.size()));
+        const mdx_model_ptr m = mdx_read_model_from_bytes(f.data.data(), f.data.size());
         ASSERT_TRUE(m);
         const int frames = f.name == "w_heavy machinegun.mdx" ? 2 : 3;
         ASSERT_EQ(m->header.num_frames, frames);

@@ -66,12 +66,11 @@ TEST(Md2Real, IrrlichtModelsComeBackWithTheirOwnCommandListsAndReadInAssimp) {
     ASSERT_FALSE(original.empty());
     std::string error;
     ASSERT_TRUE(md2_to_mdx_bytes(original, mdx, &error)) << error;
-    mdx_model_t* model = mdx_read_model_from_bytes(mdx.data(), mdx.size(), &error);
+    const mdx_model_ptr model = mdx_read_model_from_bytes(mdx.data(), mdx.size(), &error);
     ASSERT_NE(model, nullptr) << error;
     const std::string path = out_dir + "/" + name + ".md2";
     md2_stats_t stats;
-    const int written = md2_write_model(path.c_str(), model, &error, &stats);
-    mdx_free_model(model);
+    const int written = md2_write_model(path.c_str(), model.get(), &error, &stats);
     ASSERT_EQ(written, 1) << error;
 
     std::vector<uint8_t> ours = test_read_file(path);

@@ -54,16 +54,14 @@ TEST(MdxAnim, GroupsFramesByBaseName) {
     const int count = mdx_anim_count(&m);
     ASSERT_EQ(count, int(c.expected.size()));
     for (int n = 0; n < count; ++n) {
-      const char* name = mdx_anim_name(&m, n);
-      ASSERT_NE(name, nullptr);
-      EXPECT_EQ(name, c.expected[size_t(n)].name);
+      EXPECT_EQ(mdx_anim_name(&m, n), c.expected[size_t(n)].name);
       int first = -1, last = -1;
       mdx_anim_range(&m, n, &first, &last);
       EXPECT_EQ(first, c.expected[size_t(n)].first) << "animation " << n;
       EXPECT_EQ(last, c.expected[size_t(n)].last) << "animation " << n;
     }
     for (int n : {-1, count, count + 1}) {
-      EXPECT_EQ(mdx_anim_name(&m, n), nullptr) << n;
+      EXPECT_EQ(mdx_anim_name(&m, n), "") << n;
       int first = -1, last = -1;
       mdx_anim_range(&m, n, &first, &last);
       EXPECT_EQ(first, 0);
@@ -72,17 +70,15 @@ TEST(MdxAnim, GroupsFramesByBaseName) {
   }
 }
 
-TEST(MdxAnim, NameLivesInOneBufferAndNullModelHasNone) {
+TEST(MdxAnim, NamesStandAloneAndNullModelHasNone) {
   const mdx_model_t m = model_of({"run1", "jump1"});
-  const char* a = mdx_anim_name(&m, 0);
-  const std::string first = a;
-  const char* b = mdx_anim_name(&m, 1);
-  EXPECT_EQ(a, b);
-  EXPECT_EQ(first, "run");
-  EXPECT_STREQ(b, "jump");
+  const std::string a = mdx_anim_name(&m, 0);
+  const std::string b = mdx_anim_name(&m, 1);
+  EXPECT_EQ(a, "run");
+  EXPECT_EQ(b, "jump");
 
   EXPECT_EQ(mdx_anim_count(nullptr), 0);
-  EXPECT_EQ(mdx_anim_name(nullptr, 0), nullptr);
+  EXPECT_EQ(mdx_anim_name(nullptr, 0), "");
   int first_frame = 5, last_frame = 5;
   mdx_anim_range(nullptr, 0, &first_frame, &last_frame);
   EXPECT_EQ(first_frame + last_frame, 0);

@@ -11,10 +11,6 @@
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(mdx_model_t* m) const { mdx_free_model(m); }
-};
-using ModelPtr = std::unique_ptr<mdx_model_t, ModelDeleter>;
 
 // The MD2 header as 17 words (ident first).
 enum { IDENT, VERSION, SKIN_W, SKIN_H, FRAME_SIZE, NUM_SKINS, NUM_XYZ, NUM_ST, NUM_TRIS, NUM_GLCMDS,
@@ -64,7 +60,7 @@ TEST(Md2ToMdx, ConvertsATinyModel) {
   std::vector<uint8_t> mdx;
   std::string error;
   ASSERT_TRUE(md2_to_mdx_bytes(tiny_md2(), mdx, &error)) << error;
-  ModelPtr m(mdx_read_model_from_bytes(mdx.data(), mdx.size(), &error));
+  mdx_model_ptr m(mdx_read_model_from_bytes(mdx.data(), mdx.size(), &error));
   ASSERT_TRUE(m) << error;
   EXPECT_EQ(m->header.skin_width, 64);
   EXPECT_EQ(m->header.skin_height, 32);
@@ -135,7 +131,7 @@ TEST(Md2ToMdx, RealModelsReadWithTheirOwnFigures) {
     ASSERT_TRUE(md2_to_mdx_bytes(md2, mdx, &error)) << error;
     const std::string path = test_temp_dir("mdx_md2") + "/model.mdx";
     test_write_file(path, mdx);
-    ModelPtr m(mdx_read_model(path.c_str(), &error));
+    mdx_model_ptr m(mdx_read_model(path.c_str(), &error));
     ASSERT_TRUE(m) << error;
 
     EXPECT_EQ(m->header.num_frames, h[NUM_FRAMES]);

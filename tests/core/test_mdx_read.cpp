@@ -13,13 +13,9 @@ namespace L = mdx_layout;
 
 namespace {
 
-struct ModelDeleter {
-  void operator()(mdx_model_t* m) const { mdx_free_model(m); }
-};
-using ModelPtr = std::unique_ptr<mdx_model_t, ModelDeleter>;
 
-ModelPtr read_bytes(const std::vector<uint8_t>& bytes, std::string* error = nullptr) {
-  return ModelPtr(mdx_read_model_from_bytes(bytes.data(), bytes.size(), error));
+mdx_model_ptr read_bytes(const std::vector<uint8_t>& bytes, std::string* error = nullptr) {
+  return mdx_model_ptr(mdx_read_model_from_bytes(bytes.data(), bytes.size(), error));
 }
 
 int32_t field(const std::vector<uint8_t>& bytes, size_t at) {
@@ -54,7 +50,7 @@ TEST(MdxRead, DecodesEverySection) {
   const mdx_fixture_t fx = small_model();
   const std::vector<uint8_t> bytes = mdx_fixture_bytes(fx);
   std::string error;
-  ModelPtr m = read_bytes(bytes, &error);
+  mdx_model_ptr m = read_bytes(bytes, &error);
   ASSERT_TRUE(m) << error;
 
   EXPECT_EQ(std::memcmp(&m->header, bytes.data(), L::HEADER_SIZE), 0) << "header kept byte for byte";
@@ -107,12 +103,12 @@ TEST(MdxRead, DecodesEverySection) {
 
 TEST(MdxRead, SectionsInAnyOrder) {
   mdx_fixture_t fx = small_model();
-  ModelPtr usual = read_bytes(mdx_fixture_bytes(fx));
+  mdx_model_ptr usual = read_bytes(mdx_fixture_bytes(fx));
   fx.order = {mdx_section::glcmds, mdx_section::frames, mdx_section::skins, mdx_section::tris};
   const std::vector<uint8_t> bytes = mdx_fixture_bytes(fx);
   ASSERT_LT(field(bytes, L::OFS_GLCMDS), field(bytes, L::OFS_FRAMES));
   std::string error;
-  ModelPtr shuffled = read_bytes(bytes, &error);
+  mdx_model_ptr shuffled = read_bytes(bytes, &error);
   ASSERT_TRUE(usual);
   ASSERT_TRUE(shuffled) << error;
   EXPECT_EQ(shuffled->glcmds, usual->glcmds);
@@ -132,7 +128,7 @@ TEST(MdxRead, FrameBytesFollowTheGlCommandOffset) {
   const size_t frames_len = 2 * (40 + 4 * 5);
   fx.order = {mdx_section::skins, mdx_section::frames, mdx_section::tris, mdx_section::glcmds};
   std::vector<uint8_t> bytes = mdx_fixture_bytes(fx);
-  ModelPtr m = read_bytes(bytes);
+  mdx_model_ptr m = read_bytes(bytes);
   ASSERT_TRUE(m);
   const size_t ofs_frames = size_t(field(bytes, L::OFS_FRAMES));
   EXPECT_EQ(m->frame_bytes.size(), frames_len + 3 * L::TRIANGLE_SIZE);
@@ -152,7 +148,7 @@ TEST(MdxRead, NameOfSixteenCharactersIsCutToFifteen) {
   mdx_fixture_t fx = small_model();
   fx.frames[0].name = "abcdefghijklmnop";
   fx.skins[0] = std::string(64, 's');
-  ModelPtr m = read_bytes(mdx_fixture_bytes(fx));
+  mdx_model_ptr m = read_bytes(mdx_fixture_bytes(fx));
   ASSERT_TRUE(m);
   EXPECT_STREQ(m->frames[0].name, "abcdefghijklmno");
   EXPECT_EQ(std::string(m->skins[0].data()), std::string(63, 's'));
@@ -163,7 +159,7 @@ TEST(MdxRead, ModelWithoutFramesKeepsItsOtherSections) {
   fx.frames.clear();
   fx.num_verts = 5;
   std::string error;
-  ModelPtr m = read_bytes(mdx_fixture_bytes(fx), &error);
+  mdx_model_ptr m = read_bytes(mdx_fixture_bytes(fx), &error);
   ASSERT_TRUE(m) << error;
   EXPECT_TRUE(m->frames.empty());
   EXPECT_TRUE(m->frame_bytes.empty());
@@ -177,7 +173,7 @@ TEST(MdxRead, ModelWithoutGlCommandsReads) {
   mdx_fixture_patch_i32(bytes, L::NUM_GLCMDS, 0);
   mdx_fixture_patch_i32(bytes, L::OFS_GLCMDS, -1);  // never looked at
   std::string error;
-  ModelPtr m = read_bytes(bytes, &error);
+  mdx_model_ptr m = read_bytes(bytes, &error);
   ASSERT_TRUE(m) << error;
   EXPECT_TRUE(m->glcmds.empty());
   EXPECT_EQ(m->frames.size(), 2u);
@@ -195,7 +191,7 @@ TEST(MdxRead, NegativeCountsMeanEmpty) {
     mdx_fixture_patch_i32(bytes, c.count, -3);
     mdx_fixture_patch_i32(bytes, c.offset, -1000);
     std::string error;
-    ModelPtr m = read_bytes(bytes, &error);
+    mdx_model_ptr m = read_bytes(bytes, &error);
     ASSERT_TRUE(m) << "field at " << c.count << ": " << error;
     EXPECT_EQ(m->skins.empty(), c.count == L::NUM_SKINS);
     EXPECT_EQ(m->triangles.empty(), c.count == L::NUM_TRIS);
@@ -208,7 +204,7 @@ TEST(MdxRead, NegativeCountsMeanEmpty) {
 // an empty model, since no section is then needed.
 TEST(MdxRead, ShortHeaderIsZeroFilled) {
   const std::vector<uint8_t> bytes = {'I', 'D', 'P', 'X', 4, 0, 0};
-  ModelPtr m = read_bytes(bytes);
+  mdx_model_ptr m = read_bytes(bytes);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->header.version, 4);
   EXPECT_EQ(m->header.num_frames, 0);
@@ -236,14 +232,15 @@ TEST(MdxRead, ReadsFromDisk) {
   const std::string dir = test_temp_dir("mdx_read");
   const std::string path = dir + "/crate.mdx";
   ASSERT_TRUE(mdx_fixture_write(path, small_model()));
-  ModelPtr m(mdx_read_model(path.c_str()));
+  mdx_model_ptr m(mdx_read_model(path.c_str()));
   ASSERT_TRUE(m);
   EXPECT_EQ(m->frames.size(), 2u);
 
   std::string error;
   EXPECT_FALSE(mdx_read_model((dir + "/missing.mdx").c_str(), &error));
-  EXPECT_EQ(error, "cannot read the file");
-  EXPECT_FALSE(mdx_read_model(dir.c_str()));
+  EXPECT_EQ(error, "cannot read " + dir + "/missing.mdx: No such file or directory");
+  EXPECT_FALSE(mdx_read_model(dir.c_str(), &error));
+  EXPECT_EQ(error, dir + " is not a regular file");
   mdx_free_model(nullptr);
 }
 
@@ -320,7 +317,7 @@ TEST(MdxRead, WordsAfterTheEndOfTheListAreKept) {
   // Let the list claim the first word of the frames, a scale of 1.0f.
   mdx_fixture_patch_i32(bytes, L::NUM_GLCMDS, 27);
   std::string error;
-  ModelPtr m = read_bytes(bytes, &error);
+  mdx_model_ptr m = read_bytes(bytes, &error);
   ASSERT_TRUE(m) << error;
   ASSERT_EQ(m->glcmds.size(), 27u);
   EXPECT_EQ(mdx_word_float(m->glcmds[26]), 1.0f);
@@ -332,10 +329,10 @@ TEST(MdxRead, FuzzSeedsReadAsNamed) {
   ASSERT_TRUE(mdx_write_fuzz_seeds(dir));
   for (const char* name : {"box.mdx", "box-shuffled.mdx", "no-frames.mdx", "empty.mdx"}) {
     std::string error;
-    ModelPtr m(mdx_read_model((dir + "/" + name).c_str(), &error));
+    mdx_model_ptr m(mdx_read_model((dir + "/" + name).c_str(), &error));
     EXPECT_TRUE(m) << name << ": " << error;
   }
   for (const char* name : {"bad-frame-size.mdx", "bad-num-verts.mdx", "bad-glcmd-count.mdx",
                            "bad-ofs-frames.mdx", "idp2.mdx"})
-    EXPECT_FALSE(ModelPtr(mdx_read_model((dir + "/" + name).c_str()))) << name;
+    EXPECT_FALSE(mdx_model_ptr(mdx_read_model((dir + "/" + name).c_str()))) << name;
 }

@@ -28,15 +28,14 @@ TEST(ModelReadFile, PicksTheReaderByMagic) {
   std::string dir = test_temp_dir("model_read_file");
   const std::string mdx_path = dir + "/q.mdx", md2_path = dir + "/q.md2";
   ASSERT_TRUE(mdx_fixture_write(mdx_path, quad_model()));
-  std::unique_ptr<mdx_model_t, void (*)(mdx_model_t*)> mdx(model_read_file(mdx_path.c_str()), mdx_free_model);
+  const mdx_model_ptr mdx = model_read_file(mdx_path.c_str());
   ASSERT_TRUE(mdx);
   std::string error;
   ASSERT_EQ(md2_write_model(md2_path.c_str(), mdx.get(), &error), 1) << error;
 
   // The MDX reader alone still refuses an MD2 file.
   EXPECT_EQ(mdx_read_model(md2_path.c_str()), nullptr);
-  std::unique_ptr<mdx_model_t, void (*)(mdx_model_t*)> md2(model_read_file(md2_path.c_str(), &error),
-                                                           mdx_free_model);
+  const mdx_model_ptr md2 = model_read_file(md2_path.c_str(), &error);
   ASSERT_TRUE(md2) << error;
   EXPECT_EQ(md2->header.num_frames, 3);
   EXPECT_EQ(md2->header.num_verts, 4);
@@ -63,7 +62,7 @@ TEST(ModelReadFile, RefusesWhatNeitherReaderTakes) {
   EXPECT_EQ(model_read_file(path.c_str(), &error), nullptr);
   EXPECT_EQ(error, "MD2 header is cut short");
   EXPECT_EQ(model_read_file((dir + "/missing.mdx").c_str(), &error), nullptr);
-  EXPECT_EQ(error, "cannot read the file");
+  EXPECT_EQ(error, "cannot read " + dir + "/missing.mdx: No such file or directory");
 }
 
 TEST(ModelReadFile, NamesModelFiles) {

@@ -7,9 +7,9 @@
 
 #include "image/tga.h"
 
-mdx_model_t* make_test_model(const std::vector<std::vector<test_vertex>>& frames,
-                             const std::vector<mdx_fixture_cmd>& cmds) {
-  auto* m = new mdx_model_t();
+mdx_model_ptr make_test_model(const std::vector<std::vector<test_vertex>>& frames,
+                              const std::vector<mdx_fixture_cmd>& cmds) {
+  mdx_model_ptr m(new mdx_model_t());
   const int32_t num_verts = frames.empty() ? 0 : static_cast<int32_t>(frames[0].size());
   for (size_t k = 0; k < frames.size(); ++k) {
     mdx_frame_t f{};

@@ -22,9 +22,9 @@ struct test_vertex {
 };
 
 // A model with the given frames (each the same number of vertices) and
-// command list; the caller hands it to a view, which owns it.
-mdx_model_t* make_test_model(const std::vector<std::vector<test_vertex>>& frames,
-                             const std::vector<mdx_fixture_cmd>& cmds);
+// command list, for a view's model slot.
+mdx_model_ptr make_test_model(const std::vector<std::vector<test_vertex>>& frames,
+                              const std::vector<mdx_fixture_cmd>& cmds);
 
 // Normals in file axes for the view directions the tests use.
 constexpr float TOWARD_VIEWER[3] = {0, -1, 0};  // sent as (0, 0, 1)

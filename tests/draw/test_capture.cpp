@@ -42,7 +42,7 @@ public:
 };
 
 // A square stepping one unit right in each of `frames` frames.
-mdx_model_t* stepping_model(int frames) {
+mdx_model_ptr stepping_model(int frames) {
   std::vector<std::vector<test_vertex>> f;
   for (int i = 0; i < frames; ++i) f.push_back(square_frame(float(i), 0));
   return make_test_model(f, square_cmds());

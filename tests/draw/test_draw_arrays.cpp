@@ -88,8 +88,7 @@ TEST(DrawArrays, SamePicturesAsTheImmediateModeWalk) {
   const std::string dir = test_temp_dir("draw-arrays");
   std::string error;
   ASSERT_TRUE(md2_to_mdx_file(media + "/faerie.md2", dir + "/faerie.mdx", &error)) << error;
-  std::unique_ptr<mdx_model_t, void (*)(mdx_model_t*)> model(mdx_read_model((dir + "/faerie.mdx").c_str()),
-                                                               mdx_free_model);
+  const mdx_model_ptr model = mdx_read_model((dir + "/faerie.mdx").c_str());
   ASSERT_TRUE(model);
   ASSERT_GT(model->frames.size(), 5u);
   bounds_t b{};

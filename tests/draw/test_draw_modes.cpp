@@ -31,11 +31,9 @@ protected:
 
 TEST_F(RenderModes, WireframeDrawsEveryEdgeInItsColourWithoutCulling) {
   // Left: a front face (culled when filled); right: a back face.
-  mdx_model_t* front = make_test_model({square_frame(-4, 0, TOWARD_VIEWER, true)}, square_cmds());
-  mdx_model_t* back = make_test_model({square_frame(4, 0)}, square_cmds());
   view->distance = 16;
-  view->setModel(0, front);
-  view->setModel(1, back);
+  view->setModel(0, make_test_model({square_frame(-4, 0, TOWARD_VIEWER, true)}, square_cmds()));
+  view->setModel(1, make_test_model({square_frame(4, 0)}, square_cmds()));
   view->setWireframeColor(1, 0.5f, 0);
   view->setRenderMode(RENDER_WIREFRAME);
   image_t img = render(*view);

@@ -156,7 +156,7 @@ TEST_F(Scene, WaterInWireframeIsAnOutline) {
 
 // Frame 0: the square 2 units left, facing the viewer; frame 1: 2 units
 // right, facing sideways.
-mdx_model_t* two_frame_model() {
+mdx_model_ptr two_frame_model() {
   return make_test_model({square_frame(-2, 0, TOWARD_VIEWER), square_frame(2, 0, SIDEWAYS)}, square_cmds());
 }
 

@@ -16,8 +16,8 @@
 namespace {
 
 // A model of `frames` frames whose vertex i of every frame sits at points[i].
-mdx_model_t* make_model(int frames, const std::vector<std::array<float, 3>>& points = {{0, 0, 0}}) {
-  auto* m = new mdx_model_t;
+mdx_model_ptr make_model(int frames, const std::vector<std::array<float, 3>>& points = {{0, 0, 0}}) {
+  mdx_model_ptr m(new mdx_model_t);
   m->header.num_frames = frames;
   m->header.num_verts = static_cast<int32_t>(points.size());
   for (int f = 0; f < frames; ++f) {
@@ -298,9 +298,9 @@ TEST(ModelViewMouse, MovesAndReleasesAreIgnored) {
 
 TEST_F(ModelViewTest, CenterModelAimsAtTheFirstFrame) {
   // View axes: x -10..10, y 0..60, z -5..5 (later frames must not count).
-  mdx_model_t* m = make_model(2, {{-10, 0, -5}, {10, 60, 5}, {3, 30, 0}});
+  mdx_model_ptr m = make_model(2, {{-10, 0, -5}, {10, 60, 5}, {3, 30, 0}});
   m->frames[1].verts[0].pos[1] = 500;
-  view.setModel(0, m);
+  view.setModel(0, std::move(m));
   view.rotationX = 30, view.rotationY = 40, view.panX = 7;
   view.centerModel();
   EXPECT_FLOAT_EQ(view.panY, 30);
@@ -311,9 +311,9 @@ TEST_F(ModelViewTest, CenterModelAimsAtTheFirstFrame) {
 }
 
 TEST_F(ModelViewTest, CenterModelWithoutAFirstFrameKeepsTheCamera) {
-  mdx_model_t* without_verts = make_model(1, {});
-  for (mdx_model_t* m : {static_cast<mdx_model_t*>(nullptr), make_model(0), without_verts}) {
-    view.setModel(0, m);
+  for (int kind = 0; kind < 3; ++kind) {
+    // No model, one without frames, one whose first frame has no vertices.
+    view.setModel(0, kind == 0 ? nullptr : kind == 1 ? make_model(0) : make_model(1, {}));
     view.rotationX = 30, view.rotationY = 40, view.panX = 7, view.panY = 8, view.distance = 9;
     view.centerModel();
     EXPECT_EQ(view.rotationX, 30.0f);
@@ -333,7 +333,7 @@ TEST_F(ModelViewTest, EmptyPathOrNullEmptiesTheSlot) {
     EXPECT_EQ(view.setModel(slot, static_cast<const char*>(nullptr)), nullptr);
     EXPECT_EQ(view.model(slot), nullptr);
     view.setModel(slot, make_model(2));
-    EXPECT_EQ(view.setModel(slot, static_cast<mdx_model_t*>(nullptr)), nullptr);
+    EXPECT_EQ(view.setModel(slot, mdx_model_ptr()), nullptr);
     EXPECT_EQ(view.model(slot), nullptr);
   }
 }
@@ -363,9 +363,8 @@ TEST_F(ModelViewTest, ModelFileIsReadIntoTheSlotAndBoundsTheRange) {
 }
 
 TEST_F(ModelViewTest, PuttingTheSameModelBackKeepsIt) {
-  mdx_model_t* m = make_model(3);
-  view.setModel(2, m);
-  EXPECT_EQ(view.setModel(2, m), m);
+  mdx_model_t* m = view.setModel(2, make_model(3));
+  EXPECT_EQ(view.setModel(2, mdx_model_ptr(m)), m);
   ASSERT_EQ(view.model(2), m);
   EXPECT_EQ(m->frames.size(), 3u);  // still alive
 }

@@ -4,6 +4,6 @@
 #include "model/md2_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  mdx_free_model(md2_read_model_from_bytes(data, size));
+  md2_read_model_from_bytes(data, size);
   return 0;
 }

@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out;
   if (size >= 4 && !std::memcmp(data, "IDPX", 4)) {
-    std::unique_ptr<mdx_model_t, void (*)(mdx_model_t*)> model(mdx_read_model_from_bytes(data, size), mdx_free_model);
+    const mdx_model_ptr model = mdx_read_model_from_bytes(data, size);
     if (model) md2_encode_model(model.get(), out);
     return 0;
   }

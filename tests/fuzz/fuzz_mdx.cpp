@@ -39,8 +39,9 @@ void walk_glcmds(const mdx_model_t& m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  mdx_model_t* m = mdx_read_model_from_bytes(data, size);
-  if (!m) return 0;
+  const mdx_model_ptr model = mdx_read_model_from_bytes(data, size);
+  if (!model) return 0;
+  mdx_model_t* m = model.get();
 
   for (const mdx_frame_t& f : m->frames) check(f.verts.size() == size_t(m->header.num_verts));
   for (const mdx_triangle_t& t : m->triangles)
@@ -52,16 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int count = mdx_anim_count(m);
   check(count <= int(m->frames.size()));
   for (int n = -1; n <= count; ++n) {
-    const char* name = mdx_anim_name(m, n);
-    check((name != nullptr) == (n >= 0 && n < count));
+    const bool named = n >= 0 && n < count;
+    check(named || mdx_anim_name(m, n).empty());
     int first = 0, last = 0;
     mdx_anim_range(m, n, &first, &last);
-    if (name) check(first >= 0 && first <= last && last < int(m->frames.size()));
+    if (named) check(first >= 0 && first <= last && last < int(m->frames.size()));
   }
 
   bounds_t b{};
   check(mdx_frame_bounds(m, b) == !m->frames.empty());
   mdx_generate_light_normals(m);
-  mdx_free_model(m);
   return 0;
 }

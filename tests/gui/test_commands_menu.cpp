@@ -505,11 +505,10 @@ private slots:
   void md2ModelsAndPcxSkinsOpen() {
     ScriptedDialogs ui;
     MainWindow* w = start();
-    mdx_model_t* source = mdx_read_model(model_file("src.mdx", 2).c_str());
+    const mdx_model_ptr source = mdx_read_model(model_file("src.mdx", 2).c_str());
     QVERIFY(source);
     const std::string md2 = dir() + "/thug.md2";
-    QCOMPARE(md2_write_model(md2.c_str(), source), 1);
-    mdx_free_model(source);
+    QCOMPARE(md2_write_model(md2.c_str(), source.get()), 1);
 
     ui.answerFile(md2);
     choose(w, ID_LOAD_MODEL);

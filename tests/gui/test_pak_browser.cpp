@@ -272,11 +272,10 @@ private slots:
     PakBrowser* b = w->pakBrowser;
     ScriptedDialogs ui;
     const std::vector<uint8_t> mdx = model_bytes({"models/r/skin.pcx"}, 6);
-    mdx_model_t* source = mdx_read_model_from_bytes(mdx.data(), mdx.size());
+    const mdx_model_ptr source = mdx_read_model_from_bytes(mdx.data(), mdx.size());
     QVERIFY(source);
     std::vector<uint8_t> md2;
-    QVERIFY(md2_encode_model(source, md2));
-    mdx_free_model(source);
+    QVERIFY(md2_encode_model(source.get(), md2));
     const std::string path = archive("md2.pak", {{"models/r/tris.md2", md2},
                                                  {"models/r/skin.pcx", pcx_bytes()},
                                                  {"models/s/tris.md2", md2}});

@@ -99,11 +99,10 @@ private slots:
     double_click(b, "models/sydney/tris.mdx");
     mdx_model_t* model = w->modelView->model(0);
     QVERIFY(model);
-    mdx_model_t* direct = mdx_read_model_from_bytes(sydney.data(), sydney.size());
+    const mdx_model_ptr direct = mdx_read_model_from_bytes(sydney.data(), sydney.size());
     QVERIFY(direct);
     QCOMPARE(model->header.num_verts, direct->header.num_verts);
     QCOMPARE(model->header.num_frames, direct->header.num_frames);
-    mdx_free_model(direct);
     QVERIFY(w->animationChoice->count() > 1);
 
     ui.answerPopup(PAK_MERGE_MODEL);

@@ -19,11 +19,6 @@ namespace {
 
 const std::string demo_dir = ORVANE_DEMO_DIR;
 
-struct model_ptr {
-  mdx_model_t* m;
-  ~model_ptr() { mdx_free_model(m); }
-};
-
 using tri = std::array<int, 3>;
 
 // Triangles of the GL command list, in drawing order: fans (0, k+1, k+2),
@@ -59,9 +54,9 @@ tri canonical(tri t) {
 
 void check_model(const char* file, int expect_skin_w, int expect_skin_h, const char* skin_name) {
   SCOPED_TRACE(file);
-  model_ptr p{mdx_read_model((demo_dir + "/" + file).c_str())};
-  ASSERT_NE(p.m, nullptr);
-  const mdx_model_t& m = *p.m;
+  const mdx_model_ptr p = mdx_read_model((demo_dir + "/" + file).c_str());
+  ASSERT_NE(p.get(), nullptr);
+  const mdx_model_t& m = *p;
   EXPECT_EQ(m.header.skin_width, expect_skin_w);
   EXPECT_EQ(m.header.skin_height, expect_skin_h);
   ASSERT_EQ(m.skins.size(), 1u);
@@ -126,20 +121,20 @@ TEST(Demo, ModelsAreClosedClockwiseAndAgreeWithTheirCommands) {
 }
 
 TEST(Demo, FigureHasAFewHundredTrianglesAndAnimates) {
-  model_ptr p{mdx_read_model((demo_dir + "/demo.mdx").c_str())};
-  ASSERT_NE(p.m, nullptr);
-  EXPECT_GE(p.m->header.num_tris, 200);
-  EXPECT_LE(p.m->header.num_tris, 1000);
+  const mdx_model_ptr p = mdx_read_model((demo_dir + "/demo.mdx").c_str());
+  ASSERT_NE(p.get(), nullptr);
+  EXPECT_GE(p->header.num_tris, 200);
+  EXPECT_LE(p->header.num_tris, 1000);
   // Every animation moves: its frames are not all the same.
-  for (int n = 0; n < mdx_anim_count(p.m); ++n) {
+  for (int n = 0; n < mdx_anim_count(p.get()); ++n) {
     int first = 0, last = 0;
-    mdx_anim_range(p.m, n, &first, &last);
+    mdx_anim_range(p.get(), n, &first, &last);
     float moved = 0;
-    for (size_t v = 0; v < p.m->frames[size_t(first)].verts.size(); ++v)
+    for (size_t v = 0; v < p->frames[size_t(first)].verts.size(); ++v)
       for (int k = 0; k < 3; ++k)
-        moved = std::max(moved, std::fabs(p.m->frames[size_t(first)].verts[v].pos[k] -
-                                           p.m->frames[size_t(last)].verts[v].pos[k]));
-    EXPECT_GT(moved, 0.5f) << mdx_anim_name(p.m, n);
+        moved = std::max(moved, std::fabs(p->frames[size_t(first)].verts[v].pos[k] -
+                                           p->frames[size_t(last)].verts[v].pos[k]));
+    EXPECT_GT(moved, 0.5f) << mdx_anim_name(p.get(), n);
   }
 }
 
@@ -204,21 +199,21 @@ TEST(DemoCharacter, PartsAndWeaponsAreSoundModels) {
 // every vertex of a part sits where one of the figure's does (within the
 // rounding of the stored bytes), and together they have as many.
 TEST(DemoCharacter, PartsTogetherMakeTheFigure) {
-  model_ptr figure{mdx_read_model((demo_dir + "/demo.mdx").c_str())};
-  ASSERT_NE(figure.m, nullptr);
+  const mdx_model_ptr figure = mdx_read_model((demo_dir + "/demo.mdx").c_str());
+  ASSERT_NE(figure, nullptr);
   int verts = 0, tris = 0;
   for (const char* part : {"head", "body", "legs"}) {
     SCOPED_TRACE(part);
-    model_ptr p{mdx_read_model((demo_dir + "/players/demo/" + part + ".mdx").c_str())};
-    ASSERT_NE(p.m, nullptr);
-    ASSERT_EQ(p.m->frames.size(), figure.m->frames.size());
-    verts += p.m->header.num_verts;
-    tris += p.m->header.num_tris;
-    for (size_t f = 0; f < p.m->frames.size(); ++f) {
-      EXPECT_STREQ(p.m->frames[f].name, figure.m->frames[f].name);
-      for (const mdx_vertex_t& v : p.m->frames[f].verts) {
+    const mdx_model_ptr p = mdx_read_model((demo_dir + "/players/demo/" + part + ".mdx").c_str());
+    ASSERT_NE(p.get(), nullptr);
+    ASSERT_EQ(p->frames.size(), figure->frames.size());
+    verts += p->header.num_verts;
+    tris += p->header.num_tris;
+    for (size_t f = 0; f < p->frames.size(); ++f) {
+      EXPECT_STREQ(p->frames[f].name, figure->frames[f].name);
+      for (const mdx_vertex_t& v : p->frames[f].verts) {
         float nearest = 1e9f;
-        for (const mdx_vertex_t& w : figure.m->frames[f].verts) {
+        for (const mdx_vertex_t& w : figure->frames[f].verts) {
           float d = 0;
           for (int k = 0; k < 3; ++k) d = std::max(d, std::fabs(v.pos[k] - w.pos[k]));
           nearest = std::min(nearest, d);
@@ -228,8 +223,8 @@ TEST(DemoCharacter, PartsTogetherMakeTheFigure) {
       }
     }
   }
-  EXPECT_EQ(verts, figure.m->header.num_verts);
-  EXPECT_EQ(tris, figure.m->header.num_tris);
+  EXPECT_EQ(verts, figure->header.num_verts);
+  EXPECT_EQ(tris, figure->header.num_tris);
 }
 
 // The two skin sets must look different on every part.

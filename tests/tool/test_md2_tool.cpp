@@ -62,11 +62,10 @@ TEST(ToolMd2, ExportsAsTheWindowDoesAndPrintsItsFigures) {
             "texture coordinates: 14\ntriangles: 8\nstrips: 1\nfans: 2\nGL command words: 46\n");
 
   std::string error;
-  mdx_model_t* model = mdx_read_model(in.c_str(), &error);
+  const mdx_model_ptr model = mdx_read_model(in.c_str(), &error);
   ASSERT_NE(model, nullptr) << error;
   std::vector<uint8_t> want;
-  EXPECT_TRUE(md2_encode_model(model, want));
-  mdx_free_model(model);
+  EXPECT_TRUE(md2_encode_model(model.get(), want));
   EXPECT_EQ(test_read_file(dir + "/out.md2"), want);
   EXPECT_EQ(test_read_file(dir + "/plain.md2"), want);
 }
@@ -84,7 +83,8 @@ TEST(ToolMd2, FailuresAndWrongUsage) {
   } cases[] = {
       {"'" + dir + "/not.mdx' '" + dir + "/a.md2'", 1, "orvane-tool md2: Error reading model: " + dir + "/not.mdx: "},
       {"'" + in + "' '" + dir + "/missing/a.md2'", 1,
-       "orvane-tool md2: Error saving model: " + dir + "/missing/a.md2: No such file or directory\n"},
+       "orvane-tool md2: Error saving model: " + dir + "/missing/a.md2: cannot write " + dir +
+           "/missing/a.md2: No such file or directory\n"},
       {"'" + in + "'", 2, "orvane-tool md2: needs a model and an output file\nusage: orvane-tool md2 "},
       {"'" + in + "' a b", 2, "orvane-tool md2: too many arguments\n"},
       {"--frobnicate '" + in + "' '" + dir + "/a.md2'", 2, "orvane-tool md2: unknown option '--frobnicate'\n"},

@@ -202,10 +202,9 @@ std::vector<uint8_t> model_with_frames(const std::vector<std::string>& names) {
 
 // ------------------------------------------------------------------ info
 TEST(ToolInfo, DemoModelShowsTheModelInfoFiguresAndItsAnimations) {
-  mdx_model_t* model = mdx_read_model((demo_dir + "/demo.mdx").c_str());
+  const mdx_model_ptr model = mdx_read_model((demo_dir + "/demo.mdx").c_str());
   ASSERT_NE(model, nullptr);
   const mdx_header_t h = model->header;
-  mdx_free_model(model);
 
   run_result r = run_tool({"info", demo_dir + "/demo.mdx"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -218,10 +217,9 @@ TEST(ToolInfo, DemoModelShowsTheModelInfoFiguresAndItsAnimations) {
 }
 
 TEST(ToolInfo, JsonCarriesTheSameFigures) {
-  mdx_model_t* model = mdx_read_model((demo_dir + "/demo.mdx").c_str());
+  const mdx_model_ptr model = mdx_read_model((demo_dir + "/demo.mdx").c_str());
   ASSERT_NE(model, nullptr);
   const mdx_header_t h = model->header;
-  mdx_free_model(model);
 
   run_result r = run_tool({"info", "--json", demo_dir + "/demo.mdx"});
   ASSERT_EQ(r.status, 0) << r.err;

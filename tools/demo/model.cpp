@@ -74,14 +74,13 @@ bool build_model(const mesh_t& m, const std::vector<named_pose>& frames, const c
 // Reads a written model back as the viewer would and checks its figures.
 bool check_model(const std::vector<uint8_t>& bytes, const mdx_fixture_t& src, const char* what) {
   std::string error;
-  mdx_model_t* m = mdx_read_model_from_bytes(bytes.data(), bytes.size(), &error);
+  const mdx_model_ptr m = mdx_read_model_from_bytes(bytes.data(), bytes.size(), &error);
   if (!m) {
     std::fprintf(stderr, "make_demo: the %s model does not read back: %s\n", what, error.c_str());
     return false;
   }
   const bool ok = m->header.num_frames == int32_t(src.frames.size()) && m->header.num_tris == int32_t(src.tris.size()) &&
-                  mdx_anim_count(m) == 4;
-  mdx_free_model(m);
+                  mdx_anim_count(m.get()) == 4;
   if (!ok) std::fprintf(stderr, "make_demo: the %s model reads back with other figures\n", what);
   return ok;
 }

@@ -1,0 +1,51 @@
+// The one extension test every menu, panel and command relies on, and the
+// shape of the system error texts the readers and writers hand on.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "io/error_text.h"
+#include "io/file_name.h"
+
+TEST(FileName, ExtensionOfTheLastComponentOnly) {
+  const struct {
+    const char* path;
+    const char* extension;
+    bool mdx;
+  } cases[] = {
+      {"Thug.MDX", ".mdx", true},
+      {"models/thug.mdx", ".mdx", true},
+      {"thug.mdx.bak", ".bak", false},
+      {"models.mdx/readme", "", false},
+      {"noext", "", false},
+      {"a/b.c/d", "", false},
+      {"x.", ".", false},
+      {".mdx", ".mdx", true},
+      {"", "", false},
+      {"players\\Thug\\Body.Mdx", ".mdx", true},
+      {"models.mdx\\readme", "", false},
+      {"pak0.pak/models/thug.mdx", ".mdx", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(file_extension(c.path), c.extension) << c.path;
+    EXPECT_EQ(has_extension(c.path, ".mdx"), c.mdx) << c.path;
+  }
+  // Only the exact extension: no prefix, no other letters, no missing dot.
+  EXPECT_FALSE(has_extension("skin.tga", ".tg"));
+  EXPECT_FALSE(has_extension("skin.tga", "tga"));
+  EXPECT_FALSE(has_extension("skin.tga", nullptr));
+  EXPECT_TRUE(has_extension("SKIN.PCX", ".pcx"));
+}
+
+TEST(ErrorText, NamesActionPathAndReason) {
+  EXPECT_EQ(system_error_text("cannot read", "/tmp/a b.mdx", ENOENT),
+            "cannot read /tmp/a b.mdx: No such file or directory");
+  EXPECT_EQ(system_error_text("cannot write", "out.md2", EACCES), "cannot write out.md2: Permission denied");
+
+  std::string error = "old";
+  EXPECT_FALSE(set_error(&error, "frame %d of %s", 3, "run"));
+  EXPECT_EQ(error, "frame 3 of run");
+  EXPECT_FALSE(set_error(&error, std::string("100%d literal")));
+  EXPECT_EQ(error, "100%d literal");
+  EXPECT_FALSE(set_error(nullptr, "ignored %d", 1));
+}
