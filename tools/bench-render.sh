@@ -12,7 +12,7 @@ build=$(cd "${1:-build}" && pwd)
 runs=${RUNS:-9}
 size_w=504 size_h=371
 media="$build/testdata/irrlicht"
-tool="$build/src/orvane-tool"
+tool="$build/bin/orvane-tool"
 md2_to_mdx="$build/tools/orvane-md2-to-mdx"
 
 for need in "$tool" "$md2_to_mdx"; do

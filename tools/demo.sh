@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
-build/src/orvane-tool info build/demo/demo.mdx
-build/src/orvane-tool pak list build/demo/demo.pak
-exec build/src/orvane build/demo/demo.mdx
+build/bin/orvane-tool info build/demo/demo.mdx
+build/bin/orvane-tool pak list build/demo/demo.pak
+exec build/bin/orvane build/demo/demo.mdx

@@ -2,12 +2,12 @@
 # Keeps the layers one-way: each folder includes headers only from the
 # folders below it, only platform/ and the view reach the system's window,
 # sound, video and OpenGL libraries, the build lists its sources by name, and
-# (given a build folder) the shell library holds no writable state but the
+# (given the shell library) the shell holds no writable state but the
 # main-window pointer.
-#   check-layers.sh SOURCE_DIR [BUILD_DIR]
+#   check-layers.sh SOURCE_DIR [liborvane_shell.a]
 set -uo pipefail
 src=${1:?source folder}
-build=${2:-}
+lib=${2:-}
 failed=0
 
 # folder | project folders its files may include
@@ -57,10 +57,9 @@ if grep -rnE 'file\(GLOB|EXCLUDE REGEX' --include=CMakeLists.txt "$src" | grep -
 fi
 
 # The shell's only writable global is the main-window pointer.
-if [ -n "$build" ]; then
-  lib=$(find "$build" -name 'liborvane_shell.a' | head -n1)
-  if [ -z "$lib" ]; then
-    echo "layers: no liborvane_shell.a under $build"
+if [ -n "$lib" ]; then
+  if [ ! -f "$lib" ]; then
+    echo "layers: no shell library at $lib"
     failed=1
   else
     # Sections that stay writable at run time: .data and .bss, not the
