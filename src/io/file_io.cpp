@@ -1,6 +1,7 @@
 #include "io/file_io.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -14,17 +15,17 @@ bool file_read_all(const char* path, std::vector<uint8_t>& out, std::string* err
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    return set_error(error, system_error_text("cannot read", path, err));
+    return set_error(error, std::strerror(err));
   }
   struct stat st;
   std::string why;
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
-    why = system_error_text("cannot read", path, err);
+    why = std::strerror(err);
   } else if (!S_ISREG(st.st_mode)) {
-    why = std::string(path) + " is not a regular file";
+    why = "not a regular file";
   } else if (static_cast<uint64_t>(st.st_size) > max_size) {
-    why = std::string(path) + " is larger than " + std::to_string(max_size) + " bytes";
+    why = "larger than " + std::to_string(max_size) + " bytes";
   }
   if (!why.empty()) {
     ::close(fd);
@@ -62,7 +63,7 @@ bool file_write_atomic(const char* path, const void* data, size_t size, unsigned
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {
     const int err = errno;
-    return set_error(error, system_error_text("cannot write", target, err));
+    return set_error(error, std::strerror(err));
   }
   // Keep an existing file's permission; a new one gets the requested mode.
   struct stat st;
@@ -81,7 +82,7 @@ bool file_write_atomic(const char* path, const void* data, size_t size, unsigned
   }
   if (!ok) {
     ::unlink(tmpl.c_str());
-    set_error(error, system_error_text("cannot write", target, saved));
+    set_error(error, std::strerror(saved));
   }
   return ok;
 }

@@ -7,9 +7,9 @@
 
 // Reads a whole file. Fails on open or read errors, on anything but a regular
 // file and on files larger than max_size (so a hostile path such as a device
-// cannot exhaust memory); *error (when given) names the path and the reason:
-// "cannot read PATH: No such file or directory", "PATH is not a regular file",
-// "PATH is larger than N bytes".
+// cannot exhaust memory). *error (when given) is the reason alone, for the
+// caller to put after the path: "No such file or directory", "not a regular
+// file", "larger than N bytes".
 bool file_read_all(const char* path, std::vector<uint8_t>& out, std::string* error = nullptr,
                    size_t max_size = size_t(1) << 31);
 
@@ -17,7 +17,6 @@ bool file_read_all(const char* path, std::vector<uint8_t>& out, std::string* err
 // renamed over the target only after every byte reached the disk: a full disk
 // or a missing permission reports failure and leaves no half-written file
 // under the chosen name. New files get the given permission bits. *error
-// (when given) names the path and the system's reason: "cannot write PATH:
-// No space left on device".
+// (when given) is the system's reason alone: "No space left on device".
 bool file_write_atomic(const char* path, const void* data, size_t size,
                        unsigned mode = 0644, std::string* error = nullptr);

@@ -32,19 +32,13 @@ std::string model_stem(const std::string& name) {
 
 bool wants_weapon(const std::string& weapon) { return !weapon.empty() && strcasecmp(weapon.c_str(), "none") != 0; }
 
-bool set_model(const char* command, ModelView& view, int slot, const std::string& path) {
-  if (view.setModel(slot, path.c_str())) return true;
-  std::fprintf(stderr, "orvane-tool %s: cannot read model '%s'\n", command, path.c_str());
-  return false;
-}
-
 // A character folder on disk: entries are paths; the first problem, told on
 // standard error, ends the command.
 class DiskFiles : public CharacterFiles {
 public:
   DiskFiles(const char* command, ModelView& view) : command_(command), view_(view) {}
   std::string file(const std::string& name, int, bool) override { return name; }
-  bool readModel(int slot, const std::string& path) override { return set_model(command_, view_, slot, path); }
+  bool readModel(int slot, const std::string& path) override { return tool_view_set_model(command_, view_, slot, path); }
   bool readSkin(int slot, const std::string& path) override {
     return tool_view_load_texture(command_, view_, path, skin_texture_slot(slot), "skin");
   }
@@ -67,7 +61,7 @@ bool tool_view_load_character(const char* command, ModelView& view, tool_view_op
       return false;
     }
     o.model = o.character;
-    return set_model(command, view, CHARACTER_BODY_SLOT, o.model);
+    return tool_view_set_model(command, view, CHARACTER_BODY_SLOT, o.model);
   }
 
   character_choice_t choice;

@@ -174,6 +174,13 @@ int tool_view_positionals(const char* command, const std::vector<const char*>& p
   return TOOL_OK;
 }
 
+bool tool_view_set_model(const char* command, ModelView& view, int slot, const std::string& path) {
+  std::string error;
+  if (view.setModel(slot, path.c_str(), &error)) return true;
+  std::fprintf(stderr, "orvane-tool %s: cannot read model '%s': %s\n", command, path.c_str(), error.c_str());
+  return false;
+}
+
 std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options_t& o) {
   auto view = std::make_unique<ModelView>(o.width, o.height);
   if (!view->hasContext() || !view->makeCurrent()) {
@@ -183,16 +190,12 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
   bool character = false;
   if (!o.character.empty()) {
     if (!tool_view_load_character(command, *view, o, &character)) return nullptr;
-  } else if (!view->setModel(0, o.model.c_str())) {
-    std::fprintf(stderr, "orvane-tool %s: cannot read model '%s'\n", command, o.model.c_str());
+  } else if (!tool_view_set_model(command, *view, 0, o.model)) {
     return nullptr;
   }
   for (size_t i = 0; i < o.merges.size(); ++i) {
     const int slot = static_cast<int>(i) + 1;
-    if (!view->setModel(slot, o.merges[i].model.c_str())) {
-      std::fprintf(stderr, "orvane-tool %s: cannot read model '%s'\n", command, o.merges[i].model.c_str());
-      return nullptr;
-    }
+    if (!tool_view_set_model(command, *view, slot, o.merges[i].model)) return nullptr;
     if (!o.merges[i].skin.empty() &&
         !tool_view_load_texture(command, *view, o.merges[i].skin, skin_texture_slot(slot), "skin"))
       return nullptr;

@@ -83,6 +83,9 @@ bool tool_view_parse_line(const char* command, int argc, char** argv, const tool
 std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options_t& o);
 
 // Loads a picture into a texture slot; false after a message naming `what`.
+// Reads a model into a slot; false after "cannot read model 'PATH': why".
+bool tool_view_set_model(const char* command, ModelView& view, int slot, const std::string& path);
+
 bool tool_view_load_texture(const char* command, ModelView& view, const std::string& path, int slot, const char* what);
 
 // Puts the character of o.character into the view's slots: body, head and

@@ -50,11 +50,11 @@ ModelView::~ModelView() {
   if (app_idle_target() == this) app_set_idle_target(nullptr);
 }
 
-mdx_model_t* ModelView::setModel(int slot, const char* path) {
+mdx_model_t* ModelView::setModel(int slot, const char* path, std::string* error) {
   if (!valid_model_slot(slot)) return nullptr;
   // The old model goes first, also when the new file then fails to read.
   models[slot].reset();
-  if (path && *path) models[slot] = model_read_file(path);
+  if (path && *path) models[slot] = model_read_file(path, error);
   return models[slot].get();
 }
 

@@ -2,6 +2,7 @@
 // The OpenGL view: six model slots, eight texture slots, the camera, render
 // settings and the animation clock.
 #include <cstdint>
+#include <string>
 
 #include "model/mdx.h"
 #include "platform/gl_window.h"
@@ -45,7 +46,9 @@ public:
   void draw() override;
 
   // Models and textures.
-  mdx_model_t* setModel(int slot, const char* path);
+  // Reads path (MDX or MD2) into a slot; null, the slot empty and *error
+  // (when given) saying why, when it cannot be read.
+  mdx_model_t* setModel(int slot, const char* path, std::string* error = nullptr);
   // Puts an already read model into a slot.
   mdx_model_t* setModel(int slot, mdx_model_ptr model);
   mdx_model_t* model(int slot) const;

@@ -83,8 +83,7 @@ TEST(ToolMd2, FailuresAndWrongUsage) {
   } cases[] = {
       {"'" + dir + "/not.mdx' '" + dir + "/a.md2'", 1, "orvane-tool md2: Error reading model: " + dir + "/not.mdx: "},
       {"'" + in + "' '" + dir + "/missing/a.md2'", 1,
-       "orvane-tool md2: Error saving model: " + dir + "/missing/a.md2: cannot write " + dir +
-           "/missing/a.md2: No such file or directory\n"},
+       "orvane-tool md2: Error saving model: " + dir + "/missing/a.md2: No such file or directory\n"},
       {"'" + in + "'", 2, "orvane-tool md2: needs a model and an output file\nusage: orvane-tool md2 "},
       {"'" + in + "' a b", 2, "orvane-tool md2: too many arguments\n"},
       {"--frobnicate '" + in + "' '" + dir + "/a.md2'", 2, "orvane-tool md2: unknown option '--frobnicate'\n"},

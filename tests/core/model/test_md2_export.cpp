@@ -306,7 +306,7 @@ TEST(Md2Write, FailedWritesReportFailureAndLeaveNoFile) {
   std::string error;
 
   EXPECT_EQ(md2_write_model((dir + "/missing/out.md2").c_str(), &m, &error), 0);
-  EXPECT_EQ(error, "cannot write " + dir + "/missing/out.md2: No such file or directory");
+  EXPECT_EQ(error, "No such file or directory");
 
   // A folder without write permission. Root writes anywhere, so then the
   // export runs in a child that has dropped to an unprivileged user.
@@ -316,7 +316,7 @@ TEST(Md2Write, FailedWritesReportFailureAndLeaveNoFile) {
   const std::string target = locked + "/out.md2";
   auto write_locked = [&]() -> bool {
     return md2_write_model(target.c_str(), &m, &error) == 0 &&
-           error == "cannot write " + target + ": Permission denied";
+           error == "Permission denied";
   };
   if (::geteuid() != 0) {
     EXPECT_TRUE(write_locked()) << error;
@@ -344,7 +344,7 @@ TEST(Md2Write, FailedWritesReportFailureAndLeaveNoFile) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(error, "cannot write " + path + ": File too large");
+  EXPECT_EQ(error, "File too large");
   EXPECT_EQ(test_read_file(path), (std::vector<uint8_t>{1, 2, 3}));
   for (const auto& e : fs::directory_iterator(dir))
     EXPECT_TRUE(e.path().filename() == "full.md2" || e.path().filename() == "locked") << e.path();

@@ -238,9 +238,9 @@ TEST(MdxRead, ReadsFromDisk) {
 
   std::string error;
   EXPECT_FALSE(mdx_read_model((dir + "/missing.mdx").c_str(), &error));
-  EXPECT_EQ(error, "cannot read " + dir + "/missing.mdx: No such file or directory");
+  EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(mdx_read_model(dir.c_str(), &error));
-  EXPECT_EQ(error, dir + " is not a regular file");
+  EXPECT_EQ(error, "not a regular file");
   mdx_free_model(nullptr);
 }
 

@@ -62,7 +62,7 @@ TEST(ModelReadFile, RefusesWhatNeitherReaderTakes) {
   EXPECT_EQ(model_read_file(path.c_str(), &error), nullptr);
   EXPECT_EQ(error, "MD2 header is cut short");
   EXPECT_EQ(model_read_file((dir + "/missing.mdx").c_str(), &error), nullptr);
-  EXPECT_EQ(error, "cannot read " + dir + "/missing.mdx: No such file or directory");
+  EXPECT_EQ(error, "No such file or directory");
 }
 
 TEST(ModelReadFile, NamesModelFiles) {
