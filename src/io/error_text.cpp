@@ -20,6 +20,21 @@ bool set_error(std::string* error, const std::string& text) {
   return false;
 }
 
+std::string printable_bytes(const char* bytes, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 std::string system_error_text(const char* action, const std::string& path, int err) {
   return std::string(action) + " " + path + ": " + std::strerror(err);
 }

@@ -2,12 +2,18 @@
 // Readers and writers explain a failure in one line with the offending value.
 // Every one of them fills its caller's error text through these, so the
 // texts read alike and no caller has to check for a missing out-parameter.
+#include <cstddef>
 #include <string>
 
 // Sets *error (when given) from a printf format; always returns false so a
 // check can `return set_error(error, ...)`.
 bool set_error(std::string* error, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool set_error(std::string* error, const std::string& text);
+
+// Bytes from a file (names, magic numbers) for one line of text: printable
+// ASCII stays, every other byte and the backslash become \xNN, so a message
+// never carries control characters and no two byte strings read alike.
+std::string printable_bytes(const char* bytes, size_t count);
 
 // "cannot read PATH: No such file or directory": what was tried, the path,
 // and the system's reason for errno value err.

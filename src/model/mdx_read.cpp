@@ -30,21 +30,6 @@ inline float le_f32(const uint8_t* p) {
   return f;
 }
 
-std::string printable_ident(const char ident[4]) {
-  std::string out;
-  for (int i = 0; i < 4; ++i) {
-    unsigned char c = static_cast<unsigned char>(ident[i]);
-    if (c >= 0x20 && c < 0x7f) {
-      out += char(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 // A file shorter than the header leaves the rest of the header zero, as the
 // game's own loader did; the sections it names are checked on their own.
 void read_header(const uint8_t* data, size_t size, mdx_header_t& h) {
@@ -221,7 +206,7 @@ bool read_glcmds(ByteReader& r, mdx_model_t& m, std::string* error) {
 bool parse(const uint8_t* data, size_t size, mdx_model_t& m, std::string* error) {
   read_header(data, size, m.header);
   if (std::memcmp(m.header.ident, "IDPX", 4) != 0)
-    return set_error(error, "ident \"%s\" is not \"IDPX\"", printable_ident(m.header.ident).c_str());
+    return set_error(error, "ident \"%s\" is not \"IDPX\"", printable_bytes(m.header.ident, 4).c_str());
   ByteReader r(data, size);
   return read_skins(r, m, error) && read_frames(r, m, error) && read_triangles(r, m, error) &&
          read_glcmds(r, m, error);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "io/error_text.h"
+
 const char* const TOOL_BAD_VALUE = "bad value for";
 
 bool tool_args_t::has(const char* name) const {
@@ -117,18 +119,7 @@ bool tool_parse_args(const char* command, int argc, char** argv, const std::vect
 }
 
 std::string tool_printable(const char* text, size_t max_length) {
-  std::string s;
-  for (size_t i = 0; i < max_length && text[i]; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      s += char(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      s += hex;
-    }
-  }
-  return s;
+  return printable_bytes(text, strnlen(text, max_length));
 }
 
 std::string tool_json_string(const char* text, size_t max_length) {

@@ -49,3 +49,10 @@ TEST(ErrorText, NamesActionPathAndReason) {
   EXPECT_EQ(error, "100%d literal");
   EXPECT_FALSE(set_error(nullptr, "ignored %d", 1));
 }
+
+TEST(ErrorText, BytesFromFilesStayOnOneLine) {
+  // Zero bytes inside the count are shown too: a magic number may hold them.
+  EXPECT_EQ(printable_bytes("ID\0\0", 4), "ID\\x00\\x00");
+  EXPECT_EQ(printable_bytes("c\\d\n\xe9\x7f", 6), "c\\x5Cd\\x0A\\xE9\\x7F");
+  EXPECT_EQ(printable_bytes("abc", 0), "");
+}
