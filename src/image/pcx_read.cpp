@@ -17,7 +17,8 @@ constexpr size_t PALETTE_SIZE = 768;
 constexpr uint8_t PALETTE_MARK = 0x0C;  // precedes the 256-colour palette
 }  // namespace pcx_layout
 
-image_ptr fail(std::string* message, const char* text) {
+// Says why through *message and gives no picture.
+image_ptr no_image(std::string* message, const char* text) {
   set_error(message, std::string(text));
   return nullptr;
 }
@@ -30,16 +31,16 @@ image_ptr pcx_decode_image(const uint8_t* data, size_t size, std::string* messag
   uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0, bytes_per_line = 0;
   if (!r.u8(manufacturer) || !r.u8(version) || !r.u8(encoding) || !r.u8(bits) || !r.u16(xmin) ||
       !r.u16(ymin) || !r.u16(xmax) || !r.u16(ymax) || size < L::HEADER_SIZE)
-    return fail(message, "Could not read PCX header");
-  if (manufacturer != L::MANUFACTURER || encoding != L::RLE) return fail(message, "Not a PCX file");
+    return no_image(message, "Could not read PCX header");
+  if (manufacturer != L::MANUFACTURER || encoding != L::RLE) return no_image(message, "Not a PCX file");
   r.seek(65);
   r.u8(planes);
   r.u16(bytes_per_line);
   if (bits != 8 || (planes != 1 && planes != 3))
-    return fail(message, "PCX file must be 8-bit paletted or 24-bit");
-  if (xmax < xmin || ymax < ymin) return fail(message, "Invalid PCX image size");
+    return no_image(message, "PCX file must be 8-bit paletted or 24-bit");
+  if (xmax < xmin || ymax < ymin) return no_image(message, "Invalid PCX image size");
   const int width = xmax - xmin + 1, height = ymax - ymin + 1;
-  if (bytes_per_line < width) return fail(message, "Invalid PCX image size");
+  if (bytes_per_line < width) return no_image(message, "Invalid PCX image size");
 
   // A paletted file ends with the marker and 768 palette bytes, which the
   // pixel data must not run into.
@@ -47,7 +48,7 @@ image_ptr pcx_decode_image(const uint8_t* data, size_t size, std::string* messag
   const uint8_t* palette = nullptr;
   if (planes == 1) {
     if (size < L::HEADER_SIZE + L::PALETTE_SIZE + 1 || data[size - L::PALETTE_SIZE - 1] != L::PALETTE_MARK)
-      return fail(message, "PCX file has no 256-colour palette");
+      return no_image(message, "PCX file has no 256-colour palette");
     palette = data + size - L::PALETTE_SIZE;
     data_end = size - L::PALETTE_SIZE - 1;
   }
@@ -57,10 +58,10 @@ image_ptr pcx_decode_image(const uint8_t* data, size_t size, std::string* messag
   // for more than that cannot be backed by the file.
   const uint64_t needed = uint64_t(line) * uint64_t(height);
   if (needed > (uint64_t(data_end - L::HEADER_SIZE) / 2 + 1) * 63)
-    return fail(message, "Could not read image data");
+    return no_image(message, "Could not read image data");
 
   auto img = std::make_unique<image_t>();
-  if (!img->create(width, height, 24)) return fail(message, "Could not allocate memory for image");
+  if (!img->create(width, height, 24)) return no_image(message, "Could not allocate memory for image");
 
   size_t pos = L::HEADER_SIZE, run_left = 0;
   uint8_t run_value = 0;
@@ -86,7 +87,7 @@ image_ptr pcx_decode_image(const uint8_t* data, size_t size, std::string* messag
   std::vector<uint8_t> scan(line);
   for (int y = 0; y < height; ++y) {
     for (uint8_t& b : scan)
-      if (!next(b)) return fail(message, "Could not read image data");
+      if (!next(b)) return no_image(message, "Could not read image data");
     uint8_t* row = img->pixels.data() + size_t(y) * size_t(width) * 3;
     for (int x = 0; x < width; ++x) {
       if (palette) {

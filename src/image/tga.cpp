@@ -135,7 +135,7 @@ const char* decode_pixels(ByteReader& r, bool rle, uint16_t width, uint16_t heig
 image_ptr tga_decode_image(const uint8_t* data, size_t size, std::string* message, std::string* caption) {
   if (message) message->clear();
   if (caption) caption->clear();
-  auto fail = [&](const char* text, const char* cap = CAPTION_ERROR) -> image_ptr {
+  auto refuse = [&](const char* text, const char* cap = CAPTION_ERROR) -> image_ptr {
     if (message) *message = text;
     if (caption) *caption = cap;
     return nullptr;
@@ -143,27 +143,27 @@ image_ptr tga_decode_image(const uint8_t* data, size_t size, std::string* messag
 
   ByteReader r(data, size);
   const uint8_t* pattern = r.view(tga::PATTERN_SIZE);
-  if (!pattern) return fail("Could not read file header");
+  if (!pattern) return refuse("Could not read file header");
   bool rle;
   if (std::memcmp(pattern, tga::PATTERN_UNCOMPRESSED, tga::PATTERN_SIZE) == 0)
     rle = false;
   else if (std::memcmp(pattern, tga::PATTERN_RLE, tga::PATTERN_SIZE) == 0)
     rle = true;
   else
-    return fail("TGA file be type 2 or type 10 ", "Invalid Image");
+    return refuse("TGA file be type 2 or type 10 ", "Invalid Image");
 
   uint16_t width = 0, height = 0;
   uint8_t depth = 0, descriptor = 0;
   if (!r.u16(width) || !r.u16(height) || !r.u8(depth) || !r.u8(descriptor))
-    return fail("Could not read info header");
+    return refuse("Could not read info header");
   // The descriptor's origin bits are not consulted: rows are always reversed.
-  if (width == 0 || height == 0 || (depth != 24 && depth != 32)) return fail("Invalid texture information");
-  if (width > image_t::MAX_SIDE || height > image_t::MAX_SIDE) return fail("Could not allocate memory for image");
+  if (width == 0 || height == 0 || (depth != 24 && depth != 32)) return refuse("Invalid texture information");
+  if (width > image_t::MAX_SIDE || height > image_t::MAX_SIDE) return refuse("Could not allocate memory for image");
 
   auto image = std::make_unique<image_t>();
   const char* failure = depth == 32 ? decode_pixels<4>(r, rle, width, height, *image)
                                     : decode_pixels<3>(r, rle, width, height, *image);
-  if (failure) return fail(failure);
+  if (failure) return refuse(failure);
   return image;
 }
 
