@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test:
 #   the core, view, platform, tool, shell and layer tests (no display), the
-#   installed tree, the window tests under
-#   Xvfb, the core tests again under AddressSanitizer and UBSan, and each
-#   reader's fuzzer for a short bounded time.
+#   installed tree, the window tests under Xvfb, the core tests again under
+#   AddressSanitizer and UBSan, and each reader's fuzzer for a short bounded
+#   time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
