@@ -107,8 +107,9 @@ TEST(FileIo, SavesKeepLinks) {
        },
        "l", "", {"sub/f", "sub/m", "l"}, {"l", "sub/m"}},
       {"hard link", [](const std::string& d) { fs::create_hard_link(d + "/f", d + "/h"); }, "h", "", {"f", "h"}, {}},
-      {"symbolic link to a hard link",
+      {"symbolic link to a hard link, the new bytes shorter",
        [](const std::string& d) {
+         test_write_file(d + "/f", std::vector<uint8_t>(20, 'x'));
          fs::create_hard_link(d + "/f", d + "/h");
          fs::create_symlink("h", d + "/l");
        },
