@@ -1,9 +1,24 @@
 #include "platform/png_image.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+
+#include "io/file_io.h"
+
+namespace {
+// Encoded in memory and saved through the one safe write, so a link or a
+// read-only file is treated as every other save treats it.
+bool save_png(const QImage& picture, const char* path) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) return false;
+  return file_write_atomic(path, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+}  // namespace
 
 bool png_write_image(const char* path, const image_t* image) {
   if (!path || !image || image->width <= 0 || image->height <= 0) return false;
@@ -13,7 +28,7 @@ bool png_write_image(const char* path, const image_t* image) {
   if (image->pixels.size() < static_cast<size_t>(stride) * static_cast<size_t>(image->height)) return false;
   // Wraps the pixels without copying; save() only reads them.
   const QImage picture(image->pixels.data(), image->width, image->height, stride, format);
-  return picture.save(QString::fromLocal8Bit(path), "PNG");
+  return save_png(picture, path);
 }
 
 bool png_write_icon(const char* path, int size) {
@@ -41,5 +56,5 @@ bool png_write_icon(const char* path, int size) {
   p.drawLine(QLineF(52, 128, 204, 128));
   p.drawLine(QLineF(128, 36, 128, 220));
   p.end();
-  return icon.save(QString::fromLocal8Bit(path), "PNG");
+  return save_png(icon, path);
 }

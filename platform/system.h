@@ -7,9 +7,12 @@
 uint32_t sys_ticks_ms();
 // Folder of the running executable, without a trailing separator.
 std::string sys_executable_folder();
-// The user's private scratch folder (mode 0700, created when missing),
-// without a trailing separator; empty when it cannot be made safe.
-std::string sys_private_temp_folder();
+// The user's private scratch folder, without a trailing separator: "orvane"
+// in XDG_RUNTIME_DIR when that can be used, else a fresh mode-0700 folder made
+// with mkdtemp in TMPDIR (once a run, removed with its files at exit). Empty
+// when neither can be made; *why (when given) then names each refused path
+// and its reason.
+std::string sys_private_temp_folder(std::string* why = nullptr);
 // The user's configuration folder for the program (created when missing).
 std::string sys_config_folder();
 // Opens a URL or local file in the system's browser.

@@ -13,10 +13,40 @@
 bool file_read_all(const char* path, std::vector<uint8_t>& out, std::string* error = nullptr,
                    size_t max_size = size_t(1) << 31);
 
-// Writes bytes to path through a temporary file in the same folder that is
-// renamed over the target only after every byte reached the disk: a full disk
-// or a missing permission reports failure and leaves no half-written file
-// under the chosen name. New files get the given permission bits. *error
-// (when given) is the system's reason alone: "No space left on device".
+// A save that replaces a file only once all of its bytes are on the disk.
+// The bytes go to a temporary file beside the file finally named (a
+// symbolic link is followed to its target, and stays a link), which is
+// renamed over it on commit. A file with more than one name (a hard link) is
+// written in place instead, so every name sees the new bytes. An existing
+// file keeps its permission bits, one the user may not write is refused, and
+// a link to a missing file is refused rather than creating a file somewhere
+// else. Any failure, or destruction before commit, leaves the old file as it
+// was and no temporary file behind. Errors are the reason alone, for the
+// caller to put after the path: "Permission denied".
+class AtomicFile {
+public:
+  AtomicFile() = default;
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Makes the temporary file; `mode` is for a file that does not exist yet.
+  bool open(const char* path, unsigned mode, std::string* error = nullptr);
+  bool write(const void* data, size_t size, std::string* error = nullptr);
+  // Puts the bytes under the final name.
+  bool commit(std::string* error = nullptr);
+
+private:
+  bool fail(int err, std::string* error);
+  bool copyInPlace(std::string* error);
+  void abandon();
+
+  int fd_ = -1;
+  unsigned mode_ = 0644;
+  uint64_t size_ = 0;
+  std::string target_, temp_;
+};
+
+// One AtomicFile save of a buffer.
 bool file_write_atomic(const char* path, const void* data, size_t size,
                        unsigned mode = 0644, std::string* error = nullptr);

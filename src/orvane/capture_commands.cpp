@@ -1,6 +1,7 @@
 // "Make Screenshot..." and "Make AVI File...".
 #include <string>
 
+#include "orvane/error_log.h"
 #include "orvane/main_window.h"
 #include "platform/avi_writer.h"
 #include "platform/controls.h"
@@ -42,14 +43,19 @@ void MainWindow::makeAviCommand() {
   if (index < 0) return;
   mdx_model_t* model = modelView->model(0);
   bool recorded = false;
+  std::string scratchProblem;
   if (model) {
     // "<All Animations>" records every frame. A one-frame animation at
     // frame 0 also has the range (0, 0) and records just that frame.
     int first = 0, last = static_cast<int>(model->frames.size()) - 1;
     if (index > 0) animationRange(model, index - 1, &first, &last);
-    recorded = recordAvi(first, last);
+    recorded = recordAvi(first, last, &scratchProblem);
   }
-  if (!recorded) ui_message_box(this, "Error creating AVI File.", "Orvane", ICON_ERROR);
+  if (!recorded) {
+    std::string text = "Error creating AVI File.";
+    if (!scratchProblem.empty()) text += "\n" + logNoScratchFolder(scratchProblem);
+    ui_message_box(this, text, "Orvane", ICON_ERROR);
+  }
   modelView->redraw();
 }
 
@@ -58,7 +64,7 @@ void MainWindow::saveScreenshot(const char* path) {
     ui_message_box(this, "Error writing screenshot.", "Orvane", ICON_ERROR);
 }
 
-bool MainWindow::recordAvi(int first, int last) {
+bool MainWindow::recordAvi(int first, int last, std::string* scratchProblem) {
   if (!modelView->model(0)) return false;
   std::string path;
   if (!ui_save_file(this, "", "*.avi", &path)) return false;
@@ -77,7 +83,7 @@ bool MainWindow::recordAvi(int first, int last) {
   recording.last = last;
   recording.compressor = choice.id;
   recording.quality = choice.quality;
-  recording.shotFolder = sys_private_temp_folder();
+  recording.shotFolder = sys_private_temp_folder(scratchProblem);
   WindowMonitor monitor(*this);
   return view_record_avi(*modelView, recording, &monitor, &error);
 }

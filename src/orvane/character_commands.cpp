@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/file_name.h"
+#include "orvane/error_log.h"
 #include "orvane/main_window.h"
 #include "pak/pak.h"
 #include "orvane/pak_browser.h"
@@ -51,7 +52,9 @@ public:
     const std::string& archive = w_.shownCharacter_.archive;
     if (archive.empty()) return name;
     const std::string ext = skin ? (has_extension(name, ".pcx") ? ".pcx" : ".tga") : ".mdx";
-    const std::string scratch = PakBrowser::scratchPath("character" + std::to_string(slot) + ext);
+    std::string why;
+    const std::string scratch = PakBrowser::scratchPath("character" + std::to_string(slot) + ext, &why);
+    if (scratch.empty() && scratchProblem.empty()) scratchProblem = why;
     if (scratch.empty() || !pak_extract_entry(archive.c_str(), name.c_str(), scratch.c_str())) return std::string();
     return scratch;
   }
@@ -70,6 +73,9 @@ public:
     return true;
   }
   bool stopAtFirstProblem() const override { return false; }
+
+  // Why no scratch copy could be made, from the first file asked for.
+  std::string scratchProblem;
 
 private:
   MainWindow& w_;
@@ -102,8 +108,9 @@ bool MainWindow::loadCharacter(const std::string& chosen, const std::string& arc
   if (!character_assemble(*modelView, c.found, c.choice, files)) {
     const std::string body = c.found.parts[CHARACTER_BODY];
     c = shown_character_t();
-    ui_message_box(this, "Error reading model: " + (archive.empty() ? body : archive + "/" + body), "ERROR",
-                   ICON_ERROR);
+    std::string text = "Error reading model: " + (archive.empty() ? body : archive + "/" + body);
+    if (!files.scratchProblem.empty()) text += "\n" + logNoScratchFolder(files.scratchProblem);
+    ui_message_box(this, text, "ERROR", ICON_ERROR);
     return true;
   }
   c.active = true;

@@ -159,8 +159,9 @@ public:
   void saveScreenshot(const char* path);
   // Asks for the AVI file and the compressor, then records frames first..last
   // of the main model; false when nothing was recorded (no main model, a
-  // dialog cancelled, or a failure).
-  bool recordAvi(int first, int last);
+  // dialog cancelled, or a failure). Without a private scratch folder for
+  // the frames, *scratchProblem (when given) says which paths were refused.
+  bool recordAvi(int first, int last, std::string* scratchProblem = nullptr);
   // character_commands.cpp: assembles the character whose folder holds
   // `chosen` (a path on disk, or an entry of `archive`) in the model slots
   // and shows the "Character" page. False, with nothing changed, when the

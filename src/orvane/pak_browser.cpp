@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "io/file_name.h"
+#include "orvane/error_log.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
@@ -63,11 +64,11 @@ bool contains_folded(const char* name, const std::string& needle) {
 
 }  // namespace
 
-std::string PakBrowser::scratchPath(const std::string& name) {
+std::string PakBrowser::scratchPath(const std::string& name, std::string* why) {
   // A folder only this user can enter: in the shared temporary folder anyone
   // could plant a link under a fixed name and have the program load their
   // file, or overwrite one of the user's own through it.
-  const std::string folder = sys_private_temp_folder();
+  const std::string folder = sys_private_temp_folder(why);
   if (folder.empty()) return std::string();
   return folder + "/orvanetemp" + name;
 }
@@ -231,10 +232,17 @@ void PakBrowser::showPopup(int x, int y) {
 
 void PakBrowser::error(const char* text) { ui_message_box(this, text, "Orvane", ICON_ERROR); }
 
+void PakBrowser::extractionError(const std::string& scratchProblem) {
+  std::string text = "Error extracting from PAK file.";
+  if (!scratchProblem.empty()) text += "\n" + logNoScratchFolder(scratchProblem);
+  error(text.c_str());
+}
+
 void PakBrowser::loadModelEntry(int slot) {
-  const std::string scratch = scratchPath("orvane" + file_extension(entryPath) + std::to_string(slot));
+  std::string why;
+  const std::string scratch = scratchPath("orvane" + file_extension(entryPath) + std::to_string(slot), &why);
   if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
-    error("Error extracting from PAK file.");
+    extractionError(why);
     return;
   }
   if (!host_) return;
@@ -251,9 +259,10 @@ void PakBrowser::loadModelEntry(int slot) {
 void PakBrowser::loadPictureEntry(PakBrowserHost::Picture which) {
   // Named after the texture slot each goes to.
   const char* name = which == PakBrowserHost::Picture::Background ? "3.tga" : "4.tga";
-  const std::string scratch = scratchPath(picture_scratch_name(entryPath, name));
+  std::string why;
+  const std::string scratch = scratchPath(picture_scratch_name(entryPath, name), &why);
   if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
-    error("Error extracting from PAK file.");
+    extractionError(why);
     return;
   }
   if (host_ && !host_->loadArchivePicture(which, scratch)) error("Error loading skin.");
@@ -262,9 +271,10 @@ void PakBrowser::loadPictureEntry(PakBrowserHost::Picture which) {
 void PakBrowser::playSoundEntry() {
   // Stopped first, so the scratch file is free when it is rewritten.
   sound_stop();
-  const std::string scratch = scratchPath("44.wav");
+  std::string why;
+  const std::string scratch = scratchPath("44.wav", &why);
   if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
-    error("Error extracting from PAK file.");
+    extractionError(why);
     return;
   }
   // A machine without sound output stays quiet.

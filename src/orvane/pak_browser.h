@@ -72,8 +72,8 @@ public:
 
   // Where the scratch copy of an entry goes: the user's private scratch
   // folder, "orvanetemp" and the scratch name; empty when the folder cannot
-  // be had.
-  static std::string scratchPath(const std::string& name);
+  // be had, and then *why (when given) says which paths were refused.
+  static std::string scratchPath(const std::string& name, std::string* why = nullptr);
 
   std::string pakPath;    // archive on show; empty while none is open
   std::string entryPath;  // entry the last right-click or double-click acted on
@@ -93,6 +93,8 @@ private:
   void playSoundEntry();
   void extractWithDialog();
   void error(const char* text);
+  // A failed extraction; without a scratch folder the second line says why.
+  void extractionError(const std::string& scratchProblem);
 
   PakBrowserHost* host_;
 

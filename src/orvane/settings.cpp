@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "orvane/error_log.h"
 #include "orvane/main_window.h"
 #include "platform/menu.h"
 #include "platform/system.h"
@@ -43,6 +44,22 @@ void MainWindow::refreshRecentMenus() {
       menuBar->enableItem(id, false);
     }
   }
+}
+
+void logError(const std::string& text) {
+  std::fprintf(stderr, "orvane: %s\n", text.c_str());
+  const std::string path = errorLogPath();
+  if (path.empty()) return;
+  if (std::FILE* f = std::fopen(path.c_str(), "a")) {
+    std::fprintf(f, "%s\n", text.c_str());
+    std::fclose(f);
+  }
+}
+
+std::string logNoScratchFolder(const std::string& why) {
+  const std::string line = "No private scratch folder: " + why;
+  logError(line);
+  return line;
 }
 
 void fatalError(const char* file, int line, const char* message) {

@@ -10,6 +10,7 @@
 
 #include "io/byte_reader.h"
 #include "io/error_text.h"
+#include "io/file_io.h"
 #include "pak/pak_format.h"
 
 namespace {
@@ -406,21 +407,13 @@ bool pak_extract_entry(const char* path, const char* name, const char* dest, std
   pak_entry_t e;
   if (!f.open(path, error) || !find_checked(f, name, e, error)) return false;
   if (!dest || !*dest) return set_error(error, "no destination path");
-  // The data goes to a temporary file beside the destination, renamed over it
-  // only when every byte arrived: a failed copy leaves nothing behind and an
-  // existing destination as it was.
-  std::string tmp = std::string(dest) + ".XXXXXX";
-  const int out = ::mkstemp(tmp.data());
-  if (out < 0) {
-    const int err = errno;
-    return set_error(error, system_error_text("cannot create", dest, err));
-  }
-  struct stat st;
-  const mode_t mode = ::stat(dest, &st) == 0 ? (st.st_mode & 07777) : 0644;
+  // The data goes through the one safe write: a failed copy leaves nothing
+  // behind and an existing destination as it was.
+  AtomicFile out;
   std::string why;
-  bool ok = ::fchmod(out, mode) == 0;
-  if (!ok) why = std::strerror(errno);
+  if (!out.open(dest, 0644, &why)) return set_error(error, std::string("cannot create ") + dest + ": " + why);
   std::vector<uint8_t> buf(std::min<size_t>(size_t(e.length), COPY_CHUNK));
+  bool ok = true;
   for (uint64_t done = 0; ok && done < uint64_t(e.length);) {
     const size_t n = size_t(std::min<uint64_t>(buf.size(), uint64_t(e.length) - done));
     if (f.read(uint64_t(e.offset) + done, buf.data(), n) != n) {
@@ -428,33 +421,10 @@ bool pak_extract_entry(const char* path, const char* name, const char* dest, std
       why = "the archive ended while reading the entry's data";
       break;
     }
-    for (size_t w = 0; w < n;) {
-      const ssize_t k = ::write(out, buf.data() + w, n - w);
-      if (k < 0 && errno == EINTR) continue;
-      if (k <= 0) {
-        ok = false;
-        why = std::strerror(k < 0 ? errno : ENOSPC);
-        break;
-      }
-      w += size_t(k);
-    }
+    ok = out.write(buf.data(), n, &why);
     done += n;
   }
-  if (ok && ::fsync(out) != 0) {
-    ok = false;
-    why = std::strerror(errno);
-  }
-  if (::close(out) != 0 && ok) {
-    ok = false;
-    why = std::strerror(errno);
-  }
-  if (ok && ::rename(tmp.c_str(), dest) != 0) {
-    ok = false;
-    why = std::strerror(errno);
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    set_error(error, std::string("cannot write ") + dest + ": " + why);
-  }
+  if (ok) ok = out.commit(&why);
+  if (!ok) set_error(error, std::string("cannot write ") + dest + ": " + why);
   return ok;
 }

@@ -98,7 +98,8 @@ int tool_record(int argc, char** argv) {
   recording.path = o.out;
   recording.compressor = o.codec;
   recording.quality = o.quality;
-  recording.shotFolder = sys_private_temp_folder();
+  std::string scratchProblem;
+  recording.shotFolder = sys_private_temp_folder(&scratchProblem);
   // As "<All Animations>" in the window: every frame.
   recording.first = 0;
   recording.last = frames - 1;
@@ -124,6 +125,7 @@ int tool_record(int argc, char** argv) {
   // The frame shown before the recording is the one to come back to.
   view->setFrameRange(recording.first, recording.first);
   if (!view_record_avi(*view, recording, nullptr, &error)) {
+    if (!scratchProblem.empty()) error += " Refused: " + scratchProblem;
     if (!error.empty()) std::fprintf(stderr, "orvane-tool record: cannot write '%s': %s\n", o.out.c_str(), error.c_str());
     else std::fprintf(stderr, "orvane-tool record: cannot write '%s'\n", o.out.c_str());
     return TOOL_FAILED;

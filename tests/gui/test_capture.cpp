@@ -13,6 +13,7 @@
 #include "orvane/main_window.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
+#include "platform/system.h"
 #include "scripted_dialogs.h"
 #include "testing.h"
 #include "view/model_view.h"
@@ -78,6 +79,7 @@ private slots:
     fs::create_directory(g_dir + "/tmp");
     // The frames' scratch folder goes under the test's folder.
     qputenv("TMPDIR", (g_dir + "/tmp").c_str());
+    qunsetenv("XDG_RUNTIME_DIR");
   }
   void cleanup() { widget_destroy_all(); }
 
@@ -211,6 +213,32 @@ private slots:
     ui.answerFile(g_dir + "/alive.tga");
     choose(w, ID_SCREENSHOT);
     QVERIFY(fs::exists(g_dir + "/alive.tga"));
+  }
+
+  // With no private folder for the frames, the message box and the error log
+  // say which paths were refused and why.
+  void missingScratchFolderSaysWhy() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    const std::string runtime = g_dir + "/runtime-file";
+    test_write_file(runtime, {1});
+    qputenv("XDG_RUNTIME_DIR", runtime.c_str());
+    fs::remove_all(sys_private_temp_folder());
+    qputenv("TMPDIR", (g_dir + "/no-such-folder").c_str());
+    fs::remove(errorLogPath());
+    ui.answerFile(g_dir + "/unscratched.avi");
+    ui.answerCompressor("uncompressed");
+    choose(w, ID_MAKE_AVI);
+    const std::string reason = "No private scratch folder: " + runtime + ": not a folder; " + g_dir +
+                               "/no-such-folder/orvane-XXXXXX: No such file or directory";
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QCOMPARE(ui.boxes[0].text, "Error creating AVI File.\n" + reason);
+    const auto log = test_read_file(errorLogPath());
+    QCOMPARE(std::string(log.begin(), log.end()), reason + "\n");
+    QVERIFY(!fs::exists(g_dir + "/unscratched.avi"));
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", (g_dir + "/tmp").c_str());
   }
 };
 

@@ -11,6 +11,7 @@
 #include "orvane/pak_browser.h"
 #include "pak_browser_support.h"
 #include "scripted_dialogs.h"
+#include "platform/system.h"
 #include "platform/tab_control.h"
 
 using namespace cmdtest;
@@ -257,6 +258,28 @@ private slots:
     QCOMPARE(w->tabs->pageCount(), 3);
     QVERIFY(view->model(0));
     QVERIFY(ui.boxes.empty());
+  }
+
+  // Without a private scratch folder the box says which paths were refused.
+  void archiveWithoutScratchFolderSaysWhy() {
+    const std::string pak = dir() + "/thug-unscratched.pak";
+    QVERIFY(character_fixture_write_pak(pak, thug()));
+    ScriptedDialogs ui;
+    MainWindow* w = start_plain();
+    QVERIFY(w->pakBrowser->openArchive(pak.c_str()));
+    const std::string runtime = dir() + "/runtime-file";
+    test_write_file(runtime, {1});
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    std::filesystem::remove_all(sys_private_temp_folder());
+    ::setenv("TMPDIR", (dir() + "/no-such-folder").c_str(), 1);
+    ui.answerPopup(PAK_LOAD_CHARACTER);
+    pak_test::right_click(w->pakBrowser, "players/thug/w_shotgun.mdx");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", dir().c_str(), 1);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QCOMPARE(ui.boxes[0].text, "Error reading model: " + pak + "/players/thug/body.mdx\nNo private scratch folder: " +
+                                   runtime + ": not a folder; " + dir() +
+                                   "/no-such-folder/orvane-XXXXXX: No such file or directory");
   }
 
   void aLoneModelLoadsAlone() {

@@ -13,6 +13,7 @@
 #include "pak_browser_support.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
+#include "platform/system.h"
 #include "scripted_dialogs.h"
 #include "platform/tab_control.h"
 #include "view/model_view.h"
@@ -352,6 +353,40 @@ private slots:
     ui.answerFile(g_dir + "/readme");
     right_click(b, "readme.txt");
     QCOMPARE(test_read_file(g_dir + "/readme"), text_bytes("hello"));
+  }
+
+  // With no private scratch folder to be had, the message box and the error
+  // log say which paths were refused and why.
+  void missingScratchFolderSaysWhy() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    QVERIFY(b->openArchive(model_archive().c_str()));
+    const std::string runtime = g_dir + "/runtime-file";
+    test_write_file(runtime, text_bytes("x"));
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // This run's scratch folder goes, and no other can be made.
+    fs::remove_all(sys_private_temp_folder());
+    ::setenv("TMPDIR", (g_dir + "/no-such-folder").c_str(), 1);
+    fs::remove(errorLogPath());
+
+    double_click(b, "models/a/A.MDX");
+    ui.answerPopup(PAK_LOAD_BACKGROUND);
+    right_click(b, "pics/back.tga");
+    const std::string reason = "No private scratch folder: " + runtime + ": not a folder; " + g_dir +
+                               "/no-such-folder/orvane-XXXXXX: No such file or directory";
+    QCOMPARE(ui.boxes.size(), size_t(2));
+    for (const auto& box : ui.boxes) QCOMPARE(box.text, "Error extracting from PAK file.\n" + reason);
+    QVERIFY(w->modelView->model(0) == nullptr);
+    const auto log = test_read_file(errorLogPath());
+    QCOMPARE(std::string(log.begin(), log.end()), reason + "\n" + reason + "\n");
+
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", g_dir.c_str(), 1);
+    ui.boxes.clear();
+    double_click(b, "models/a/A.MDX");
+    QVERIFY(w->modelView->model(0) != nullptr);
+    QVERIFY(ui.boxes.empty());
   }
 
   void picturesBecomeBackgroundAndWater() {

@@ -26,7 +26,8 @@ struct run_result {
 // Runs a shell command line with the frames' scratch folder under dir.
 run_result run(const std::string& dir, const std::string& command) {
   const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + dir + "/tmp " + command + " >" + out + " 2>" + err;
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR TMPDIR=" + dir + "/tmp " + command +
+                          " >" + out + " 2>" + err;
   const int raw = std::system(cmd.c_str());
   const auto o = test_read_file(out), e = test_read_file(err);
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(o.begin(), o.end()), std::string(e.begin(), e.end())};
@@ -264,6 +265,25 @@ TEST_F(ToolRecord, FailuresAndWrongUsage) {
     EXPECT_FALSE(std::filesystem::exists(out));
   }
   EXPECT_FALSE(shots_left());
+}
+
+// The frames' folder is this run's own and goes at exit; when none can be
+// made, the refused paths are named.
+TEST_F(ToolRecord, ScratchFolderGoesAtExitAndItsAbsenceIsExplained) {
+  const std::string avi = dir + "/one.avi";
+  run_result r = tool(dir, "record " + model + " " + avi + " --size 8x8 --first 0 --last 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/tmp"));
+
+  test_write_file(dir + "/runtime", {1});
+  r = run(dir, "env XDG_RUNTIME_DIR=" + dir + "/runtime TMPDIR=" + dir + "/missing " ORVANE_TOOL " record " + model +
+                   " " + dir + "/two.avi --size 8x8");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("Refused: " + dir + "/runtime: not a folder; " + dir +
+                       "/missing/orvane-XXXXXX: No such file or directory\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/two.avi"));
 }
 
 TEST_F(ToolRecord, RenderWritesANumberedSequence) {

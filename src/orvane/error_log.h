@@ -1,0 +1,10 @@
+#pragma once
+// The error log in the user's configuration folder, for what a message box
+// says only once.
+#include <string>
+
+// Adds one line to the error log (and standard error, for a terminal).
+void logError(const std::string& text);
+// Logs why no private scratch folder could be had (the refused paths and
+// their reasons) and gives the line a message box adds below its own.
+std::string logNoScratchFolder(const std::string& why);
