@@ -56,7 +56,7 @@ void AtomicFile::abandon() {
   temp_.clear();
 }
 
-bool AtomicFile::fail(int err, std::string* error) {
+bool AtomicFile::abandonWith(int err, std::string* error) {
   abandon();
   return set_error(error, std::strerror(err ? err : EIO));
 }
@@ -73,7 +73,7 @@ bool AtomicFile::open(const char* path, unsigned mode, std::string* error) {
     char* resolved = ::realpath(path, nullptr);
     if (!resolved) {
       const int err = errno;
-      return err == ENOENT ? set_error(error, "symbolic link to a missing file") : fail(err, error);
+      return err == ENOENT ? set_error(error, "symbolic link to a missing file") : abandonWith(err, error);
     }
     target_ = resolved;
     std::free(resolved);
@@ -83,7 +83,7 @@ bool AtomicFile::open(const char* path, unsigned mode, std::string* error) {
   if (fd_ < 0) {
     const int err = errno;
     temp_.clear();
-    return fail(err, error);
+    return abandonWith(err, error);
   }
   mode_ = mode;
   size_ = 0;
@@ -96,7 +96,7 @@ bool AtomicFile::write(const void* data, size_t size, std::string* error) {
   for (size_t n = size; n > 0;) {
     const ssize_t w = ::write(fd_, p, n);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return fail(w < 0 ? errno : ENOSPC, error);
+    if (w <= 0) return abandonWith(w < 0 ? errno : ENOSPC, error);
     p += w;
     n -= static_cast<size_t>(w);
   }
@@ -108,7 +108,7 @@ bool AtomicFile::commit(std::string* error) {
   if (fd_ < 0) return set_error(error, "no file open");
   struct stat st;
   const bool exists = ::stat(target_.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return fail(errno, error);
+  if (!exists && errno != ENOENT) return abandonWith(errno, error);
   if (exists) {
     if (!S_ISREG(st.st_mode)) {
       abandon();
@@ -116,15 +116,15 @@ bool AtomicFile::commit(std::string* error) {
     }
     // The folder's permission would let the rename replace a file the user
     // has made read-only.
-    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno, error);
+    if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return abandonWith(errno, error);
     if (st.st_nlink > 1) return copyInPlace(error);
   }
   const mode_t want = exists ? (st.st_mode & 07777) : static_cast<mode_t>(mode_);
-  if (::fchmod(fd_, want) != 0 || ::fsync(fd_) != 0) return fail(errno, error);
+  if (::fchmod(fd_, want) != 0 || ::fsync(fd_) != 0) return abandonWith(errno, error);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) return fail(errno, error);
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno, error);
+  if (::close(fd) != 0) return abandonWith(errno, error);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return abandonWith(errno, error);
   temp_.clear();
   return true;
 }
@@ -136,7 +136,7 @@ bool AtomicFile::commit(std::string* error) {
 // error during the copy itself can leave it half written.
 bool AtomicFile::copyInPlace(std::string* error) {
   const int out = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-  if (out < 0) return fail(errno, error);
+  if (out < 0) return abandonWith(errno, error);
   int err = 0;
   struct stat st;
   if (::fstat(out, &st) != 0) err = errno;
@@ -170,7 +170,7 @@ bool AtomicFile::copyInPlace(std::string* error) {
   }
   if (!err && (::ftruncate(out, static_cast<off_t>(size_)) != 0 || ::fsync(out) != 0)) err = errno;
   if (::close(out) != 0 && !err) err = errno;
-  if (err) return fail(err, error);
+  if (err) return abandonWith(err, error);
   abandon();
   return true;
 }

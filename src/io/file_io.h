@@ -37,7 +37,8 @@ public:
   bool commit(std::string* error = nullptr);
 
 private:
-  bool fail(int err, std::string* error);
+  // Drops the temporary file and says why; always false.
+  bool abandonWith(int err, std::string* error);
   bool copyInPlace(std::string* error);
   void abandon();
 
