@@ -1,6 +1,7 @@
 // Drawing speed: six Kingpin-size models, blended and textured, through
 // ModelView::draw, against the same triangles sent from one prebuilt indexed
-// vertex array (the fastest way OpenGL 1.1 offers to send them).
+// vertex array (the fastest way OpenGL 1.1 offers to send them); and how the
+// time grows with the texture coordinates a file gives one vertex.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <sys/resource.h>
@@ -20,6 +21,7 @@
 #include "bench.h"
 #include "image/image.h"
 #include "image/tga.h"
+#include "view/model_draw.h"
 #include "view/model_view.h"
 
 namespace {
@@ -272,5 +274,90 @@ BENCH(draw_six_models) {
     PrebuiltView prebuilt(VIEW_W, VIEW_H, models, 0.5f, 1);
     const auto [ours, reference] = cost_per_picture(*view, prebuilt, 10, 41);
     report("one skin shared, the prebuilt array in a single call", ours, reference);
+  }
+}
+
+namespace {
+
+// One fan on vertex 0 of n corners besides its centre, each with texture
+// coordinates of its own (or all the same), ending in one visible triangle.
+mdx_model_ptr one_vertex_fan(int n, bool distinct) {
+  mdx_model_ptr m(new mdx_model_t());
+  mdx_frame_t f{};
+  std::snprintf(f.name, sizeof f.name, "fan");
+  f.verts = {{{0, 0, 0}, {0, -1, 0}}, {{0, 10, 0}, {0, -1, 0}}, {{10, 0, 0}, {0, -1, 0}}};
+  m->frames.push_back(f);
+  auto corner = [&](float s, float t, int32_t vertex) {
+    m->glcmds.insert(m->glcmds.end(), {mdx_float_word(s), mdx_float_word(t), vertex});
+  };
+  m->glcmds.insert(m->glcmds.end(), {-(n + 3), 0});
+  corner(0, 0, 0);
+  for (int i = 1; i <= n; ++i) corner(distinct ? static_cast<float>(i) / static_cast<float>(n) : 0.5f, 0.5f, 0);
+  corner(0, 1, 1);
+  corner(1, 0, 2);
+  m->glcmds.push_back(0);
+  m->header.num_verts = 3;
+  m->header.num_frames = 1;
+  m->header.num_glcmds = static_cast<int32_t>(m->glcmds.size());
+  return m;
+}
+
+class FanView : public GlWindow {
+public:
+  FanView() : GlWindow(128, 128) {}
+  const mdx_model_t* model = nullptr;
+  void draw() override {
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawer_.drawFrame(model, 0);
+  }
+
+private:
+  ModelDrawer drawer_;
+};
+
+}  // namespace
+
+// How the drawing time grows with the texture coordinates one vertex is
+// given: linear doubles per doubling of the corners, a walk over all of a
+// vertex's corners per new one quadruples. Stops past a second a picture, so
+// a slow build still ends.
+BENCH(draw_corners_on_one_vertex) {
+  FanView view;
+  if (!view.hasContext()) {
+    std::printf("no EGL offscreen context; skipped\n");
+    return;
+  }
+  // The median picture after a warm-up: at least 5 and for at least half a
+  // second, or the warm-up alone when that took over a second.
+  auto seconds_per_picture = [&](const mdx_model_t* model) {
+    view.model = model;
+    auto picture = [&] {
+      const auto start = std::chrono::steady_clock::now();
+      view.redraw();
+      glFinish();
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double first = picture();
+    if (first > 1) return first;
+    std::vector<double> t;
+    double total = 0;
+    while (t.size() < 5 || (total < 0.5 && t.size() < 1000)) {
+      t.push_back(picture());
+      total += t.back();
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+  };
+  std::printf("%8s %14s %14s %18s\n", "corners", "distinct ms", "all equal ms", "distinct / half");
+  double previous = 0;
+  for (int n = 1000; n <= 128000; n *= 2) {
+    const mdx_model_ptr distinct = one_vertex_fan(n, true), equal = one_vertex_fan(n, false);
+    const double d = seconds_per_picture(distinct.get()), e = seconds_per_picture(equal.get());
+    if (previous > 0)
+      std::printf("%8d %14.3f %14.3f %17.2fx\n", n, d * 1e3, e * 1e3, d / previous);
+    else
+      std::printf("%8d %14.3f %14.3f %18s\n", n, d * 1e3, e * 1e3, "-");
+    previous = d;
+    if (d > 1) break;
   }
 }

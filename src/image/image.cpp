@@ -5,13 +5,21 @@
 #include <new>
 #include <stdexcept>
 
+#include "io/error_text.h"
+
+bool image_size_allowed(int64_t width, int64_t height, std::string* message) {
+  if (width <= image_t::MAX_SIDE && height <= image_t::MAX_SIDE) return true;
+  return set_error(message, "Image too large: %lld x %lld pixels (at most %d a side)",
+                   static_cast<long long>(width), static_cast<long long>(height), image_t::MAX_SIDE);
+}
+
 bool image_t::create(int w, int h, int depth) {
   pixels.clear();
   pixels.shrink_to_fit();
   // A failed create leaves an empty image, so no caller can trust a stale
   // width and height over a buffer that is gone.
   width = height = bpp = 0;
-  if (w <= 0 || h <= 0 || depth <= 0 || depth > 32 || w > MAX_SIDE || h > MAX_SIDE) return false;
+  if (w <= 0 || h <= 0 || depth <= 0 || depth > 32 || !image_size_allowed(w, h)) return false;
   const uint64_t bits = uint64_t(w) * uint64_t(h) * uint64_t(depth);
   const uint64_t bytes = bits / 8;
   if (bytes == 0 || bytes > uint64_t(SIZE_MAX)) return false;

@@ -2,6 +2,7 @@
 // An RGB(A) picture in memory: rows without padding, row 0 the top row.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct image_t {
@@ -17,6 +18,10 @@ struct image_t {
   // Largest side any reader or create() accepts.
   static constexpr int MAX_SIDE = 32768;
 };
+
+// False, saying the picture is too large and its size in *message, when a
+// side exceeds image_t::MAX_SIDE: the one test create() and the readers share.
+bool image_size_allowed(int64_t width, int64_t height, std::string* message = nullptr);
 
 // A picture a reader hands back; the holder owns it.
 using image_ptr = std::unique_ptr<image_t>;

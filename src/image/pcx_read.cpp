@@ -18,8 +18,8 @@ constexpr uint8_t PALETTE_MARK = 0x0C;  // precedes the 256-colour palette
 }  // namespace pcx_layout
 
 // Says why through *message and gives no picture.
-image_ptr no_image(std::string* message, const char* text) {
-  set_error(message, std::string(text));
+image_ptr no_image(std::string* message, const std::string& text) {
+  set_error(message, text);
   return nullptr;
 }
 }  // namespace
@@ -41,6 +41,7 @@ image_ptr pcx_decode_image(const uint8_t* data, size_t size, std::string* messag
   if (xmax < xmin || ymax < ymin) return no_image(message, "Invalid PCX image size");
   const int width = xmax - xmin + 1, height = ymax - ymin + 1;
   if (bytes_per_line < width) return no_image(message, "Invalid PCX image size");
+  if (std::string too_large; !image_size_allowed(width, height, &too_large)) return no_image(message, too_large);
 
   // A paletted file ends with the marker and 768 palette bytes, which the
   // pixel data must not run into.

@@ -135,7 +135,7 @@ const char* decode_pixels(ByteReader& r, bool rle, uint16_t width, uint16_t heig
 image_ptr tga_decode_image(const uint8_t* data, size_t size, std::string* message, std::string* caption) {
   if (message) message->clear();
   if (caption) caption->clear();
-  auto refuse = [&](const char* text, const char* cap = CAPTION_ERROR) -> image_ptr {
+  auto refuse = [&](const std::string& text, const char* cap = CAPTION_ERROR) -> image_ptr {
     if (message) *message = text;
     if (caption) *caption = cap;
     return nullptr;
@@ -158,7 +158,7 @@ image_ptr tga_decode_image(const uint8_t* data, size_t size, std::string* messag
     return refuse("Could not read info header");
   // The descriptor's origin bits are not consulted: rows are always reversed.
   if (width == 0 || height == 0 || (depth != 24 && depth != 32)) return refuse("Invalid texture information");
-  if (width > image_t::MAX_SIDE || height > image_t::MAX_SIDE) return refuse("Could not allocate memory for image");
+  if (std::string too_large; !image_size_allowed(width, height, &too_large)) return refuse(too_large);
 
   auto image = std::make_unique<image_t>();
   const char* failure = depth == 32 ? decode_pixels<4>(r, rle, width, height, *image)

@@ -20,6 +20,12 @@ static_assert(std::is_same_v<GLuint, unsigned>, "the index buffers go out as GL_
 
 namespace {
 
+// Real models give a vertex a handful of texture coordinates, at its seams.
+// A file can give one vertex thousands; looking no further than this many of
+// its latest corners keeps the walk linear in the command list, and a corner
+// added twice only costs a duplicate with the same values.
+constexpr int SHARE_LOOKUPS = 16;
+
 bool frame_ok(const mdx_model_t* model, int k) {
   return model && k >= 0 && static_cast<size_t>(k) < model->frames.size();
 }
@@ -28,9 +34,11 @@ bool frame_ok(const mdx_model_t* model, int k) {
 
 GLuint ModelDrawer::cornerId(int32_t vertex, int32_t s, int32_t t) {
   int32_t c = firstCorner_[static_cast<size_t>(vertex)];
-  while (c >= 0 && (corners_[static_cast<size_t>(c)].s != s || corners_[static_cast<size_t>(c)].t != t))
-    c = corners_[static_cast<size_t>(c)].next;
-  if (c >= 0) return static_cast<GLuint>(c);
+  for (int looked = 0; c >= 0 && looked < SHARE_LOOKUPS; ++looked) {
+    const Corner& k = corners_[static_cast<size_t>(c)];
+    if (k.s == s && k.t == t) return static_cast<GLuint>(c);
+    c = k.next;
+  }
   c = static_cast<int32_t>(corners_.size());
   corners_.push_back({vertex, s, t, firstCorner_[static_cast<size_t>(vertex)]});
   firstCorner_[static_cast<size_t>(vertex)] = c;

@@ -29,7 +29,7 @@ private:
   struct Corner {
     int32_t vertex;
     int32_t s, t;  // float bit patterns, as in the command list
-    int32_t next;  // next distinct corner of the same vertex, or -1
+    int32_t next;  // the vertex's corner made before this one, or -1
   };
 
   unsigned cornerId(int32_t vertex, int32_t s, int32_t t);

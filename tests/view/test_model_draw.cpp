@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <chrono>
 #include <functional>
 
 #include "draw_support.h"
@@ -82,6 +83,32 @@ void set_state(const state_case& c, float distance, float height) {
   c.depth ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
 }
 
+// A texture with detail everywhere, so a texture coordinate off by a corner
+// would show.
+void bind_detailed_texture() {
+  image_t skin = make_picture(64, 64, [](int x, int y) { return rgb{x * 4, y * 4, (x ^ y) * 4}; });
+  glBindTexture(GL_TEXTURE_2D, 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, skin.pixels.data());
+}
+
+// Pixels that differ between two pictures of the same size.
+size_t differing_pixels(const image_t& a, const image_t& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); i += 3)
+    n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
+  return n;
+}
+
+size_t lit_pixels(const image_t& a) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); i += 3) n += a.pixels[i] || a.pixels[i + 1] || a.pixels[i + 2];
+  return n;
+}
+
 TEST(DrawArrays, SamePicturesAsTheImmediateModeWalk) {
   const std::string media = test_data_dir("irrlicht");
   if (media.empty()) GTEST_SKIP() << "run tools/fetch-test-data.sh build/testdata";
@@ -97,15 +124,7 @@ TEST(DrawArrays, SamePicturesAsTheImmediateModeWalk) {
   Probe probe(160, 200);
   ASSERT_TRUE(probe.hasContext());
   probe.makeCurrent();
-  // A texture with detail everywhere, so a texture coordinate off by a
-  // corner would show.
-  image_t skin = make_picture(64, 64, [](int x, int y) { return rgb{x * 4, y * 4, (x ^ y) * 4}; });
-  glBindTexture(GL_TEXTURE_2D, 1);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, skin.pixels.data());
+  bind_detailed_texture();
 
   const float distance = 1.2f * (b.maxY - b.minY), height = (b.minY + b.maxY) / 2;
   const state_case states[] = {
@@ -152,6 +171,58 @@ TEST(DrawArrays, SamePicturesAsTheImmediateModeWalk) {
       // The same vertices in the same order: identical pictures.
       EXPECT_EQ(differing, 0u);
     }
+}
+
+// A file can give one vertex any number of texture coordinates: one fan of
+// 200,000 distinct corners on vertex 0. Sharing corners by walking all of a
+// vertex's corners took about a minute a picture here; the picture is still
+// the plain walk's, drawn in well under a second.
+TEST(DrawArrays, ManyTextureCornersOnOneVertexDrawQuickly) {
+  constexpr int CORNERS = 200000;
+  const float* toward[4] = {TOWARD_VIEWER, TOWARD_VIEWER, TOWARD_VIEWER, TOWARD_VIEWER};
+  std::vector<test_vertex> frame0 = square_frame(0, 0, toward);
+  std::vector<test_vertex> frame1 = square_frame(1, 2, toward);
+  mdx_fixture_cmd fan;
+  fan.fan = true;
+  fan.corners.push_back({0.1f, 0.2f, 0});
+  // All degenerate but the last triangle, (v0, v1, v3).
+  for (int i = 1; i <= CORNERS; ++i) fan.corners.push_back({float(i) / CORNERS, 0.5f, 0});
+  fan.corners.push_back({0.2f, 0.9f, 1});
+  fan.corners.push_back({0.9f, 0.8f, 3});
+  // v0 again, at a coordinate from the middle of the fan and at the centre's.
+  mdx_fixture_cmd strip;
+  strip.corners = {{0.5f, 0.5f, 0}, {0.9f, 0.1f, 2}, {0.1f, 0.2f, 0}, {0.9f, 0.8f, 3}};
+  const mdx_model_ptr model = make_test_model({frame0, frame1}, {fan, strip});
+
+  Probe probe(160, 200);
+  ASSERT_TRUE(probe.hasContext());
+  probe.makeCurrent();
+  bind_detailed_texture();
+  const state_case textured{"textured, both faces", GL_FILL, GL_SMOOTH, true, false, true};
+  ModelDrawer drawer;
+  for (const float f : {0.0f, 0.4f}) {
+    SCOPED_TRACE("blend " + std::to_string(f));
+    const int b = f == 0 ? 0 : 1;
+    probe.body = [&] {
+      set_state(textured, 12, 0);
+      drawer.draw(model.get(), 0, b, f, b != 0);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    probe.redraw();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0);
+    image_t ours;
+    ASSERT_TRUE(probe.readPixels(ours));
+    probe.body = [&] {
+      set_state(textured, 12, 0);
+      immediate_walk(model.get(), 0, b, f);
+    };
+    probe.redraw();
+    image_t reference;
+    ASSERT_TRUE(probe.readPixels(reference));
+    EXPECT_GT(lit_pixels(reference), 1000u) << "the square must show";
+    EXPECT_EQ(differing_pixels(ours, reference), 0u);
+  }
 }
 
 }  // namespace

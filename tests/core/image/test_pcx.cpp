@@ -73,7 +73,7 @@ TEST(PcxRead, RefusesWhatItDoesNotTake) {
       bytes.resize(size_t(c.value));
     } else {
       bytes[c.offset] = uint8_t(c.value);
-      if (c.offset == 10) bytes[11] = 0xFF;  // ymax 65535
+      if (c.offset == 10) bytes[11] = 0x7F;  // ymax 32767: the largest height, over a tiny file
     }
     std::string message;
     std::unique_ptr<image_t> img(pcx_decode_image(bytes.data(), bytes.size(), &message));
