@@ -7,7 +7,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <chrono>
 #include <functional>
 
 #include "draw_support.h"
@@ -175,8 +174,9 @@ TEST(DrawArrays, SamePicturesAsTheImmediateModeWalk) {
 
 // A file can give one vertex any number of texture coordinates: one fan of
 // 200,000 distinct corners on vertex 0. Sharing corners by walking all of a
-// vertex's corners took about a minute a picture here; the picture is still
-// the plain walk's, drawn in well under a second.
+// vertex's corners took about a minute a picture here, past the view tests'
+// time limit; the picture is still the plain walk's, drawn in well under a
+// second (bench draw_corners_on_one_vertex measures the growth).
 TEST(DrawArrays, ManyTextureCornersOnOneVertexDrawQuickly) {
   constexpr int CORNERS = 200000;
   const float* toward[4] = {TOWARD_VIEWER, TOWARD_VIEWER, TOWARD_VIEWER, TOWARD_VIEWER};
@@ -207,10 +207,7 @@ TEST(DrawArrays, ManyTextureCornersOnOneVertexDrawQuickly) {
       set_state(textured, 12, 0);
       drawer.draw(model.get(), 0, b, f, b != 0);
     };
-    const auto start = std::chrono::steady_clock::now();
     probe.redraw();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 2.0);
     image_t ours;
     ASSERT_TRUE(probe.readPixels(ours));
     probe.body = [&] {
