@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/app.h"
+#include "platform/control_keys.h"
 #include "platform/menu.h"
 
 // The outer widget of a top-level window: menu bar on top, client area below.
@@ -104,6 +105,7 @@ void TopWindow::sendSize() {
 void TopWindow::addShortcut(const std::string& keys, int id) {
   auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(keys)), frame());
   shortcut->setContext(Qt::WindowShortcut);
+  keep_control_keys(frame());
   QObject::connect(shortcut, &QShortcut::activated, [this, id] {
     Event e;
     e.type = EV_ACTION;

@@ -23,7 +23,8 @@ public:
   void sendSize();
   // Keys ("Space", "Home", ",") that send an action event with id to this
   // window while it is active. A focused control that uses the key itself
-  // (a line edit typing a blank) keeps it.
+  // keeps it: a line edit typing a blank, a box ticked with Space, a list or
+  // slider moved with Home (see platform/control_keys.h).
   void addShortcut(const std::string& keys, int id);
 
   // Set by MenuBar when it is made for this window.

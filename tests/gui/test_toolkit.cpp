@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "platform/window.h"
 #include "testing.h"
 #include <fstream>
+#include <functional>
 
 namespace {
 struct Seen {
@@ -396,6 +398,81 @@ private slots:
     tree->deleteAll();
     QVERIFY(tree->itemChildren(nullptr).empty());
     QCOMPARE(tree->selectedItem(), nullptr);
+  }
+
+  // A window-wide key goes to the focused control when the control acts on
+  // it, and to the window's command when the control has no use for it.
+  void focusedControlKeepsTheKeysItUses() {
+    enum { KEY_PAUSE = 9001, KEY_PREV, KEY_NEXT, KEY_FIRST, KEY_LAST };
+    auto* w = new Recorder;
+    auto* page = new ChildWindow(w);
+    auto* check = new CheckBox(page, 5, 5, 100, 22, "Interpolate", 3002);
+    auto* button = new PushButton(page, 110, 5, 79, 22, "Set", 3006);
+    auto* choice = new ChoiceList(page, 5, 30, 150, 22, 3001);
+    auto* slider = new Slider(page, 5, 60, 100, 16, 3004);
+    auto* edit = new LineEdit(page, 110, 60, 60, 22, "");
+    auto* tree = new TreeView(page, 1001);
+    tree->move(5, 90, 200, 150);
+    for (const char* text : {"stand", "run", "jump"}) choice->add(text);
+    slider->setRange(0, 100);
+    TreeItem* first = tree->insertItem(nullptr, "a.mdx");
+    tree->insertItem(nullptr, "b.mdx");
+    TreeItem* last = tree->insertItem(nullptr, "c.tga");
+    page->move(0, 0, 300, 260);
+    w->move(0, 0, 320, 280);
+    w->addShortcut("Space", KEY_PAUSE);
+    w->addShortcut(",", KEY_PREV);
+    w->addShortcut(".", KEY_NEXT);
+    w->addShortcut("Home", KEY_FIRST);
+    w->addShortcut("End", KEY_LAST);
+    w->show();
+    w->frame()->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->frame())) QSKIP("the window cannot be made active here");
+    auto* combo = static_cast<QComboBox*>(choice->native());
+
+    struct Case {
+      const char* what;
+      Widget* control;
+      Qt::Key key;
+      std::function<void()> before;
+      std::function<bool()> controlActed;
+      int command;  // the window's command the key sends, 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"box Space", check, Qt::Key_Space, [&] { check->setTicked(false); }, [&] { return check->isTicked(); }, 0},
+        {"box Home", check, Qt::Key_Home, [] {}, [] { return true; }, KEY_FIRST},
+        {"box .", check, Qt::Key_Period, [] {}, [] { return true; }, KEY_NEXT},
+        {"button Space", button, Qt::Key_Space, [] {},
+         [&] { return !w->actions().empty() && w->actions()[0].id == 3006; }, 0},
+        {"button End", button, Qt::Key_End, [] {}, [] { return true; }, KEY_LAST},
+        {"list Home", choice, Qt::Key_Home, [&] { choice->select(1); }, [&] { return choice->selectedIndex() == 0; }, 0},
+        {"list End", choice, Qt::Key_End, [&] { choice->select(1); }, [&] { return choice->selectedIndex() == 2; }, 0},
+        {"list Space", choice, Qt::Key_Space, [] {}, [&] { return combo->view()->isVisible(); }, 0},
+        {"slider Home", slider, Qt::Key_Home, [&] { slider->setPosition(40); }, [&] { return slider->position() == 0; }, 0},
+        {"slider End", slider, Qt::Key_End, [&] { slider->setPosition(40); }, [&] { return slider->position() == 100; }, 0},
+        {"slider Space", slider, Qt::Key_Space, [&] { slider->setPosition(40); }, [&] { return slider->position() == 40; },
+         KEY_PAUSE},
+        {"edit ,", edit, Qt::Key_Comma, [&] { edit->setText("1"); }, [&] { return edit->text() == "1,"; }, 0},
+        {"edit .", edit, Qt::Key_Period, [&] { edit->setText("1"); }, [&] { return edit->text() == "1."; }, 0},
+        {"edit Space", edit, Qt::Key_Space, [&] { edit->setText("1"); }, [&] { return edit->text() == "1 "; }, 0},
+        {"edit Home", edit, Qt::Key_Home, [&] { edit->setText("12"); },
+         [&] { return static_cast<QLineEdit*>(edit->native())->cursorPosition() == 0; }, 0},
+        {"tree End", tree, Qt::Key_End, [&] { tree->selectItem(first); }, [&] { return tree->selectedItem() == last; }, 0},
+        {"tree Home", tree, Qt::Key_Home, [&] { tree->selectItem(last); }, [&] { return tree->selectedItem() == first; }, 0},
+    };
+    for (const Case& c : cases) {
+      c.before();
+      c.control->native()->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), c.control->native());
+      w->seen.clear();
+      QTest::keyClick(c.control->native(), c.key);
+      std::vector<int> commands;
+      for (const Seen& s : w->actions())
+        if (s.id >= KEY_PAUSE && s.id <= KEY_LAST) commands.push_back(s.id);
+      QVERIFY2(c.controlActed(), c.what);
+      QVERIFY2(commands == (c.command ? std::vector<int>{c.command} : std::vector<int>{}), c.what);
+      combo->hidePopup();
+    }
   }
 
   void scriptedDialogsAnswerFromQueuesAndRecord() {
