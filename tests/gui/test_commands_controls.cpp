@@ -1,7 +1,10 @@
 // The "View" and "Animation" pages and the playback keys, worked as the
 // toolkit delivers them.
 #include "commands_support.h"
+#include "platform/tab_control.h"
 #include "scripted_dialogs.h"
+
+#include <functional>
 
 using namespace cmdtest;
 
@@ -238,6 +241,54 @@ private slots:
     QTest::keyClick(w->modelView->native(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(ui.files.size(), size_t(1));
     QCOMPARE(ui.files[0].pattern, std::string("*.mdx *.md2"));
+  }
+
+  // With a page control focused the playback keys work that control; the
+  // paused picture stays where it was.
+  void focusedPageControlsKeepTheirKeys() {
+    MainWindow* w = start_with_model();
+    w->frame()->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->frame())) QSKIP("the window cannot be made active here");
+    ModelView* v = w->modelView;
+    w->modelView->native()->setFocus();
+    QTest::keyClick(w->modelView->native(), Qt::Key_Space);
+    QVERIFY(v->hasFlag(VIEW_PAUSED));
+    QTest::keyClick(w->modelView->native(), Qt::Key_Period);
+    const Frames paused = frames_of(v);
+
+    auto* interpolate = control<CheckBox>(w, ID_INTERPOLATE);
+    auto* speed = control<Slider>(w, ID_SPEED);
+    auto* render = control<ChoiceList>(w, ID_RENDER_MODE);
+    struct Case {
+      const char* what;
+      int page;
+      Widget* control;
+      Qt::Key key;
+      std::function<bool()> controlActed;
+    };
+    const std::vector<Case> cases = {
+        {"Interpolate Space", 1, interpolate, Qt::Key_Space, [&] { return !v->hasFlag(VIEW_INTERPOLATE); }},
+        {"Interpolate Space again", 1, interpolate, Qt::Key_Space, [&] { return v->hasFlag(VIEW_INTERPOLATE); }},
+        {"speed Home", 1, speed, Qt::Key_Home, [&] { return speed->position() == 1; }},
+        {"speed End", 1, speed, Qt::Key_End, [&] { return speed->position() == 200; }},
+        {"frame box ,", 1, w->frameEdit, Qt::Key_Comma, [&] { return w->frameEdit->text().back() == ','; }},
+        {"render End", 0, render, Qt::Key_End, [&] { return v->renderMode == int(RENDER_TEXTURED); }},
+        {"render Home", 0, render, Qt::Key_Home, [&] { return v->renderMode == int(RENDER_WIREFRAME); }},
+    };
+    for (const Case& c : cases) {
+      w->tabs->selectPage(c.page);
+      c.control->native()->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), c.control->native());
+      QTest::keyClick(c.control->native(), c.key);
+      QVERIFY2(c.controlActed(), c.what);
+      QVERIFY2(v->hasFlag(VIEW_PAUSED), c.what);
+      QCOMPARE(frames_of(v), paused);
+    }
+
+    // Back on the view, Space plays again.
+    w->modelView->native()->setFocus();
+    QTest::keyClick(w->modelView->native(), Qt::Key_Space);
+    QVERIFY(!v->hasFlag(VIEW_PAUSED));
   }
 };
 
