@@ -4,6 +4,7 @@
 #include "platform/tab_control.h"
 #include "scripted_dialogs.h"
 
+#include <QTabBar>
 #include <functional>
 
 using namespace cmdtest;
@@ -284,6 +285,14 @@ private slots:
       QVERIFY2(v->hasFlag(VIEW_PAUSED), c.what);
       QCOMPARE(frames_of(v), paused);
     }
+
+    // The page tabs have no use for the keys: "." steps from there.
+    auto* tabBar = w->tabs->native()->findChild<QTabBar*>();
+    QVERIFY(tabBar);
+    tabBar->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tabBar));
+    QTest::keyClick(tabBar, Qt::Key_Period);
+    QCOMPARE(v->currentFrame, paused.current + 1);
 
     // Back on the view, Space plays again.
     w->modelView->native()->setFocus();
