@@ -27,10 +27,11 @@ bool is_move_key(int key) {
   }
 }
 
-// Qt asks the focus widget with a ShortcutOverride event before a shortcut
-// fires; accepting it hands the key to the widget as an ordinary key press.
 const char* const kGuardName = "orvane-control-keys";
 
+// Qt asks the focus widget with a ShortcutOverride event before a shortcut
+// fires; accepting it hands the key to the widget as an ordinary key press.
+// Filtered on the application, as the focus widget may be made at any time.
 class ControlKeyGuard : public QObject {
 public:
   explicit ControlKeyGuard(QWidget* window) : QObject(window), window_(window) { setObjectName(kGuardName); }
