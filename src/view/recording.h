@@ -37,6 +37,9 @@ public:
     (void)index;
     (void)frame;
   }
+  // Asked after each written frame: true ends the recording there, as a
+  // complete file of the frames so far (the program is being ended).
+  virtual bool stopRequested() { return false; }
   // Called last on every path once frames have been shown, after the view
   // is back at its saved frame.
   virtual void finished(int frame) { (void)frame; }
