@@ -43,7 +43,7 @@ sed -i 's/^map_Kd .*/map_Kd faerie2.png/' "$work/faerie.mtl"
 # F3D's VTK draws through GLX, so it gets a display of its own, started
 # before any timing; orvane-tool runs with no display at all (EGL).
 display=$(( 90 + $$ % 100 ))
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
