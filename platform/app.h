@@ -9,6 +9,13 @@ bool app_init(int& argc, char** argv);
 // target gets an idle event. Returns the status given to app_quit.
 int app_run();
 void app_quit(int status = 0);
+// From now on SIGTERM, SIGINT and SIGHUP quit the message loop the normal way
+// with the status 128 + the signal's number; a second signal of the same kind
+// ends the program at once. Call after app_init.
+void app_quit_on_signals();
+// True once such a signal has arrived: work that runs outside the message
+// loop (a recording) polls it and stops early.
+bool app_quit_requested();
 // Ends the toolkit made by app_init, while the program's globals still
 // stand; left to the end of the process, its teardown crashes.
 void app_shutdown();

@@ -3,6 +3,7 @@
 
 #include "orvane/error_log.h"
 #include "orvane/main_window.h"
+#include "platform/app.h"
 #include "platform/avi_writer.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -21,6 +22,8 @@ public:
     w_.progressBar->setPosition(index);
     w_.frameEdit->setText(std::to_string(frame));
   }
+  // A signal to end the program closes the file with the frames so far.
+  bool stopRequested() override { return app_quit_requested(); }
   void finished(int frame) override {
     w_.frameEdit->setText(std::to_string(frame));
     w_.progressBar->setPosition(0);

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     // Running from wherever we are is better than not running.
   }
   app_init(argc, argv);
+  app_quit_on_signals();
   new MainWindow(startup_model_argument(argc, argv, startedIn));
   const int status = app_run();
   app_shutdown();

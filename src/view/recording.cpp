@@ -137,6 +137,7 @@ bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* 
     std::remove(shot_path.c_str());
     shot_ms += ms_since(delete_start);
     if (n == rec.last) break;  // n + 1 would overflow at INT_MAX
+    if (ok && monitor && monitor->stopRequested()) break;
   }
   if (ok) ok = avi.finish(error);
   else avi.abort();

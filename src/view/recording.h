@@ -37,6 +37,9 @@ public:
     (void)index;
     (void)frame;
   }
+  // Asked after each written frame: true ends the recording there, as a
+  // complete file of the frames so far (the program is being ended).
+  virtual bool stopRequested() { return false; }
   // Called last on every path once frames have been shown, after the view
   // is back at its saved frame.
   virtual void finished(int frame) { (void)frame; }
@@ -60,6 +63,7 @@ struct recording_timing_t {
 // frame size is the view's when the recording starts. Afterwards the view
 // holds the frame it showed before. On failure *error says why (empty when a
 // message has already been reported, as the TGA reader does) and no AVI file
-// is left behind. *timing (when given) receives where the time went.
+// is left behind. A monitor that asks to stop ends it early, with a complete
+// file of the frames written. *timing (when given) receives where the time went.
 bool view_record_avi(ModelView& view, const recording_t& recording, RecordingMonitor* monitor,
                      std::string* error, recording_timing_t* timing = nullptr);

@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "draw_support.h"
@@ -36,8 +37,10 @@ public:
     EXPECT_EQ(index, int(shown.size()));
     shown.push_back(frame);
   }
+  bool stopRequested() override { return stopAfter >= 0 && int(shown.size()) > stopAfter; }
   void finished(int frame) override { finishedAt = frame; }
   int frameCount = -1, finishedAt = -1;
+  int stopAfter = -1;  // index of the last frame to record; -1: all
   std::vector<int> shown;
 };
 
@@ -143,6 +146,26 @@ TEST_F(Recording, ShowsClampedFramesAndComesBackToTheFrameItStartedOn) {
   EXPECT_TRUE(no_shots_in(shots));
   // Header, index and 11 frames of 32-byte rows.
   EXPECT_GT(std::filesystem::file_size(rec.path), 11u * 32 * 6);
+}
+
+// As when the program is being ended: the frames so far, as a file FFmpeg
+// reads to its end.
+TEST_F(Recording, AStopMidwayClosesAPlayableFileOfTheFramesSoFar) {
+  view->setFrameRange(5, 5);
+  rec.first = 0;
+  rec.last = 11;
+  monitor.stopAfter = 2;
+  ASSERT_TRUE(view_record_avi(*view, rec, &monitor, &error)) << error;
+  EXPECT_EQ(monitor.shown, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(monitor.finishedAt, 5);
+  EXPECT_EQ(view->currentFrame, 5);
+  EXPECT_TRUE(no_shots_in(shots));
+  const std::string count = dir + "/count.txt";
+  ASSERT_EQ(std::system(("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+                         "-of csv=p=0 '" + rec.path + "' >'" + count + "'").c_str()),
+            0);
+  const auto bytes = test_read_file(count);
+  EXPECT_EQ(std::atoi(std::string(bytes.begin(), bytes.end()).c_str()), 3);
 }
 
 TEST_F(Recording, FailuresLeaveNoFileAndTheViewAsItWas) {

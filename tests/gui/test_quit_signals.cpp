@@ -1,0 +1,170 @@
+// Ending the viewer with a signal: the built program as a process (settings
+// written, scratch folder gone, the shell's status), and a recording that a
+// signal cuts short, read back with ffprobe.
+#include <QtTest>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "fixtures/mdx_writer.h"
+#include "fixtures/pak_writer.h"
+#include "orvane/main_window.h"
+#include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/widget.h"
+#include "scripted_dialogs.h"
+#include "testing.h"
+#include "view/model_view.h"
+#include "window_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string g_dir;
+
+// A model of 12 frames of a moving quad.
+std::string model_file() {
+  const std::string path = g_dir + "/quad.mdx";
+  if (fs::exists(path)) return path;
+  mdx_fixture_t m;
+  for (int i = 0; i < 12; ++i) {
+    const float x = float(i);
+    m.frames.push_back(mdx_fixture_frame_from_points("walk" + std::to_string(i + 1),
+                                                     {{x, 0, 0}, {x + 10, 0, 0}, {x, 0, 10}, {x + 10, 0, 10}}));
+  }
+  m.cmds = {{false, {{0, 1, 0}, {0, 0, 2}, {1, 1, 1}, {1, 0, 3}}}};
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  mdx_fixture_write(path, m);
+  return path;
+}
+
+// True once the viewer runs in pid and catches sig, i.e. its handler is in
+// place; before the exec the child still has this program's handlers.
+bool catches(pid_t pid, int sig) {
+  std::error_code ec;
+  if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) != fs::canonical(ORVANE_VIEWER, ec)) return false;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
+
+// The exit status of pid, or -1 when it has not ended within the time (it
+// is then killed).
+int wait_status(pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return -1;
+}
+
+std::vector<fs::path> files_named(const std::string& dir, const std::string& name) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.path().filename() == name) found.push_back(e.path());
+  return found;
+}
+
+int frames_in(const std::string& avi) {
+  const std::string out = g_dir + "/probe.txt";
+  const std::string cmd = "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+                          "-of csv=p=0 '" + avi + "' >" + out + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return -1;
+  const auto bytes = test_read_file(out);
+  return std::atoi(std::string(bytes.begin(), bytes.end()).c_str());
+}
+}  // namespace
+
+class QuitSignalsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    g_dir = test_temp_dir("quit_signals");
+    fs::create_directory(g_dir + "/tmp");
+    qputenv("TMPDIR", (g_dir + "/tmp").c_str());
+    qunsetenv("XDG_RUNTIME_DIR");
+  }
+
+  void aSignalEndsTheViewerAsQuitDoes_data() {
+    QTest::addColumn<int>("sig");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+  }
+  void aSignalEndsTheViewerAsQuitDoes() {
+    QFETCH(int, sig);
+    const std::string run = g_dir + "/run" + std::to_string(sig);
+    for (const char* sub : {"/config", "/tmp"}) fs::create_directories(run + sub);
+    // An archive opened at start-up heads the recent archives.
+    const std::string pak = run + "/models.pak";
+    QVERIFY(pak_fixture_write(pak, {{"models/quad.mdx", test_read_file(model_file())}}));
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+      ::setenv("XDG_CONFIG_HOME", (run + "/config").c_str(), 1);
+      ::setenv("TMPDIR", (run + "/tmp").c_str(), 1);
+      ::unsetenv("XDG_RUNTIME_DIR");
+      ::execl(ORVANE_VIEWER, "orvane", pak.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!catches(pid, sig) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QVERIFY(catches(pid, sig));
+    ::kill(pid, sig);
+    const int status = wait_status(pid, std::chrono::seconds(20));
+    QVERIFY2(WIFEXITED(status), ("status " + std::to_string(status)).c_str());
+    QCOMPARE(WEXITSTATUS(status), 128 + sig);
+
+    // The settings, with the archive in the recent list.
+    const auto settings = files_named(run + "/config", "orvane.ini");
+    QCOMPARE(settings.size(), size_t(1));
+    const auto bytes = test_read_file(settings[0].string());
+    QCOMPARE(bytes.size(), size_t(2048));
+    QVERIFY(std::string(bytes.begin(), bytes.end()).find(pak) != std::string::npos);
+    // No scratch folder of the run is left (Qt's own runtime folder may be).
+    for (const auto& e : fs::directory_iterator(run + "/tmp"))
+      QVERIFY2(e.path().filename().string().rfind("orvane-", 0) != 0, e.path().c_str());
+  }
+
+  // Last: the quit it asks for stays asked for the rest of the program.
+  void aRecordingCutShortIsAPlayableFileOfItsFrames() {
+    app_quit_on_signals();
+    ScriptedDialogs ui;
+    MainWindow* w = open_main_window();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    const std::string avi = g_dir + "/cut.avi";
+    ui.answerFile(avi);
+    ui.answerCompressor("uncompressed");
+    // The view clamps frames past the last one: far more frames than the
+    // signal will let through. It arrives once the first frame is on disk.
+    const size_t frame_bytes = size_t(w->modelView->viewWidth()) * size_t(w->modelView->viewHeight()) * 3;
+    std::thread sender([&] {
+      if (test_wait_for_bytes(avi, frame_bytes)) ::kill(::getpid(), SIGTERM);
+    });
+    const bool recorded = w->recordAvi(0, 5000);
+    sender.join();
+    QVERIFY(recorded);
+    QVERIFY(app_quit_requested());
+    QVERIFY(ui.boxes.empty());
+    const int frames = frames_in(avi);
+    QVERIFY2(frames >= 1 && frames < 5001, std::to_string(frames).c_str());
+    QCOMPARE(w->progressBar->position(), 0);
+    widget_destroy_all();
+  }
+};
+
+QTEST_MAIN(QuitSignalsTest)
+#include "test_quit_signals.moc"
