@@ -29,18 +29,10 @@ std::string g_dir;
 std::string model_file() {
   const std::string path = g_dir + "/anim.mdx";
   if (fs::exists(path)) return path;
-  mdx_fixture_t m;
   std::vector<std::string> names = {"pose1"};
   for (int i = 1; i <= 4; ++i) names.push_back("walk" + std::to_string(i));
   for (int i = 1; i <= 7; ++i) names.push_back("jump" + std::to_string(i));
-  for (size_t i = 0; i < names.size(); ++i) {
-    const float x = float(i);
-    m.frames.push_back(
-        mdx_fixture_frame_from_points(names[i], {{x, 0, 0}, {x + 10, 0, 0}, {x, 0, 10}, {x + 10, 0, 10}}));
-  }
-  m.cmds = {{false, {{0, 1, 0}, {0, 0, 2}, {1, 1, 1}, {1, 0, 3}}}};
-  m.tris = mdx_fixture_triangles_of(m.cmds);
-  mdx_fixture_write(path, m);
+  write_moving_quad(path, names);
   return path;
 }
 

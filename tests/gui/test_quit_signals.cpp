@@ -32,15 +32,9 @@ std::string g_dir;
 std::string model_file() {
   const std::string path = g_dir + "/quad.mdx";
   if (fs::exists(path)) return path;
-  mdx_fixture_t m;
-  for (int i = 0; i < 12; ++i) {
-    const float x = float(i);
-    m.frames.push_back(mdx_fixture_frame_from_points("walk" + std::to_string(i + 1),
-                                                     {{x, 0, 0}, {x + 10, 0, 0}, {x, 0, 10}, {x + 10, 0, 10}}));
-  }
-  m.cmds = {{false, {{0, 1, 0}, {0, 0, 2}, {1, 1, 1}, {1, 0, 3}}}};
-  m.tris = mdx_fixture_triangles_of(m.cmds);
-  mdx_fixture_write(path, m);
+  std::vector<std::string> names;
+  for (int i = 1; i <= 12; ++i) names.push_back("walk" + std::to_string(i));
+  write_moving_quad(path, names);
   return path;
 }
 
