@@ -12,6 +12,9 @@ namespace {
 Widget* g_idle_target = nullptr;
 std::unique_ptr<QApplication> g_app;
 int g_status = 0;
+// A quit asked for before the message loop runs (from a start-up message
+// box's own loop): the toolkit forgets it once its loop starts, so keep it.
+bool g_quit_pending = false;
 int g_modal_depth = 0;
 }  // namespace
 
@@ -34,7 +37,9 @@ int app_run() {
     }
   });
   idle.start(0);
-  int rc = QApplication::exec();
+  int rc = 0;
+  if (!g_quit_pending) rc = QApplication::exec();
+  g_quit_pending = false;
   idle.stop();
   // The toolkit owns the windows: the newest go first, the main window last.
   widget_destroy_all();
@@ -48,6 +53,7 @@ void app_process_events() {
 
 void app_quit(int status) {
   g_status = status;
+  g_quit_pending = true;
   QCoreApplication::exit(status);
 }
 

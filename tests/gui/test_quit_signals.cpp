@@ -93,30 +93,41 @@ private slots:
 
   void aSignalEndsTheViewerAsQuitDoes_data() {
     QTest::addColumn<int>("sig");
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGHUP") << SIGHUP;
+    // A model that cannot be read keeps the start-up's error box open, with
+    // its own message loop, when the signal comes.
+    QTest::addColumn<bool>("errorBoxOpen");
+    QTest::newRow("SIGTERM") << SIGTERM << false;
+    QTest::newRow("SIGINT") << SIGINT << false;
+    QTest::newRow("SIGHUP") << SIGHUP << false;
+    QTest::newRow("SIGTERM, start-up error box") << SIGTERM << true;
+    QTest::newRow("SIGHUP, start-up error box") << SIGHUP << true;
   }
   void aSignalEndsTheViewerAsQuitDoes() {
     QFETCH(int, sig);
-    const std::string run = g_dir + "/run" + std::to_string(sig);
+    QFETCH(bool, errorBoxOpen);
+    const std::string run = g_dir + "/run" + std::to_string(sig) + (errorBoxOpen ? "-box" : "");
     for (const char* sub : {"/config", "/tmp"}) fs::create_directories(run + sub);
     // An archive opened at start-up heads the recent archives.
     const std::string pak = run + "/models.pak";
     QVERIFY(pak_fixture_write(pak, {{"models/quad.mdx", test_read_file(model_file())}}));
+    const std::string broken = run + "/broken.mdx";
+    std::ofstream(broken) << "IDPY";
+    const std::string opened = errorBoxOpen ? broken : pak;
     const pid_t pid = ::fork();
     QVERIFY(pid >= 0);
     if (pid == 0) {
       ::setenv("XDG_CONFIG_HOME", (run + "/config").c_str(), 1);
       ::setenv("TMPDIR", (run + "/tmp").c_str(), 1);
       ::unsetenv("XDG_RUNTIME_DIR");
-      ::execl(ORVANE_VIEWER, "orvane", pak.c_str(), static_cast<char*>(nullptr));
+      ::execl(ORVANE_VIEWER, "orvane", opened.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!catches(pid, sig) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     QVERIFY(catches(pid, sig));
+    // The box follows the handler's set-up closely; give it time to open.
+    if (errorBoxOpen) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::kill(pid, sig);
     const int status = wait_status(pid, std::chrono::seconds(20));
     QVERIFY2(WIFEXITED(status), ("status " + std::to_string(status)).c_str());
@@ -127,7 +138,7 @@ private slots:
     QCOMPARE(settings.size(), size_t(1));
     const auto bytes = test_read_file(settings[0].string());
     QCOMPARE(bytes.size(), size_t(2048));
-    QVERIFY(std::string(bytes.begin(), bytes.end()).find(pak) != std::string::npos);
+    if (!errorBoxOpen) QVERIFY(std::string(bytes.begin(), bytes.end()).find(pak) != std::string::npos);
     // No scratch folder of the run is left (Qt's own runtime folder may be).
     for (const auto& e : fs::directory_iterator(run + "/tmp"))
       QVERIFY2(e.path().filename().string().rfind("orvane-", 0) != 0, e.path().c_str());
