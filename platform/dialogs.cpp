@@ -33,6 +33,12 @@ public:
     box.exec();
   }
 
+  bool askYesNo(Widget* owner, const std::string& text, const std::string& caption) override {
+    return QMessageBox::question(owner_widget(owner), QString::fromUtf8(caption.c_str()),
+                                 QString::fromUtf8(text.c_str()), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+  }
+
   bool openFile(Widget* owner, const std::string& folder, const std::string& pattern,
                 std::string* path) override {
     return result(QFileDialog::getOpenFileName(owner_widget(owner), QString(), QString::fromUtf8(folder.c_str()),
@@ -137,6 +143,11 @@ Dialogs& ui_dialogs() { return *g_dialogs; }
 void ui_message_box(Widget* owner, const std::string& text, const std::string& caption, MessageIcon icon) {
   ModalScope modal;
   g_dialogs->messageBox(owner, text, caption, icon);
+}
+
+bool ui_ask_yes_no(Widget* owner, const std::string& text, const std::string& caption) {
+  ModalScope modal;
+  return g_dialogs->askYesNo(owner, text, caption);
 }
 
 bool ui_open_file(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path) {

@@ -32,6 +32,8 @@ public:
   // A modal box with an OK button. owner may be null.
   virtual void messageBox(Widget* owner, const std::string& text, const std::string& caption,
                           MessageIcon icon) = 0;
+  // A modal question with "Yes" and "No"; true for "Yes".
+  virtual bool askYesNo(Widget* owner, const std::string& text, const std::string& caption) = 0;
   // folder: where the dialog starts, empty for the default; pattern such as
   // "*.mdx". True with *path set when a file was chosen, false when cancelled.
   virtual bool openFile(Widget* owner, const std::string& folder, const std::string& pattern,
@@ -56,6 +58,7 @@ void ui_set_dialogs(Dialogs* d);
 Dialogs& ui_dialogs();
 
 void ui_message_box(Widget* owner, const std::string& text, const std::string& caption, MessageIcon icon);
+bool ui_ask_yes_no(Widget* owner, const std::string& text, const std::string& caption);
 bool ui_open_file(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path);
 bool ui_save_file(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path);
 bool ui_choose_color(Widget* owner, int rgb[3]);

@@ -19,10 +19,8 @@ std::string pak_start_folder() {
 }  // namespace
 
 void MainWindow::openPakFile(const std::string& path) {
-  if (!pakBrowser->openArchive(path.c_str())) {
-    ui_message_box(this, "Error loading PAK file", "ERROR", ICON_ERROR);
-    return;
-  }
+  std::string reason;
+  if (!pakBrowser->openArchive(path.c_str(), &reason)) return showError("Error loading PAK file", reason);
   recentFiles_.rememberPak(path);
   refreshRecentMenus();
   redraw();
@@ -39,8 +37,10 @@ void MainWindow::closePak() {
 }
 
 void MainWindow::openRecentPak(int i) {
+  const std::string path = recentFiles_.entry(i);
+  if (recent_file_gone(path)) return offerToDropRecent(i, path);
   // A failed reopening says nothing; the entry still moves to the top.
-  pakBrowser->openArchive(recentFiles_.entry(i).c_str());
+  pakBrowser->openArchive(path.c_str());
   recentFiles_.exchangeWithTop(i);
   refreshRecentMenus();
   redraw();

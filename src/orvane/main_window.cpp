@@ -12,10 +12,9 @@
 MainWindow* mainWindow = nullptr;
 
 namespace {
-// The TGA reader's messages become message boxes of their own, owned by no
-// window.
+// The TGA reader's messages become message boxes over the main window.
 void show_report(const char* text, const char* caption, ReportIcon icon) {
-  ui_message_box(nullptr, text, caption, icon == REPORT_ERROR ? ICON_ERROR : ICON_INFO);
+  ui_message_box(mainWindow, text, caption, icon == REPORT_ERROR ? ICON_ERROR : ICON_INFO);
 }
 }  // namespace
 
@@ -52,10 +51,11 @@ MainWindow::MainWindow(const std::string& startupModel) : TopWindow("Orvane 1.1"
   if (startup_opens_as_drop(startupModel)) {
     dropFile(startupModel, 0);
   } else if (!startupModel.empty()) {
-    if (loadModel(startupModel.c_str(), modelCount_))
+    std::string reason;
+    if (loadModel(startupModel.c_str(), modelCount_, &reason))
       ++modelCount_;
     else
-      ui_message_box(this, "Error reading model: " + startupModel, "ERROR", ICON_ERROR);
+      showError("Error reading model: " + startupModel, reason);
   }
 }
 

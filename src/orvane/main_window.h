@@ -137,9 +137,15 @@ public:
   void redraw() override;
   void layout(int width, int height);
 
-  // Reads path into model slot 0..5 and brings the controls in line; false
-  // (and the slot empty) when no model could be read.
-  bool loadModel(const char* path, int slot);
+  // Reads path into model slot 0..5 and brings the controls in line. The file
+  // is read before anything changes: false, with the scene as it was and
+  // *reason (when given) saying why, when no model could be read.
+  bool loadModel(const char* path, int slot, std::string* reason = nullptr);
+  // Puts a model that has been read into slot 0..5, as loadModel does.
+  void showModel(mdx_model_ptr model, int slot);
+  // An error box owned by the window: the message, and on a second line the
+  // reason when there is one.
+  void showError(const std::string& message, const std::string& reason = std::string());
   // Refreshes the "Model Info" page for a model loaded into slot (or, with
   // none and slot 0, shows "No Models.").
   void updateModelInfo(const mdx_model_t* model, int slot);
@@ -235,6 +241,8 @@ private:
   void loadCharacterCommand();
   void unloadModels();
   void openRecentModel(int entry);
+  // A recent entry whose file is gone: asks whether to drop it from its list.
+  void offerToDropRecent(int entry, const std::string& path);
   void saveMd2();
   void exitCommand();
   void loadSkinCommand(int modelSlot);

@@ -5,6 +5,7 @@
 
 #include "io/file_name.h"
 #include "model/md2.h"
+#include "model/md2_read.h"
 #include "orvane/main_window.h"
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -26,9 +27,6 @@ int load_texture(ModelView* view, const std::string& path, int slot) {
   return view->loadTexture(buf.data(), slot);
 }
 
-void model_read_error(Widget* owner, const std::string& path) {
-  ui_message_box(owner, "Error reading model: " + path, "ERROR", ICON_ERROR);
-}
 
 std::string manual_url() {
   std::string manual = findManual(sys_executable_folder());
@@ -65,11 +63,12 @@ std::string findManual(const std::string& executableFolder) {
 
 void MainWindow::openModel(const std::string& path, bool merge) {
   if (merge && modelCount_ >= MODEL_SLOTS) return;
-  if (!merge) {
-    resetModels();
-    modelView->redraw();
-  }
-  if (!loadModel(path.c_str(), merge ? modelCount_ : 0)) return model_read_error(this, path);
+  // Read before anything is reset: a file that fails keeps the scene.
+  std::string reason;
+  mdx_model_ptr model = model_read_file(path.c_str(), &reason);
+  if (!model) return showError("Error reading model: " + path, reason);
+  if (!merge) resetModels();
+  showModel(std::move(model), merge ? modelCount_ : 0);
   modelCount_ = merge ? modelCount_ + 1 : 1;
   recentFiles_.rememberModel(MODEL_PREFIX + path);
   refreshRecentMenus();
@@ -119,17 +118,26 @@ void MainWindow::openRecentModel(int i) {
   if (entry.empty()) return;
   const int slot = entry.size() > 1 && entry[1] == 'm' ? 0 : 1;
   const std::string path = entry.size() > 4 ? entry.substr(4) : std::string();
+  if (recent_file_gone(path)) return offerToDropRecent(i, path);
+  std::string reason;
   if (entry.compare(0, 4, RECENT_CHARACTER_PREFIX) == 0) {
     // A character is assembled again, from its folder or its archive.
     std::string archive, name;
-    const bool shown = character_split_archive_path(path, &archive, &name) ? loadCharacter(name, archive)
-                                                                           : loadCharacter(path, "") || loadModel(path.c_str(), 0);
-    if (!shown) return model_read_error(this, path);
-  } else if (!loadModel(path.c_str(), slot)) {
-    return model_read_error(this, path);
+    const bool shown = character_split_archive_path(path, &archive, &name)
+                           ? loadCharacter(name, archive)
+                           : loadCharacter(path, "") || loadModel(path.c_str(), 0, &reason);
+    if (!shown) return showError("Error reading model: " + path, reason);
+  } else if (!loadModel(path.c_str(), slot, &reason)) {
+    return showError("Error reading model: " + path, reason);
   }
   // An assembled character has already brought its entry to the top.
   if (recentFiles_.entry(0) != entry) recentFiles_.exchangeWithTop(i);
+  refreshRecentMenus();
+}
+
+void MainWindow::offerToDropRecent(int i, const std::string& path) {
+  if (!ui_ask_yes_no(this, "File not found: " + path + "\nRemove it from the recent list?", "Orvane")) return;
+  recentFiles_.remove(i);
   refreshRecentMenus();
 }
 

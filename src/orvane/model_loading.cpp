@@ -1,17 +1,25 @@
 // Loading a model file into a slot, and the "Model Info" page.
 #include <cstdio>
 
+#include "model/md2_read.h"
 #include "orvane/main_window.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "view/model_view.h"
 
-bool MainWindow::loadModel(const char* path, int slot) {
+bool MainWindow::loadModel(const char* path, int slot, std::string* reason) {
   if (!path || slot < 0 || slot >= MODEL_SLOTS) return false;
+  mdx_model_ptr model = model_read_file(path, reason);
+  if (!model) return false;
+  showModel(std::move(model), slot);
+  return true;
+}
+
+void MainWindow::showModel(mdx_model_ptr read, int slot) {
+  if (!read || slot < 0 || slot >= MODEL_SLOTS) return;
   // Another main model is no longer the character on show.
   if (slot == 0 && !assemblingCharacter_) endCharacter();
-  // The slot's old model goes first, so a failed read leaves it empty.
-  mdx_model_t* model = modelView->setModel(slot, path);
-  if (!model) return false;
+  mdx_model_t* model = modelView->setModel(slot, std::move(read));
   if (slot == 0) {
     fillAnimationList(model, -1);
     updateModelInfo(model, 0);
@@ -23,7 +31,10 @@ bool MainWindow::loadModel(const char* path, int slot) {
     modelView->loadTexture(nullptr, skin_texture_slot(slot));
   }
   modelView->redraw();
-  return true;
+}
+
+void MainWindow::showError(const std::string& message, const std::string& reason) {
+  ui_message_box(this, reason.empty() ? message : message + "\n" + reason, "ERROR", ICON_ERROR);
 }
 
 void MainWindow::updateModelInfo(const mdx_model_t* model, int slot) {

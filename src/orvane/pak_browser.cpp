@@ -99,9 +99,9 @@ PakBrowser::~PakBrowser() {
   closeArchive();
 }
 
-bool PakBrowser::openArchive(const char* path) {
+bool PakBrowser::openArchive(const char* path, std::string* reason) {
   std::vector<pak_entry_t> listing;
-  if (!path || !*path || !pak_read_directory(path, listing)) return false;
+  if (!path || !*path || !pak_read_directory(path, listing, reason)) return false;
   pakPath = path;
   entries_ = std::move(listing);
   buildTree();

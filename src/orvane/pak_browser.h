@@ -62,8 +62,8 @@ public:
   int handleEvent(const Event& event) override;
 
   // Lists the archive in the tree. False (and the archive on show stays)
-  // when its directory cannot be read.
-  bool openArchive(const char* path);
+  // when its directory cannot be read, with *reason (when given) saying why.
+  bool openArchive(const char* path, std::string* reason = nullptr);
   // Empties pakPath and the tree; entryPath stays.
   void closeArchive();
   // Shows only entries whose path holds text, ignoring letter case, with

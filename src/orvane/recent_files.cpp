@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 #include <utility>
 
@@ -37,6 +38,13 @@ void RecentFiles::exchangeWithTop(int i) {
   std::swap(entries_[i], entries_[top]);
 }
 
+void RecentFiles::remove(int i) {
+  if (!in_table(i)) return;
+  const int end = (i < PAK_TOP ? MODEL_TOP : PAK_TOP) + LIST_SIZE;
+  for (; i + 1 < end; ++i) std::memcpy(entries_[i], entries_[i + 1], RECENT_ENTRY_SIZE);
+  std::fill(std::begin(entries_[end - 1]), std::end(entries_[end - 1]), '\0');
+}
+
 void RecentFiles::remember(int top, const std::string& text) {
   const size_t len = text.size();
   // A cut path would reopen some other file.
@@ -50,6 +58,18 @@ void RecentFiles::remember(int top, const std::string& text) {
   }
   for (int i = top + LIST_SIZE - 1; i > top; --i) std::memcpy(entries_[i], entries_[i - 1], RECENT_ENTRY_SIZE);
   std::memcpy(entries_[top], text.c_str(), len + 1);
+}
+
+// True when the file a recent entry names is gone: neither the path nor,
+// for an archive's entry ("pak0.pak/models/a.mdx"), any leading part of it
+// is a file.
+bool recent_file_gone(const std::string& path) {
+  std::error_code ec;
+  for (std::filesystem::path p(path); !p.empty() && p != p.parent_path(); p = p.parent_path()) {
+    if (std::filesystem::is_regular_file(p, ec)) return false;
+    if (std::filesystem::is_directory(p, ec)) return true;
+  }
+  return true;
 }
 
 bool RecentFiles::read(const std::string& path) {

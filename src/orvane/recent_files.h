@@ -6,6 +6,11 @@
 // table, byte for byte, is the settings file.
 #include <string>
 
+// True when the file a recent entry names is gone: neither the path nor,
+// for an archive's entry ("pak0.pak/models/a.mdx"), any leading part of it
+// is a file.
+bool recent_file_gone(const std::string& path);
+
 enum { RECENT_ENTRIES = 8, RECENT_ENTRY_SIZE = 256 };
 constexpr const char* RECENT_CHARACTER_PREFIX = "[mc]";
 
@@ -28,6 +33,8 @@ public:
   void rememberPak(const std::string& path);
   // Swaps entry i with the top of its list.
   void exchangeWithTop(int i);
+  // Drops entry i; the entries below it in its list move up.
+  void remove(int i);
 
   // A short file fills only what it covers; the content is taken as it is.
   // False when the file cannot be opened (the lists stay).

@@ -8,6 +8,7 @@ ScriptedDialogs::~ScriptedDialogs() {
 
 void ScriptedDialogs::clearRecords() {
   boxes.clear();
+  questions.clear();
   files.clear();
   colors.clear();
   popups.clear();
@@ -18,6 +19,17 @@ void ScriptedDialogs::clearRecords() {
 void ScriptedDialogs::messageBox(Widget* owner, const std::string& text, const std::string& caption,
                                  MessageIcon icon) {
   boxes.push_back({owner, text, caption, icon});
+}
+
+bool ScriptedDialogs::askYesNo(Widget* owner, const std::string& text, const std::string& caption) {
+  questions.push_back({owner, text, caption, ICON_INFO});
+  if (yesNoAnswers.empty()) {
+    ++unanswered;
+    return false;
+  }
+  const bool yes = yesNoAnswers.front();
+  yesNoAnswers.pop_front();
+  return yes;
 }
 
 bool ScriptedDialogs::file(Widget* owner, bool save, const std::string& folder, const std::string& pattern,

@@ -9,8 +9,10 @@
 //   ui.answerColor(255, 0, 0);            // next colour dialog picks red
 //   ui.answerPopup(3);                    // next popup menu returns item 3
 //   ui.answerCompressor("mjpeg", 80);     // next compressor dialog picks this
+//   ui.answerYesNo(true);                 // next question is answered "Yes"
 //   ... work the program ...
 //   ui.boxes[0].text, .caption, .icon     // every message box, in order
+//   ui.questions[0].text, .caption        // every yes/no question, in order
 //   ui.files[0].pattern, ui.colors[0].rgb, ui.popups[0].items,
 //   ui.compressors[0].offered, ui.compressors[0].start
 //
@@ -67,6 +69,7 @@ public:
     compressorAnswers.push_back(compressor_choice_t{id, quality});
   }
   void cancelCompressor() { compressorAnswers.push_back(std::nullopt); }
+  void answerYesNo(bool yes) { yesNoAnswers.push_back(yes); }
   // Forgets what was recorded (the queues stay).
   void clearRecords();
 
@@ -74,8 +77,10 @@ public:
   std::deque<std::optional<std::array<int, 3>>> colorAnswers;
   std::deque<int> popupAnswers;
   std::deque<std::optional<compressor_choice_t>> compressorAnswers;
+  std::deque<bool> yesNoAnswers;
 
   std::vector<Box> boxes;
+  std::vector<Box> questions;  // icon: ICON_INFO
   std::vector<FileRequest> files;
   std::vector<ColorRequest> colors;
   std::vector<PopupRequest> popups;
@@ -83,6 +88,7 @@ public:
   int unanswered = 0;
 
   void messageBox(Widget* owner, const std::string& text, const std::string& caption, MessageIcon icon) override;
+  bool askYesNo(Widget* owner, const std::string& text, const std::string& caption) override;
   bool openFile(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path) override;
   bool saveFile(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path) override;
   bool chooseColor(Widget* owner, int rgb[3]) override;

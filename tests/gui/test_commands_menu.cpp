@@ -5,6 +5,7 @@
 
 #include "commands_support.h"
 #include "fixtures/pcx_writer.h"
+#include "image/image.h"
 #include "model/md2.h"
 #include "platform/dialogs.h"
 #include "scripted_dialogs.h"
@@ -117,30 +118,53 @@ private slots:
     QVERIFY(ui.boxes.empty());
   }
 
-  void aFailedReadReportsAndKeepsTheOldFigures() {
+  // The file is read before anything is reset: a failed load or merge
+  // leaves the scene, its picture and the pages as they were, and the box
+  // says why on its second line.
+  void aFailedReadKeepsTheSceneAndSaysWhy() {
     ScriptedDialogs ui;
     MainWindow* w = start();
     ui.answerFile(model_file("m0.mdx", 2));
     choose(w, ID_LOAD_MODEL);
-    std::string bad = dir() + "/broken.mdx";
-    std::ofstream(bad) << "IDPX and nothing more";
-    for (int id : {ID_MERGE_MODEL, ID_LOAD_MODEL}) {
-      ui.answerFile(bad);
-      choose(w, id);
-      QCOMPARE(ui.boxes.size(), size_t(id == ID_MERGE_MODEL ? 1 : 2));
-      QCOMPARE(ui.boxes.back().text, "Error reading model: " + bad);
-      QCOMPARE(ui.boxes.back().caption, std::string("ERROR"));
-      QCOMPARE(ui.boxes.back().icon, ICON_ERROR);
-      QCOMPARE(ui.boxes.back().owner, static_cast<Widget*>(w));
+    ui.answerFile(model_file("m1.mdx"));
+    choose(w, ID_MERGE_MODEL);
+    ui.answerFile(picture_file("skin.tga"));
+    choose(w, ID_LOAD_MAIN_SKIN);
+    w->command(ID_PAUSE);
+    image_t before, after;
+    QVERIFY(w->modelView->readPixels(before));
+    const std::string figures = w->infoLabel->text();
+    const int animations = w->animationChoice->count();
+    ui.clearRecords();
+    const std::string truncated = dir() + "/truncated.mdx";
+    const auto whole = test_read_file(model_file("m0.mdx", 2));
+    test_write_file(truncated, std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)));
+    const std::string text = dir() + "/text.mdx";
+    std::ofstream(text) << "IDPX and nothing more";
+    const std::string empty = dir() + "/empty.mdx";
+    std::ofstream{empty};
+    for (const std::string& bad : {truncated, text, empty}) {
+      for (int id : {ID_MERGE_MODEL, ID_LOAD_MODEL}) {
+        ui.answerFile(bad);
+        choose(w, id);
+        QVERIFY(!ui.boxes.empty());
+        const std::string& shown = ui.boxes.back().text;
+        const std::string first = "Error reading model: " + bad + "\n";
+        QVERIFY2(shown.rfind(first, 0) == 0 && shown.size() > first.size(), shown.c_str());
+        QCOMPARE(ui.boxes.back().caption, std::string("ERROR"));
+        QCOMPARE(ui.boxes.back().icon, ICON_ERROR);
+        QCOMPARE(ui.boxes.back().owner, static_cast<Widget*>(w));
+      }
     }
-    // The load's reset stands; the page keeps the figures it showed.
-    QCOMPARE(w->modelCount(), 0);
-    QCOMPARE(w->modelView->model(0), nullptr);
-    QCOMPARE(w->modelView->model(1), nullptr);
-    QCOMPARE(w->animationChoice->count(), 0);
-    QCOMPARE(w->infoLabel->text(), info(2, 4, 2, 15, 40));
-    QCOMPARE(recent(0), "[m] " + dir() + "/m0.mdx");
-    QCOMPARE(recent(1), std::string());
+    QCOMPARE(ui.boxes.size(), size_t(6));
+    QCOMPARE(w->modelCount(), 2);
+    QVERIFY(w->modelView->model(0) && w->modelView->model(1));
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+    QCOMPARE(w->animationChoice->count(), animations);
+    QCOMPARE(w->infoLabel->text(), figures);
+    QVERIFY(w->modelView->readPixels(after));
+    QVERIFY(before.pixels == after.pixels);
+    QCOMPARE(recent(0), "[m] " + model_file("m1.mdx"));
   }
 
   void unloadKeepsBackgroundAndWater() {
@@ -371,18 +395,29 @@ private slots:
     QVERIFY(w->modelView->model(1));
     QCOMPARE(recent(0), other);
 
-    // A file gone since: one box, the list stays.
+    // A file gone since: the question, and on "No" the list stays; on
+    // "Yes" the entry goes and the ones below move up. Nothing is loaded.
     std::filesystem::remove(dir() + "/Q.mdx");
     std::string q = "[m] " + dir() + "/Q.mdx";
     w->recentFiles().setEntry(1, q);
     w->refreshRecentMenus();
+    const std::string below = recent(2);
     ui.clearRecords();
+    const mdx_model_t* shown = w->modelView->model(0);
+    ui.answerYesNo(false);
     choose(w, ID_RECENT_MODEL_1 + 1);
-    QCOMPARE(ui.boxes.size(), size_t(1));
-    QCOMPARE(ui.boxes[0].text, "Error reading model: " + dir() + "/Q.mdx");
-    QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
+    QCOMPARE(ui.questions.size(), size_t(1));
+    QCOMPARE(ui.questions[0].text, "File not found: " + dir() + "/Q.mdx\nRemove it from the recent list?");
+    QCOMPARE(ui.questions[0].owner, static_cast<Widget*>(w));
+    QVERIFY(ui.boxes.empty());
     QCOMPARE(recent(0), other);
     QCOMPARE(recent(1), q);
+    ui.answerYesNo(true);
+    choose(w, ID_RECENT_MODEL_1 + 1);
+    QCOMPARE(recent(0), other);
+    QCOMPARE(recent(1), below);
+    QCOMPARE(w->modelView->model(0), shown);
+    QCOMPARE(ui.unanswered, 0);
   }
 
   void aboutBoxLines() {
@@ -497,7 +532,7 @@ private slots:
     QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
     drop(dir() + "/broken.mdx", 0);
     QCOMPARE(ui.boxes.size(), size_t(1));
-    QCOMPARE(ui.boxes[0].text, "Error reading model: " + dir() + "/broken.mdx");
+    QVERIFY(ui.boxes[0].text.rfind("Error reading model: " + dir() + "/broken.mdx\n", 0) == 0);
     QVERIFY(ui.files.empty());
   }
 

@@ -310,7 +310,9 @@ private slots:
     }
     MainWindow* w = start(bad);
     QCOMPARE(ui.boxes.size(), size_t(1));
-    QCOMPARE(ui.boxes[0].text, "Error reading model: " + bad);
+    // The reader's reason on the second line.
+    QCOMPARE(ui.boxes[0].text, "Error reading model: " + bad +
+                                   "\nskin names (101 x 64 bytes at offset 0) lie outside the file of 21 bytes");
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
     QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(w));
@@ -332,9 +334,11 @@ private slots:
     // Frames stay the main model's.
     QCOMPARE(w->infoLabel->text(), info(3, 8, 4, 30, 5));
     QCOMPARE(w->modelTotals().vertices, 8);
-    // A failed read empties the slot and leaves the figures alone.
-    QVERIFY(!w->loadModel((g_dir + "/missing.mdx").c_str(), 1));
-    QCOMPARE(w->modelView->model(1), nullptr);
+    // A failed read leaves the slot and the figures alone and says why.
+    std::string reason;
+    QVERIFY(!w->loadModel((g_dir + "/missing.mdx").c_str(), 1, &reason));
+    QVERIFY(w->modelView->model(1));
+    QVERIFY2(reason.find("No such file") != std::string::npos, reason.c_str());
     QCOMPARE(w->infoLabel->text(), info(3, 8, 4, 30, 5));
     w->updateModelInfo(nullptr, 2);
     QCOMPARE(w->infoLabel->text(), info(3, 8, 4, 30, 5));
@@ -383,7 +387,8 @@ private slots:
     QCOMPARE(ui.boxes.size(), size_t(1));
     QCOMPARE(ui.boxes[0].text, std::string("Invalid Image"));
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
-    QCOMPARE(ui.boxes[0].owner, nullptr);
+    // Over the main window, not somewhere on the screen.
+    QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(mainWindow));
   }
 
   void draggingInTheViewTurnsTheCamera() {

@@ -461,7 +461,9 @@ private slots:
 
     ui.answerFile(bad);
     w->command(ID_OPEN_PAK);
-    QCOMPARE(only_box(ui).text, std::string("Error loading PAK file"));
+    // The reason on the second line.
+    QVERIFY(only_box(ui).text.rfind("Error loading PAK file\n", 0) == 0);
+    QVERIFY(ui.boxes[0].text.size() > std::string("Error loading PAK file\n").size());
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
     QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(w));
@@ -505,11 +507,20 @@ private slots:
     QCOMPARE(list(), (std::vector<std::string>{paks[1], paks[2], paks[3], paks[0]}));
     // A reopening that fails says nothing, keeps the archive on show, and
     // still swaps.
-    fs::remove(paks[0]);
-    w->command(ID_RECENT_PAK_1 + 3);
+    test_write_file(paks[2], {'P', 'A', 'C', 'K'});
+    w->command(ID_RECENT_PAK_1 + 1);
     QVERIFY(ui.boxes.empty());
     QCOMPARE(b->pakPath, paks[1]);
-    QCOMPARE(list(), (std::vector<std::string>{paks[0], paks[2], paks[3], paks[1]}));
+    QCOMPARE(list(), (std::vector<std::string>{paks[2], paks[1], paks[3], paks[0]}));
+    // An archive gone since: the question; "Yes" drops the entry.
+    fs::remove(paks[3]);
+    ui.answerYesNo(true);
+    w->command(ID_RECENT_PAK_1 + 2);
+    QCOMPARE(ui.questions.size(), size_t(1));
+    QCOMPARE(ui.questions[0].text, "File not found: " + paks[3] + "\nRemove it from the recent list?");
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(b->pakPath, paks[1]);
+    QCOMPARE(list(), (std::vector<std::string>{paks[2], paks[1], paks[0], ""}));
   }
 
   void filterShowsMatchingEntriesWithTheirFolders() {

@@ -53,6 +53,16 @@ TEST(RecentFiles, ExchangeWithTopStaysInItsOwnList) {
   for (int i = 0; i < RECENT_ENTRIES; ++i) EXPECT_EQ(r.entry(i), expected[size_t(i)]) << i;
 }
 
+TEST(RecentFiles, RemovingMovesTheRestOfItsOwnListUp) {
+  RecentFiles r;
+  for (int i = 0; i < RECENT_ENTRIES; ++i) r.setEntry(i, "e" + std::to_string(i));
+  r.remove(1);
+  r.remove(7);
+  r.remove(8);  // out of range: nothing
+  const std::vector<std::string> expected = {"e0", "e2", "e3", "", "e4", "e5", "e6", ""};
+  for (int i = 0; i < RECENT_ENTRIES; ++i) EXPECT_EQ(r.entry(i), expected[size_t(i)]) << i;
+}
+
 TEST(RecentFiles, TheFileIsTheTableByteForByte) {
   const std::string dir = test_temp_dir("recent_files");
   RecentFiles r;
