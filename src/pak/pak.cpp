@@ -42,6 +42,12 @@ bool parse_header(const uint8_t* data, size_t got, uint64_t archive_size, Direct
   if (dir_offset < 0) return set_error(error, "negative PAK directory offset " + std::to_string(dir_offset));
   const uint64_t offset = uint64_t(dir_offset);
   const uint64_t whole = offset >= archive_size ? 0 : (archive_size - offset) / L::RECORD_SIZE;
+  // A directory cut short keeps the records that are there; one with none
+  // of them in the file is a cut or damaged archive, not an empty one.
+  if (count > 0 && whole == 0)
+    return set_error(error, "the PAK directory (" + std::to_string(count) + " entries at offset " +
+                                std::to_string(offset) + ") lies outside the file of " +
+                                std::to_string(archive_size) + " bytes");
   span.offset = offset;
   span.count = std::min<uint64_t>(uint64_t(count), whole);
   return true;

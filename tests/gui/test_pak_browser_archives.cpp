@@ -140,7 +140,7 @@ private slots:
     const std::vector<std::string> all = {"models +", "  a +", "    tris.mdx", "pics +", "  b.tga", "c.txt"};
     const std::vector<Case> cases = {
         {"directory past the end", PAK_FIXTURE_DIR_LENGTH, 64 * 1000, true, all},
-        {"directory offset past the end", PAK_FIXTURE_DIR_OFFSET, 1 << 30, true, {}},
+        {"directory offset past the end", PAK_FIXTURE_DIR_OFFSET, 1 << 30, false, {}},
         {"negative directory offset", PAK_FIXTURE_DIR_OFFSET, -64, false, {}},
         {"negative directory length", PAK_FIXTURE_DIR_LENGTH, -640, false, {}},
         {"huge directory length", PAK_FIXTURE_DIR_LENGTH, 0x7fffffc0, true, all},
@@ -168,7 +168,9 @@ private slots:
       ui.boxes.clear();
       w->openPakFile(path);
       if (!c.opens) {
-        QCOMPARE(only_box_text(ui), std::string("Error loading PAK file"));
+        // The first line as always, the reader's reason on the second.
+        const std::string text = only_box_text(ui);
+        QVERIFY2(text.rfind("Error loading PAK file\n", 0) == 0 && text.size() > 23, text.c_str());
         QCOMPARE(b->pakPath, shown);
         QVERIFY(item_at(b->tree, "shown.txt"));
         continue;

@@ -451,6 +451,9 @@ TEST(ToolFailures, BadFilesFailWithTheReadersMessage) {
   std::memcpy(idp2.data(), "IDP2", 4);
   std::vector<uint8_t> negative_dir = pak_fixture_bytes({{"a.txt", {1}}});
   mdx_fixture_patch_i32(negative_dir, PAK_FIXTURE_DIR_LENGTH, -64);
+  // The first 100 bytes of a real archive: its directory is not there.
+  std::vector<uint8_t> head = test_read_file(demo_dir + "/demo.pak");
+  head.resize(100);
 
   const struct {
     const char* file;
@@ -463,6 +466,7 @@ TEST(ToolFailures, BadFilesFailWithTheReadersMessage) {
       {"huge.mdx", huge, {"info"}, "orvane-tool info: Error reading model: "},
       {"idp2.mdx", idp2, {"info", "--json"}, "orvane-tool info: Error reading model: "},
       {"neg.pak", negative_dir, {"pak", "list"}, "negative PAK directory length -64"},
+      {"head.pak", head, {"pak", "list"}, ") lies outside the file of 100 bytes"},
       {"idp2.mdx", idp2, {"pak", "list"}, "not a PAK archive"},
   };
   for (const auto& c : cases) {
