@@ -157,6 +157,11 @@ LineEdit::LineEdit(Widget* parent, int x, int y, int w, int h, const std::string
   if (id != 0) QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { sendAction(); });
 }
 
+void LineEdit::setEnterAction(int enterId) {
+  auto* edit = static_cast<QLineEdit*>(native());
+  QObject::connect(edit, &QLineEdit::returnPressed, edit, [this, enterId] { sendActionAs(enterId); });
+}
+
 Label::Label(Widget* parent, int x, int y, int w, int h, const std::string& text) : Widget(parent) {
   auto* label = new QLabel(parent_native(parent));
   label->setTextFormat(Qt::PlainText);

@@ -58,6 +58,8 @@ public:
 class LineEdit : public Widget {
 public:
   LineEdit(Widget* parent, int x, int y, int w, int h, const std::string& text, int id = 0);
+  // Enter in the field sends an action with enterId, as a button of that id would.
+  void setEnterAction(int enterId);
 };
 
 // Static text, top-left aligned; "\n" starts a new line and long lines wrap.

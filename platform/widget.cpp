@@ -68,10 +68,10 @@ int Widget::dispatch(const Event& event) {
   return 0;
 }
 
-void Widget::sendAction(int treeFlags, int x, int y) {
+void Widget::sendActionAs(int id, int treeFlags, int x, int y) {
   Event e;
   e.type = EV_ACTION;
-  e.id = id_;
+  e.id = id;
   e.sender = this;
   e.treeFlags = treeFlags;
   e.x = x;

@@ -75,7 +75,9 @@ protected:
   void setFrame(QWidget* frame) { frame_ = frame; }
   void setId(int id) { id_ = id; }
   // Sends this control's action event up the parent chain.
-  void sendAction(int treeFlags = 0, int x = 0, int y = 0);
+  void sendAction(int treeFlags = 0, int x = 0, int y = 0) { sendActionAs(id_, treeFlags, x, y); }
+  // The same with another id, for a control that acts for a second command.
+  void sendActionAs(int id, int treeFlags = 0, int x = 0, int y = 0);
   // Called after move has placed the widget (top-level windows lay out their
   // frame and report the new client size here).
   virtual void placed() {}

@@ -34,6 +34,7 @@ MainWindow::MainWindow(const std::string& startupModel) : TopWindow("Orvane 1.1"
   buildPages();
 
   modelView = new ModelView(this);
+  modelView->onFrameAdvanced = [this] { showPlayingFrame(); };
   modelView->setText("");
   modelView->setSunken(true);
 
@@ -179,6 +180,7 @@ void MainWindow::buildPages() {
   frameEdit = new LineEdit(animationPage, 232, 30, 35, 22, "0");
   frameEdit->enable(false);
   frameEdit->setTooltip("Current Frame");
+  frameEdit->setEnterAction(ID_SET_FRAME);
   setFrameButton = new PushButton(animationPage, 232, 51, 35, 20, "Set", ID_SET_FRAME);
   setFrameButton->enable(false);
   setFrameButton->setTooltip("Set Current Frame");

@@ -210,7 +210,8 @@ public:
   PushButton* nextFrameButton = nullptr;
   PushButton* setFrameButton = nullptr;
   Label* infoLabel = nullptr;
-  // Name of the shown frame beside the frame controls, while paused.
+  // Beside the frame controls: the shown frame's name while paused, its
+  // number and name while playing.
   Label* frameNameLabel = nullptr;
   ModelView* modelView = nullptr;
   PakBrowser* pakBrowser = nullptr;
@@ -268,6 +269,8 @@ private:
   void interpolateToggled(Widget* sender);
   void speedChanged(Widget* sender);
   void pauseOrPlay();
+  // While playing: the frame box and label follow the frame on show.
+  void showPlayingFrame();
   void setFrameCommand();
   void stepFrame(int delta);
   void stepKey(int delta);  // only while paused

@@ -21,6 +21,8 @@ void MainWindow::showModel(mdx_model_ptr read, int slot) {
   if (slot == 0 && !assemblingCharacter_) endCharacter();
   mdx_model_t* model = modelView->setModel(slot, std::move(read));
   if (slot == 0) {
+    // The old model's frame name means nothing for the new one.
+    if (frameNameLabel) frameNameLabel->setText("");
     fillAnimationList(model, -1);
     updateModelInfo(model, 0);
     modelView->loadTexture(nullptr, skin_texture_slot(0));

@@ -33,14 +33,16 @@ int frame_number(const std::string& text) {
   return static_cast<int>(n);
 }
 
-// Shows the view's current frame (and its name) beside the frame controls.
-void show_frame(MainWindow* w) {
+// Shows the view's current frame beside the frame controls: in the box, and
+// its name in the label (while playing, after its number).
+void show_frame(MainWindow* w, bool playing = false) {
   ModelView* view = w->modelView;
-  w->frameEdit->setText(std::to_string(view->currentFrame));
+  const int frame = view->currentFrame;
+  w->frameEdit->setText(std::to_string(frame));
   std::string name;
   const mdx_model_t* model = view->model(0);
-  if (model && view->currentFrame >= 0 && view->currentFrame < static_cast<int>(model->frames.size()))
-    name = model->frames[view->currentFrame].name;
+  if (model && frame >= 0 && frame < static_cast<int>(model->frames.size())) name = model->frames[frame].name;
+  if (playing && model) name = std::to_string(frame) + ": " + name;
   if (w->frameNameLabel) w->frameNameLabel->setText(name);
 }
 
@@ -129,9 +131,13 @@ void MainWindow::pauseOrPlay() {
   modelView->setFrameState(pauseSnapshot_.startFrame, pauseSnapshot_.endFrame, pauseSnapshot_.currentFrame,
                            pauseSnapshot_.nextFrame, pauseSnapshot_.frameFraction);
   pauseButton->setText("Pause");
-  if (frameNameLabel) frameNameLabel->setText("");
+  show_frame(this, true);
   const int index = animationChoice->selectedIndex();
   if (index != -1 && index != pauseSnapshot_.animation) fillAnimationList(modelView->model(0), index - 1);
+}
+
+void MainWindow::showPlayingFrame() {
+  if (!modelView->hasFlag(VIEW_PAUSED)) show_frame(this, true);
 }
 
 void MainWindow::setFrameCommand() { step_to(this, frame_number(frameEdit->text())); }

@@ -2,6 +2,7 @@
 // The OpenGL view: six model slots, eight texture slots, the camera, render
 // settings and the animation clock.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/mdx.h"
@@ -74,6 +75,8 @@ public:
   // The clock's part of an idle event at tick count `now` (milliseconds):
   // advances the fraction and the frames; no pause check and no redraw.
   void clockStep(uint32_t now);
+  // Called whenever the clock has moved the animation to another frame.
+  std::function<void()> onFrameAdvanced;
 
   // Camera.
   float rotationX = 0, rotationY = 0, panX = 0, panY = 0, distance = 50.0f;

@@ -24,6 +24,7 @@ void ModelView::clockStep(uint32_t now) {
     // first blend goes to frame 0: hold the start frame rather than blend
     // towards frames 1, 2, ... that are not in the range.
     if (nextFrame > endFrame || nextFrame < startFrame) nextFrame = startFrame;
+    if (onFrameAdvanced) onFrameAdvanced();
   }
 }
 

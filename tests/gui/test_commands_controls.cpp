@@ -4,6 +4,7 @@
 #include "platform/tab_control.h"
 #include "scripted_dialogs.h"
 
+#include <QLineEdit>
 #include <QTabBar>
 #include <functional>
 
@@ -150,6 +151,36 @@ private slots:
     QCOMPARE(v->frameFraction, 0.25f);
     QVERIFY(!w->setFrameButton->isEnabled());
     QVERIFY(!w->frameEdit->isEnabled());
+    // Playing, the box and the label show the frame on show, with its number.
+    QCOMPARE(w->frameEdit->text(), std::string("17"));
+    QCOMPARE(w->frameNameLabel->text(), std::string("17: run8"));
+  }
+
+  // While playing, the frame box and label follow each new frame; Enter in
+  // the box is "Set"; loading another model clears the old frame's name.
+  void theFrameDisplayFollowsPlaybackAndEnterSetsTheFrame() {
+    MainWindow* w = start_with_model();
+    ModelView* v = w->modelView;
+    v->setFrameState(0, 39, 5, 6, 0);
+    v->setFrameTime(100);
+    v->clockStep(1000);
+    QCOMPARE(v->currentFrame, 6);
+    QCOMPARE(w->frameEdit->text(), std::string("6"));
+    QCOMPARE(w->frameNameLabel->text(), std::string("6: stand7"));
+    v->clockStep(1150);
+    QCOMPARE(w->frameNameLabel->text(), std::string("7: stand8"));
+
+    act(w->pauseButton);
+    QCOMPARE(w->frameNameLabel->text(), std::string("stand8"));
+    QLineEdit* box = qobject_cast<QLineEdit*>(w->frameEdit->native());
+    QVERIFY(box);
+    box->selectAll();
+    QTest::keyClicks(box, "12");
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(v->currentFrame, 12);
+    QCOMPARE(w->frameNameLabel->text(), std::string("run3"));
+
+    QVERIFY(w->loadModel(model_file("other.mdx").c_str(), 0));
     QCOMPARE(w->frameNameLabel->text(), std::string());
   }
 
