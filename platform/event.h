@@ -15,6 +15,18 @@ enum EventType {
   EV_KEY_DOWN,    // key (Qt key code), modifiers
   EV_KEY_UP,
   EV_DROP,        // a file dropped on the window: text, modifiers
+  EV_WHEEL,       // the mouse wheel turned: y in eighths of a degree, away from the user positive
+};
+
+// Key codes of key events (the toolkit's own values).
+enum {
+  KEY_LEFT = 0x01000012,
+  KEY_UP = 0x01000013,
+  KEY_RIGHT = 0x01000014,
+  KEY_DOWN = 0x01000015,
+  KEY_PLUS = 0x2b,
+  KEY_EQUAL = 0x3d,
+  KEY_MINUS = 0x2d,
 };
 
 enum { MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 4 };

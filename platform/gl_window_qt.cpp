@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSurfaceFormat>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -24,6 +25,10 @@
 #include "platform/event.h"
 #include "platform/gl_backend.h"
 #include "platform/gl_window.h"
+
+static_assert(KEY_LEFT == Qt::Key_Left && KEY_UP == Qt::Key_Up && KEY_RIGHT == Qt::Key_Right &&
+              KEY_DOWN == Qt::Key_Down && KEY_PLUS == Qt::Key_Plus && KEY_EQUAL == Qt::Key_Equal &&
+              KEY_MINUS == Qt::Key_Minus);
 
 namespace {
 
@@ -75,7 +80,8 @@ public:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseMove:
       case QEvent::KeyPress:
-      case QEvent::KeyRelease: {
+      case QEvent::KeyRelease:
+      case QEvent::Wheel: {
         std::unique_ptr<QEvent> copy(ev->clone());
         QCoreApplication::sendEvent(this, copy.get());
         return true;
@@ -117,6 +123,14 @@ protected:
   }
 
   void keyPressEvent(QKeyEvent* ev) override { sendKey(EV_KEY_DOWN, ev); }
+  void wheelEvent(QWheelEvent* ev) override {
+    if (!owner_) return;
+    Event e;
+    e.type = EV_WHEEL;
+    e.y = ev->angleDelta().y();
+    e.modifiers = modifiers_of(ev->modifiers());
+    owner_->dispatch(e);
+  }
   void keyReleaseEvent(QKeyEvent* ev) override { sendKey(EV_KEY_UP, ev); }
 
   bool event(QEvent* ev) override {

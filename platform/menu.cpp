@@ -4,6 +4,8 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
+#include <QShortcut>
 
 #include "platform/dialogs.h"
 #include "platform/window.h"
@@ -11,12 +13,54 @@
 namespace {
 const char* const kIdProperty = "orvane_id";
 
-// Qt reads '&' as a mnemonic marker; labels here are shown as written.
-QString label_text(const std::string& label) {
-  return QString::fromUtf8(label.c_str()).replace("&", "&&");
+// The lower-case mnemonic letter of a Qt label ("Load &Model..."), or none.
+QChar mnemonic_of(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return text[i + 1].toLower();
+    ++i;  // "&&" is a shown '&'
+  }
+  return {};
 }
+
+// Labels are shown as written ('&' included); one letter becomes the item's
+// mnemonic, which Qt underlines while Alt is held: the first letter or digit
+// that no other item of the same menu has taken.
+void set_label(QAction* a, const std::string& label) {
+  QSet<QChar> used;
+  for (QObject* o : a->associatedObjects())
+    if (auto* menu = qobject_cast<QWidget*>(o))
+      for (QAction* other : menu->actions())
+        if (other != a)
+          if (const QChar m = mnemonic_of(other->text()); !m.isNull()) used.insert(m);
+  QString text;
+  bool marked = false;
+  for (const QChar c : QString::fromUtf8(label.c_str())) {
+    if (c == '&') {
+      text += "&&";
+      continue;
+    }
+    if (!marked && c.isLetterOrNumber() && !used.contains(c.toLower())) {
+      text += '&';
+      marked = true;
+    }
+    text += c;
+  }
+  a->setText(text);
+}
+
 std::string plain_text(const QAction* action) {
-  return action->text().replace("&&", "&").toStdString();
+  const QString text = action->text();
+  QString plain;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      plain += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '&') {
+      plain += '&';
+      ++i;
+    }
+  }
+  return plain.toStdString();
 }
 
 int action_id(const QAction* action) { return action->property(kIdProperty).toInt(); }
@@ -33,7 +77,7 @@ QAction* find_action(QWidget* menuWidget, int id) {
 
 bool set_text(QWidget* w, int id, const std::string& text) {
   QAction* a = find_action(w, id);
-  if (a) a->setText(label_text(text));
+  if (a) set_label(a, text);
   return a != nullptr;
 }
 bool set_enabled(QWidget* w, int id, bool on) {
@@ -45,7 +89,7 @@ bool replace(QWidget* w, int id, int newId, const std::string& text) {
   QAction* a = find_action(w, id);
   if (!a) return false;
   a->setProperty(kIdProperty, newId);
-  a->setText(label_text(text));
+  set_label(a, text);
   a->setEnabled(true);
   return true;
 }
@@ -76,7 +120,8 @@ Menu::~Menu() { delete menu_; }
 
 void Menu::appendItem(const std::string& label, int id) {
   if (!menu_) return;
-  QAction* a = menu_->addAction(label_text(label));
+  QAction* a = menu_->addAction(QString());
+  set_label(a, label);
   a->setProperty(kIdProperty, id);
   QObject::connect(a, &QAction::triggered, [this, a] {
     if (popping_) return;
@@ -91,7 +136,7 @@ void Menu::appendItem(const std::string& label, int id) {
 void Menu::appendSubmenu(const std::string& label, Menu* submenu) {
   if (!menu_ || !submenu || !submenu->menu_) return;
   QAction* a = menu_->addMenu(submenu->menu_);
-  a->setText(label_text(label));
+  set_label(a, label);
   a->setProperty(kIdProperty, 0);
   a->setProperty("orvane_submenu", QVariant::fromValue(static_cast<void*>(submenu)));
 }
@@ -142,6 +187,13 @@ MenuBar::MenuBar(TopWindow* owner) : Widget(owner) {
     owner->menuBar_ = this;
     owner->layoutFrame();
     if (owner->frame()->isVisible()) bar_->show();
+    // F10 opens the first menu, as in other desktop programs.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), owner->frame());
+    QObject::connect(f10, &QShortcut::activated, bar_, [this] {
+      if (!bar_ || bar_->actions().isEmpty()) return;
+      bar_->setFocus(Qt::MenuBarFocusReason);
+      bar_->setActiveAction(bar_->actions().first());
+    });
   }
 }
 
@@ -154,7 +206,7 @@ MenuBar::~MenuBar() {
 void MenuBar::appendMenu(const std::string& label, Menu* menu) {
   if (!bar_ || !menu || !menu->menu()) return;
   QAction* a = bar_->addMenu(menu->menu());
-  a->setText(label_text(label));
+  set_label(a, label);
   a->setProperty(kIdProperty, 0);
   menus_.push_back(menu);
   if (auto* owner = static_cast<TopWindow*>(parent())) owner->layoutFrame();

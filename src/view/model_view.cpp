@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/app.h"
 #include "platform/system.h"
@@ -149,7 +150,36 @@ int ModelView::handleEvent(const Event& event) {
       redraw();
       return 1;
     }
+    case EV_KEY_DOWN:
+      if (turnByKey(event.key)) redraw();
+      return 1;
+    case EV_WHEEL:
+      // Away from the user brings the model closer; one notch is 120.
+      zoomBy(static_cast<float>(event.y) / 120.0f);
+      redraw();
+      return 1;
     default:
       return 1;
   }
+}
+
+bool ModelView::turnByKey(int key) {
+  // The same sense as a drag: right turns like a drag to the right.
+  const float step = 5.0f;
+  switch (key) {
+    case KEY_LEFT: rotationY -= step; return true;
+    case KEY_RIGHT: rotationY += step; return true;
+    case KEY_UP: rotationX -= step; return true;
+    case KEY_DOWN: rotationX += step; return true;
+    case KEY_PLUS:
+    case KEY_EQUAL: zoomBy(1); return true;
+    case KEY_MINUS: zoomBy(-1); return true;
+    default: return false;
+  }
+}
+
+void ModelView::zoomBy(float steps) {
+  // A tenth of the distance per step, at least one unit, so the camera can
+  // still come back from the model's centre.
+  distance -= steps * std::max(1.0f, std::fabs(distance) * 0.1f);
 }

@@ -78,7 +78,9 @@ public:
   // Called whenever the clock has moved the animation to another frame.
   std::function<void()> onFrameAdvanced;
 
-  // Camera.
+  // Camera. Arrow keys turn it by 5 degrees; +/- and the wheel zoom.
+  bool turnByKey(int key);
+  void zoomBy(float steps);  // positive: closer
   float rotationX = 0, rotationY = 0, panX = 0, panY = 0, distance = 50.0f;
   // Slots.
   mdx_model_ptr models[MODEL_SLOTS];

@@ -5,6 +5,10 @@
 #include "scripted_dialogs.h"
 
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
+#include <QWheelEvent>
 #include <QTabBar>
 #include <functional>
 
@@ -273,6 +277,56 @@ private slots:
     QTest::keyClick(w->modelView->native(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(ui.files.size(), size_t(1));
     QCOMPARE(ui.files[0].pattern, std::string("*.mdx *.md2"));
+  }
+
+  // Every menu and item has a mnemonic of its own within its menu, the
+  // labels read as before, Alt+letter and F10 open the menus; arrows turn
+  // the camera, +/- and the wheel zoom.
+  void keyboardAndWheelReachTheMenusAndTheCamera() {
+    MainWindow* w = start_with_model();
+    auto* bar = w->frame()->findChild<QMenuBar*>();
+    QVERIFY(bar);
+    std::function<void(QWidget*)> check = [&](QWidget* menu) {
+      QSet<QChar> seen;
+      for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        const QString text = a->text();
+        const qsizetype at = text.indexOf(QRegularExpression("&[^&]"));
+        QVERIFY2(at >= 0, qPrintable(text));
+        const QChar letter = text[at + 1].toLower();
+        QVERIFY2(!seen.contains(letter), qPrintable(text));
+        seen.insert(letter);
+        if (a->menu()) check(a->menu());
+      }
+    };
+    check(bar);
+    MenuItem item;
+    QVERIFY(w->menuBar->findItem(ID_LOAD_MODEL, &item));
+    QCOMPARE(item.text, std::string("Load Model..."));
+
+    ModelView* v = w->modelView;
+    const float distance = v->distance;
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(v->native(), &wheel);
+    QVERIFY(v->distance < distance);
+
+    w->frame()->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->frame())) QSKIP("the window cannot be made active here");
+    v->native()->setFocus();
+    const float turnedY = v->rotationY, turnedX = v->rotationX, near = v->distance;
+    QTest::keyClick(v->native(), Qt::Key_Right);
+    QTest::keyClick(v->native(), Qt::Key_Down);
+    QCOMPARE(v->rotationY, turnedY + 5);
+    QCOMPARE(v->rotationX, turnedX + 5);
+    QTest::keyClick(v->native(), Qt::Key_Minus);
+    QVERIFY(v->distance > near);
+    QTest::keyClick(v->native(), Qt::Key_Plus);
+    QVERIFY(v->distance < near + 0.01f);
+
+    QTest::keyClick(w->frame(), Qt::Key_F10);
+    QCOMPARE(bar->activeAction(), bar->actions().first());
+    QTest::keyClick(bar, Qt::Key_Escape);
   }
 
   // With a page control focused the playback keys work that control; the

@@ -1,5 +1,6 @@
 // The main window as the program builds it: title and geometry, the menu
 // tree, the page controls, the layout, start-up models and the model figures.
+#include <QRegularExpression>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -137,7 +138,7 @@ private slots:
     QList<QAction*> bar = w->menuBar->bar()->actions();
     QCOMPARE(bar.size(), int(expected.size()));
     for (size_t m = 0; m < expected.size(); ++m) {
-      QCOMPARE(bar[m]->text(), QString(expected[m].first));
+      QCOMPARE(bar[m]->text().remove(QRegularExpression("&(?!&)")), QString(expected[m].first));
       QList<QAction*> items = bar[m]->menu()->actions();
       const std::vector<MenuRow>& rows = expected[m].second;
       QCOMPARE(items.size(), int(rows.size()));
@@ -145,7 +146,8 @@ private slots:
         QAction* a = items[i];
         QCOMPARE(a->isSeparator(), rows[i].text == nullptr);
         if (!rows[i].text) continue;
-        QCOMPARE(a->text(), QString(rows[i].text));
+        // As shown: the mnemonic's '&' is not drawn.
+        QCOMPARE(a->text().remove(QRegularExpression("&(?!&)")), QString(rows[i].text));
         QCOMPARE(a->property("orvane_id").toInt(), rows[i].id);
         QVERIFY(!a->isCheckable());
         QCOMPARE(a->shortcut().toString(), QString(shortcut_of(rows[i].id)));
@@ -158,7 +160,7 @@ private slots:
       QVERIFY(sub);
       QCOMPARE(sub->actions().size(), 4);
       for (int i = 0; i < 4; ++i) {
-        QCOMPARE(sub->actions()[i]->text(), QString("(empty)"));
+        QCOMPARE(sub->actions()[i]->text().remove(QRegularExpression("&(?!&)")), QString("(empty)"));
         QCOMPARE(sub->actions()[i]->property("orvane_id").toInt(), 1008 + 4 * s + i);
       }
     }

@@ -160,7 +160,13 @@ private slots:
     // The Qt side carries the ids too.
     QList<QAction*> top = bar->bar()->actions();
     QCOMPARE(top.size(), 1);
-    QCOMPARE(top[0]->text(), QString("Model"));
+    QCOMPARE(top[0]->text(), QString("&Model"));
+    // Each item's mnemonic is a letter no other item of its menu has; a '&'
+    // of the label is shown as it is.
+    const QList<QAction*> shown = top[0]->menu()->actions();
+    QCOMPARE(shown[0]->text(), QString("&Load Model..."));
+    QCOMPARE(shown[3]->text(), QString("&A && B"));
+    QCOMPARE(recent->menu()->actions()[1]->text(), QString("(e&mpty)"));
     QCOMPARE(top[0]->menu()->actions()[0]->property("orvane_id").toInt(), 1001);
 
     bar->enableItem(1009, false);
