@@ -70,12 +70,14 @@ mdx_model_ptr mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::s
 // The 162 unit normals of the Quake II model formats, in their published order.
 extern const float mdx_normal_table[162][3];
 
-// Bounding box of frame 0 in view axes: minX, maxX, minY, maxY, minZ, maxZ.
+// Bounding box of a frame in view axes: minX, maxX, minY, maxY, minZ, maxZ.
 struct bounds_t {
   float minX, maxX, minY, maxY, minZ, maxZ;
 };
-// False (and the box untouched) when the model has no frame 0.
-bool mdx_frame_bounds(const mdx_model_t* model, bounds_t& out);
+// The box of frame `frame` (past the last frame: the last; below 0: frame 0).
+// False (and the box untouched) when the model has no frames. A frame
+// without vertices gives a box inside out (min above max).
+bool mdx_frame_bounds(const mdx_model_t* model, bounds_t& out, int frame = 0);
 
 // GL command words hold floats by their bit pattern.
 float mdx_word_float(int32_t word);

@@ -12,7 +12,7 @@
 const char* const TOOL_VIEW_USAGE =
     "[--size WxH|N] [--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE] "
     "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
-    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y]\n"
+    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y] [--zoom F]\n"
     "  --character MODEL.mdx: any model of a character's folder, in place of MODEL.mdx; "
     "--skins \"018 016 010\": head, body and legs skin numbers; --weapon pistol: w_pistol.mdx beside them";
 
@@ -127,6 +127,8 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
        o.rotateY = r[1];
        return tool_bad_unless(ok);
      }},
+    {{"--zoom", true},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_float(v, o.zoom) && o.zoom > 0); }},
     {{"--character", true},
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(*(o.character = v).c_str() != '\0'); }},
     {{"--skins", true},
@@ -218,6 +220,8 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
   if (o.haveWireframeColor) view->setWireframeColor(o.wireframeColor[0], o.wireframeColor[1], o.wireframeColor[2]);
   if (o.haveLightColor) view->setLightColor(o.lightColor[0], o.lightColor[1], o.lightColor[2]);
   view->centerModel();
+  // 2 brings the camera twice as close as the framing that fits the model.
+  view->distance /= o.zoom;
   view->rotationX = o.rotateX;
   view->rotationY = o.rotateY;
   return view;

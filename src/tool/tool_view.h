@@ -33,6 +33,7 @@ struct tool_view_options_t {
   int mode = -1;  // -1: textured with a skin, smooth without
   bool light = true, shininess = false;
   float rotateX = 0, rotateY = 0;
+  float zoom = 1;
   bool haveBackgroundColor = false, haveShadeColor = false, haveWireframeColor = false, haveLightColor = false;
   float backgroundColor[3] = {}, shadeColor[3] = {}, wireframeColor[3] = {}, lightColor[3] = {};
 };

@@ -100,12 +100,24 @@ void ModelView::setBrightness(int percent) {
 }
 
 void ModelView::centerModel() {
-  bounds_t b;
-  // No main model, or one without a first frame to measure: the camera stays.
-  if (!models[0] || !mdx_frame_bounds(models[0].get(), b)) return;
-  // A first frame without vertices leaves the box inside out; centring on it
-  // would put the eye two million units behind the model.
-  if (b.maxX < b.minX) return;
+  // Every loaded model at the frame on show, so that a character's head,
+  // legs and weapon are in the picture with its body. A frame without
+  // vertices gives a box inside out and is left out; with nothing to
+  // measure the camera stays.
+  bounds_t b{};
+  bool measured = false;
+  for (const mdx_model_ptr& m : models) {
+    bounds_t box;
+    if (!m || !mdx_frame_bounds(m.get(), box, currentFrame) || box.maxX < box.minX) continue;
+    if (!measured) {
+      b = box;
+      measured = true;
+      continue;
+    }
+    b = {std::min(b.minX, box.minX), std::max(b.maxX, box.maxX), std::min(b.minY, box.minY),
+         std::max(b.maxY, box.maxY), std::min(b.minZ, box.minZ), std::max(b.maxZ, box.maxZ)};
+  }
+  if (!measured) return;
   panY = (b.minY + b.maxY) / 2;
   distance = 1.2f * std::max({b.maxX - b.minX, b.maxY - b.minY, b.maxZ - b.minZ});
   panX = 0;

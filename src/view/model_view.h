@@ -67,6 +67,8 @@ public:
   void setLightColor(float r, float g, float b);
   void setBrightness(int percent);
   void setTextureSizeLimit(int pixels) { textureSizeLimit = pixels; }
+  // Aims the camera at the box of every loaded model at the current frame:
+  // its middle height, from 1.2 times its largest side, turned back to front.
   void centerModel();
 
   // Animation.

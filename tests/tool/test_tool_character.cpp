@@ -22,7 +22,8 @@ const char* const VIEW = "--size 200x150 --rotate -25,0 --no-light";
 struct point {
   int x, y;
 };
-constexpr point HEAD{100, 31}, BODY{100, 60}, LEGS{100, 135}, WEAPON{170, 70};
+// The framing fits all parts, the weapon included.
+constexpr point HEAD{100, 44}, BODY{100, 65}, LEGS{100, 105}, WEAPON{125, 66};
 
 struct rgb {
   int r, g, b;
@@ -100,8 +101,12 @@ TEST_F(ToolCharacter, AssembledLikeThePartsMergedByHand) {
   EXPECT_TRUE(shows(*assembled, LEGS, skin_colour("legs", 10)));
   EXPECT_TRUE(shows(*assembled, WEAPON, skin_colour("w_shotgun", -1)));
   EXPECT_TRUE(assembled->pixels == by_hand->pixels);
-  EXPECT_TRUE(shows(*body_alone, HEAD, BLACK));
-  EXPECT_TRUE(shows(*body_alone, BODY, skin_colour("body", 10)));
+  // The body alone is framed on its own: in the middle, with no head.
+  EXPECT_TRUE(shows(*body_alone, {100, 75}, skin_colour("body", 10)));
+  int head_pixels = 0;
+  for (int y = 0; y < body_alone->height; ++y)
+    for (int x = 0; x < body_alone->width; ++x) head_pixels += shows(*body_alone, {x, y}, skin_colour("head", 10));
+  EXPECT_EQ(head_pixels, 0);
 }
 
 TEST_F(ToolCharacter, SkinSetDressesEachPart) {
@@ -255,8 +260,11 @@ TEST(ToolDemoCharacter, SkinSetsAndWeaponsOfTheDemo) {
   const shown body = render(q(folder + "body.mdx") + " --skin " + q(folder + "body_001.tga"));
   const shown first = render("--character " + q(folder + "head.mdx") + " --weapon pistol");
   const shown second = render("--character " + q(folder + "head.mdx") + " --skins '010 010 010' --weapon w_shotgun");
-  EXPECT_GT(first.drawn, body.drawn);
-  EXPECT_GT(second.drawn, body.drawn);
+  const shown bare = render("--character " + q(folder + "head.mdx") + " --weapon none");
+  // Each is framed whole: the parts and the weapon each change the picture.
+  EXPECT_GT(body.drawn, 0u);
+  EXPECT_NE(bare.pixels, body.pixels);
+  EXPECT_NE(first.pixels, bare.pixels);
   EXPECT_NE(first.pixels, second.pixels);
 }
 

@@ -111,6 +111,27 @@ TEST_F(ToolRender, OptionsReachTheView) {
   }
 }
 
+// --zoom scales the fitted distance: 0.5 is twice as far (the square covers
+// a quarter of the pixels), 2 twice as close (near the picture's edges, so
+// only larger); it must be above 0.
+TEST_F(ToolRender, ZoomMovesTheCameraFromTheFittedDistance) {
+  auto covered = [&](const char* zoom) {
+    auto img = picture(std::string("--size 80x60 --no-light ") + zoom);
+    int n = 0;
+    for (int y = 0; img && y < img->height; ++y)
+      for (int x = 0; x < img->width; ++x) n += at(*img, x, y) != rgb{0, 0, 0};
+    return n;
+  };
+  const int fitted = covered(""), near = covered("--zoom 2"), far = covered("--zoom 0.5");
+  EXPECT_GT(fitted, 0);
+  EXPECT_GT(double(near) / fitted, 2.0);
+  EXPECT_NEAR(double(far) / fitted, 0.25, 0.06);
+  for (const char* bad : {"0", "-1", "x", "inf"}) {
+    run_result r = run_render(dir, model + " " + out + " --zoom " + bad);
+    EXPECT_EQ(r.status, 2) << bad << ": " << r.err;
+  }
+}
+
 // What a file manager's thumbnailer asks for: a square PNG of the given size,
 // the model opaque in the middle and the background see-through.
 TEST_F(ToolRender, ThumbnailIsASquarePngWithAClearBackground) {

@@ -310,6 +310,24 @@ TEST_F(ModelViewTest, CenterModelAimsAtTheFirstFrame) {
   EXPECT_EQ(view.rotationY, 0.0f);
 }
 
+TEST_F(ModelViewTest, CenterModelFitsEveryModelAtTheFrameOnShow) {
+  // A body 0..60 high, a head above it (60..80) and a weapon out to x 50.
+  view.setModel(0, make_model(2, {{-10, 0, -5}, {10, 60, 5}}));
+  view.setModel(1, make_model(2, {{-5, 60, -5}, {5, 80, 5}}));
+  view.setModel(3, make_model(2, {{0, 20, -2}, {50, 30, 2}}));
+  view.centerModel();
+  EXPECT_FLOAT_EQ(view.panY, 40);
+  EXPECT_FLOAT_EQ(view.distance, 1.2f * 80);
+  // The frame on show counts, not frame 0; a model with fewer frames holds
+  // its last.
+  view.model(0)->frames[1].verts[1].pos[1] = 100;
+  view.setModel(2, make_model(1, {{0, -40, 0}, {1, -39, 1}}));
+  view.setFrameState(0, 1, 1, 0, 0);
+  view.centerModel();
+  EXPECT_FLOAT_EQ(view.panY, 30);
+  EXPECT_FLOAT_EQ(view.distance, 1.2f * 140);
+}
+
 TEST_F(ModelViewTest, CenterModelWithoutAFirstFrameKeepsTheCamera) {
   for (int kind = 0; kind < 3; ++kind) {
     // No model, one without frames, one whose first frame has no vertices.
