@@ -1,9 +1,11 @@
 // The settings file: the recent lists read back from any bytes, each model
 // entry taken apart as the menu opens it, and the lists' own rules applied
 // to what was read.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <strings.h>
 
@@ -25,7 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string entries[RECENT_ENTRIES];
   for (int i = 0; i < RECENT_ENTRIES; ++i) {
     entries[i] = recent.entry(i);
-    check(entries[i].size() <= RECENT_ENTRY_SIZE && entries[i].find('\0') == std::string::npos);
+    // The file's field up to its first zero byte, or what the file has of it.
+    const size_t at = size_t(i) * RECENT_ENTRY_SIZE;
+    const size_t have = size > at ? std::min(size - at, size_t(RECENT_ENTRY_SIZE)) : 0;
+    const char* field = reinterpret_cast<const char*>(data) + (have ? at : 0);
+    check(entries[i] == std::string(field, have ? strnlen(field, have) : 0));
     if (i < RecentFiles::PAK_TOP) {
       const recent_model_t m = recent_model_of(entries[i]);
       check(m.slot == 0 || m.slot == 1);
