@@ -1,14 +1,19 @@
-// Writes the fuzzers' seed inputs, one folder per reader, from the fixture writers.
+// Writes the fuzzers' seed inputs, one folder per reader, from the fixture
+// writers and the program's own writers.
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "fixtures/character_fixture.h"
 #include "fixtures/mdx_seeds.h"
+#include "fixtures/mdx_writer.h"
 #include "fixtures/pcx_writer.h"
 #include "fixtures/pak_writer.h"
 #include "fixtures/tga_fixture.h"
 #include "io/file_io.h"
 #include "model/md2.h"
 #include "model/mdx.h"
+#include "orvane/recent_files.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +67,107 @@ static void write_md2_seeds(const fs::path& mdx_dir, const fs::path& dir) {
   }
 }
 
+// Settings files as the viewer writes them: both lists, a character entry,
+// an entry filling its whole field, and a file cut short.
+static bool write_settings_seeds(const fs::path& dir) {
+  fs::create_directories(dir);
+  RecentFiles recent;
+  recent.rememberModel(std::string(RECENT_MODEL_PREFIX) + "/models/thug.mdx");
+  recent.rememberModel(std::string(RECENT_CHARACTER_PREFIX) + "/games/kingpin/main/pak0.pak/players/thug/body.mdx");
+  recent.rememberModel(std::string(RECENT_CHARACTER_PREFIX) + "/home/u/players/bitch/head.mdx");
+  recent.rememberPak("/games/kingpin/main/pak0.pak");
+  recent.rememberPak("/tmp/demo.pak");
+  bool ok = recent.write((dir / "lists.ini").string());
+  recent.setEntry(3, std::string(RECENT_ENTRY_SIZE, 'x'));
+  recent.setEntry(7, std::string(RECENT_MODEL_PREFIX) + "/M/Thug.MDX");
+  ok &= recent.write((dir / "full.ini").string());
+  std::vector<uint8_t> bytes;
+  ok &= file_read_all((dir / "lists.ini").string().c_str(), bytes);
+  bytes.resize(RECENT_ENTRY_SIZE + 20);
+  write_bytes(dir / "short.ini", bytes);
+  return ok;
+}
+
+// Listings of character folders: the chosen model on the first line, then
+// the entries, as an archive holds them.
+static void write_character_seeds(const fs::path& dir) {
+  fs::create_directories(dir);
+  character_fixture_t thug;
+  thug.head_skins = {1, 10, 16};
+  thug.body_skins = {1, 10};
+  thug.legs_skins = {10, 18};
+  thug.weapons = {{"w_pistol", 4}, {"w_shotgun", 4}};
+  thug.extras = {"fedora", "cigar"};
+  character_fixture_t upper = thug;
+  upper.folder = "models/actors/Runt";
+  upper.parts = {"head", "upper_body", "lower_body", "body"};
+  upper.pcx_skins = true;
+  upper.weapons.clear();
+  for (const auto& [name, c] : {std::pair{"thug", thug}, std::pair{"upper", upper}}) {
+    std::string text = c.folder + "/body.mdx\n";
+    for (const pak_fixture_entry& e : character_fixture_files(c)) text += c.folder + "/" + e.name + "\n";
+    text += "models/props/crate.mdx\n" + c.folder + "/deeper/head.mdx";
+    write_bytes(dir / (std::string(name) + ".txt"), std::vector<uint8_t>(text.begin(), text.end()));
+  }
+}
+
+// Command lines of the viewer and of each orvane-tool command, words
+// separated by NUL.
+static void write_args_seeds(const fs::path& dir) {
+  fs::create_directories(dir);
+  const std::vector<std::vector<std::string>> lines = {
+      {"thug.mdx"},
+      {"file://localhost/m/a%20b.mdx", "more"},
+      {"--help"},
+      {"info", "m.mdx", "--json"},
+      {"pak", "list", "--", "-a.pak"},
+      {"pak", "extract", "a.pak", "players/thug/body.mdx", "out.mdx"},
+      {"tga", "convert", "in.pcx", "out.tga"},
+      {"md2", "a.mdx", "--stats", "b.md2"},
+      {"render", "m.mdx", "out%04d.tga", "--first", "0", "--last", "3", "--size", "320x240", "--mode", "textured",
+       "--background-color", "0.1,0.2,0.3", "--rotate", "10,20", "--merge", "w.mdx:w.tga", "--no-light"},
+      {"render", "m.mdx", "thumb.png", "--thumbnail", "--size", "128", "--frame", "2", "--next", "3", "--fraction",
+       "0.5"},
+      {"record", "--character", "players/thug/body.mdx", "--skins", "001 010 018", "--weapon", "pistol", "o.avi",
+       "--codec", "mjpeg", "--quality", "50", "--animation", "amb_stand"},
+  };
+  int n = 0;
+  for (const auto& words : lines) {
+    std::vector<uint8_t> bytes;
+    for (const std::string& w : words) {
+      if (!bytes.empty()) bytes.push_back(0);
+      bytes.insert(bytes.end(), w.begin(), w.end());
+    }
+    // A single word still needs its NUL to be read as one argument.
+    if (words.size() == 1) bytes.push_back(0);
+    write_bytes(dir / ("line" + std::to_string(n++)), bytes);
+  }
+}
+
+// Models to draw: the MDX and MD2 seeds, a character's body, and a fan of
+// many texture corners on one vertex.
+static bool write_draw_seeds(const fs::path& mdx_dir, const fs::path& dir) {
+  bool ok = mdx_write_fuzz_seeds(dir.string());
+  write_md2_seeds(mdx_dir, dir);
+  character_fixture_t c;
+  c.body_skins = {1};
+  for (const pak_fixture_entry& e : character_fixture_files(c))
+    if (e.name == "body.mdx") write_bytes(dir / "body.mdx", e.data);
+  mdx_fixture_t fan;
+  fan.frames = {mdx_fixture_frame_from_points("fan01", {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 2}}),
+                mdx_fixture_frame_from_points("fan02", {{0, 0, 1}, {4, 0, 1}, {0, 4, 1}, {4, 4, 3}})};
+  mdx_fixture_cmd cmd;
+  cmd.fan = true;
+  cmd.corners.push_back({0.5f, 0.5f, 0});
+  for (int i = 0; i < 200; ++i) cmd.corners.push_back({float(i) / 200, 0.25f, 0});
+  cmd.corners.push_back({1, 0, 1});
+  cmd.corners.push_back({1, 1, 3});
+  fan.cmds = {cmd, {false, {{0, 0, 0}, {1, 0, 1}, {0, 1, 2}, {1, 1, 3}}}};
+  fan.tris = mdx_fixture_triangles_of(fan.cmds);
+  ok &= mdx_fixture_write((dir / "fan.mdx").string(), fan);
+  return ok;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const fs::path root = argv[1];
@@ -70,7 +176,11 @@ int main(int argc, char** argv) {
   write_pak_seeds(root / "pak");
   write_pcx_seeds(root / "pcx");
   // The export starts from the same model files as the MDX reader.
-  const bool ok = mdx_write_fuzz_seeds((root / "mdx").string()) && mdx_write_fuzz_seeds((root / "md2_export").string());
+  bool ok = mdx_write_fuzz_seeds((root / "mdx").string()) && mdx_write_fuzz_seeds((root / "md2_export").string());
   write_md2_seeds(root / "mdx", root / "md2");
+  ok &= write_settings_seeds(root / "settings");
+  write_character_seeds(root / "character");
+  write_args_seeds(root / "args");
+  ok &= write_draw_seeds(root / "mdx", root / "draw");
   return ok ? 0 : 1;
 }

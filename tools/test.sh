@@ -2,8 +2,9 @@
 # Sets up the machine, builds everything and runs every test:
 #   the core, view, platform, tool, shell and layer tests (no display), the
 #   installed tree, the window tests under Xvfb, the core tests again under
-#   AddressSanitizer and UBSan, and each reader's fuzzer for a short bounded
-#   time.
+#   AddressSanitizer and UBSan, and the fuzzer of each reader of outside
+#   input (files, the settings file, archive listings, command lines, draw
+#   arrays) for a short bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -68,7 +69,9 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
   corpus=build-fuzz/corpus/$reader
   mkdir -p "$corpus" "build-fuzz/seeds/$reader"
   fuzz_total=$((fuzz_total + 1))
-  if "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 -timeout=10 \
+  # -close_fd_mask=3: the command-line readers print a usage error for most
+  # inputs; libFuzzer's and the sanitizers' reports still come through.
+  if "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 -timeout=10 -close_fd_mask=3 \
        -artifact_prefix="build-fuzz/$name-" "$corpus" "build-fuzz/seeds/$reader" >"build-fuzz/$name.log" 2>&1; then
     echo "fuzz $name: ok ($(grep -c . "build-fuzz/$name.log") log lines)"
   else

@@ -105,12 +105,15 @@ mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::s
   return mdx_read_model_from_bytes(mdx.data(), mdx.size(), error);
 }
 
+mdx_model_ptr model_read_from_bytes(const uint8_t* data, size_t size, std::string* error) {
+  if (size >= 4 && std::memcmp(data, "IDP2", 4) == 0) return md2_read_model_from_bytes(data, size, error);
+  return mdx_read_model_from_bytes(data, size, error);
+}
+
 mdx_model_ptr model_read_file(const char* path, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!file_read_all(path, bytes, error)) return nullptr;
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "IDP2", 4) == 0)
-    return md2_read_model_from_bytes(bytes.data(), bytes.size(), error);
-  return mdx_read_model_from_bytes(bytes.data(), bytes.size(), error);
+  return model_read_from_bytes(bytes.data(), bytes.size(), error);
 }
 
 bool model_file_name(const char* path) {

@@ -18,8 +18,6 @@
 #endif
 
 namespace {
-const char* const MODEL_PREFIX = "[m] ";
-
 // loadTexture lower-cases its argument in place; the caller's text stays.
 int load_texture(ModelView* view, const std::string& path, int slot) {
   std::vector<char> buf(path.begin(), path.end());
@@ -70,7 +68,7 @@ void MainWindow::openModel(const std::string& path, bool merge) {
   if (!merge) resetModels();
   showModel(std::move(model), merge ? modelCount_ : 0);
   modelCount_ = merge ? modelCount_ + 1 : 1;
-  recentFiles_.rememberModel(MODEL_PREFIX + path);
+  recentFiles_.rememberModel(RECENT_MODEL_PREFIX + path);
   refreshRecentMenus();
 }
 
@@ -116,18 +114,18 @@ void MainWindow::unloadModels() {
 void MainWindow::openRecentModel(int i) {
   const std::string entry = recentFiles_.entry(i);
   if (entry.empty()) return;
-  const int slot = entry.size() > 1 && entry[1] == 'm' ? 0 : 1;
-  const std::string path = entry.size() > 4 ? entry.substr(4) : std::string();
+  const recent_model_t chosen = recent_model_of(entry);
+  const std::string& path = chosen.path;
   if (recent_file_gone(path)) return offerToDropRecent(i, path);
   std::string reason;
-  if (entry.compare(0, 4, RECENT_CHARACTER_PREFIX) == 0) {
+  if (chosen.character) {
     // A character is assembled again, from its folder or its archive.
     std::string archive, name;
     const bool shown = character_split_archive_path(path, &archive, &name)
                            ? loadCharacter(name, archive)
                            : loadCharacter(path, "") || loadModel(path.c_str(), 0, &reason);
     if (!shown) return showError("Error reading model: " + path, reason);
-  } else if (!loadModel(path.c_str(), slot, &reason)) {
+  } else if (!loadModel(path.c_str(), chosen.slot, &reason)) {
     return showError("Error reading model: " + path, reason);
   }
   // An assembled character has already brought its entry to the top.

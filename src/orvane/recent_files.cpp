@@ -14,6 +14,14 @@ size_t entry_length(const char* entry) { return strnlen(entry, RECENT_ENTRY_SIZE
 bool in_table(int i) { return i >= 0 && i < RECENT_ENTRIES; }
 }  // namespace
 
+recent_model_t recent_model_of(const std::string& entry) {
+  recent_model_t m;
+  m.slot = entry.size() > 1 && entry[1] == 'm' ? 0 : 1;
+  m.path = entry.size() > 4 ? entry.substr(4) : std::string();
+  m.character = entry.compare(0, 4, RECENT_CHARACTER_PREFIX) == 0;
+  return m;
+}
+
 std::string RecentFiles::entry(int i) const {
   if (!in_table(i)) return std::string();
   return std::string(entries_[i], entry_length(entries_[i]));
@@ -75,10 +83,15 @@ bool recent_file_gone(const std::string& path) {
 bool RecentFiles::read(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  const size_t got = std::fread(entries_, 1, sizeof entries_, f);
-  (void)got;
+  uint8_t bytes[sizeof entries_];
+  const size_t got = std::fread(bytes, 1, sizeof bytes, f);
   std::fclose(f);
+  readBytes(bytes, got);
   return true;
+}
+
+void RecentFiles::readBytes(const uint8_t* data, size_t size) {
+  std::memcpy(entries_, data, std::min(size, sizeof entries_));
 }
 
 bool RecentFiles::write(const std::string& path) const {

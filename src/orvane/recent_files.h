@@ -4,6 +4,8 @@
 // slot 0 and the path still starts at the fifth), 4..7 PAK archives. Each
 // entry is text ended by a zero byte (or by the end of its field); the whole
 // table, byte for byte, is the settings file.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // True when the file a recent entry names is gone: neither the path nor,
@@ -12,7 +14,16 @@
 bool recent_file_gone(const std::string& path);
 
 enum { RECENT_ENTRIES = 8, RECENT_ENTRY_SIZE = 256 };
+constexpr const char* RECENT_MODEL_PREFIX = "[m] ";
 constexpr const char* RECENT_CHARACTER_PREFIX = "[mc]";
+
+// A model list entry taken apart, as choosing it from the menu opens it.
+struct recent_model_t {
+  std::string path;        // from the fifth character on ("" when shorter)
+  int slot = 0;            // 0 when the second character is 'm', else 1
+  bool character = false;  // "[mc]": assembled again from its folder or archive
+};
+recent_model_t recent_model_of(const std::string& entry);
 
 class RecentFiles {
 public:
@@ -39,6 +50,8 @@ public:
   // A short file fills only what it covers; the content is taken as it is.
   // False when the file cannot be opened (the lists stay).
   bool read(const std::string& path);
+  // The same over the file's bytes.
+  void readBytes(const uint8_t* data, size_t size);
   // The whole table, through a temporary file.
   bool write(const std::string& path) const;
 

@@ -8,24 +8,46 @@
 #include "model/mdx.h"
 #include "tool/tool_args.h"
 
-int tool_md2(int argc, char** argv) {
-  const char* command = "md2";
+namespace {
+
+const char* const COMMAND = "md2";
+
+struct md2_line_t {
   const char* paths[2] = {};
   int num_paths = 0;
   bool stats_wanted = false;
-  auto take = [&](const tool_option_t* option, const char* arg) {
+};
+
+// TOOL_GO_ON, or the status to end with after the usage error.
+int parse(int argc, char** argv, md2_line_t& line) {
+  auto take = [&line](const tool_option_t* option, const char* arg) {
     if (option) {
-      stats_wanted = true;
+      line.stats_wanted = true;
       return int(TOOL_OK);
     }
     // Told at once, before any option further on.
-    if (num_paths == 2) return tool_usage_error(command, "too many arguments");
-    paths[num_paths++] = arg;
+    if (line.num_paths == 2) return tool_usage_error(COMMAND, "too many arguments");
+    line.paths[line.num_paths++] = arg;
     return int(TOOL_OK);
   };
   int status = TOOL_OK;
-  if (!tool_parse_line(command, TOOL_SYNTAX_PLAIN, argc, argv, {{"--stats", false}}, take, status)) return status;
-  if (num_paths != 2) return tool_usage_error(command, "needs a model and an output file");
+  if (!tool_parse_line(COMMAND, TOOL_SYNTAX_PLAIN, argc, argv, {{"--stats", false}}, take, status)) return status;
+  if (line.num_paths != 2) return tool_usage_error(COMMAND, "needs a model and an output file");
+  return TOOL_GO_ON;
+}
+
+}  // namespace
+
+int tool_md2_check(int argc, char** argv) {
+  md2_line_t line;
+  return parse(argc, argv, line);
+}
+
+int tool_md2(int argc, char** argv) {
+  md2_line_t line;
+  if (const int status = parse(argc, argv, line); status != TOOL_GO_ON) return status;
+  const char* const* paths = line.paths;
+  const bool stats_wanted = line.stats_wanted;
 
   std::string error;
   const mdx_model_ptr model = model_read_file(paths[0], &error);

@@ -9,6 +9,7 @@
 #include "model/mdx_anim.h"
 #include "platform/avi_writer.h"
 #include "platform/system.h"
+#include "tool/record_options.h"
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
 #include "view/model_view.h"
@@ -20,57 +21,11 @@ namespace {
 
 const char* const COMMAND = "record";
 
-struct record_options_t {
-  tool_view_options_t view;
-  std::string out, animation, codec = "uncompressed";
-  int first = -1, last = -1;
-  int quality = -1;
-  bool haveQuality = false;
-  bool haveFirst = false, haveLast = false, haveAnimation = false;
-};
-
-using record_rule_t = tool_rule_t<record_options_t>;
-
-const record_rule_t RECORD_RULES[] = {
-    {{"--animation", true},
-     [](record_options_t& o, const char* v) -> const char* {
-       o.animation = v;
-       o.haveAnimation = true;
-       return nullptr;
-     }},
-    {{"--first", true},
-     [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
-    {{"--last", true},
-     [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
-    {{"--codec", true},
-     [](record_options_t& o, const char* v) -> const char* {
-       static const char* const ids[] = {"uncompressed", "mjpeg", "ffv1", "mpeg4", "h264"};
-       bool ok = false;
-       for (const char* id : ids) ok |= !std::strcmp(v, id);
-       o.codec = v;
-       return tool_bad_unless(ok);
-     }},
-    {{"--quality", true},
-     [](record_options_t& o, const char* v) -> const char* {
-       return tool_bad_unless(o.haveQuality = tool_parse_int(v, o.quality, 0, 100));
-     }},
-};
-
-int parse(int argc, char** argv, record_options_t& o) {
-  int status = TOOL_OK;
-  if (!tool_view_parse_line(COMMAND, argc, argv, RECORD_RULES, "OUT.avi", o, status)) return status;
-  if (o.haveFirst != o.haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
-  if (o.haveFirst && o.haveAnimation)
-    return tool_view_usage_error(COMMAND, "--animation cannot go with --first and --last", nullptr);
-  if (o.haveFirst && o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
-  return TOOL_OK;
-}
-
 }  // namespace
 
 int tool_record(int argc, char** argv) {
   record_options_t o;
-  if (int status = parse(argc, argv, o)) return status;
+  if (int status = tool_record_parse(argc, argv, o)) return status;
 
   std::string error;
   if (!avi_library_check(&error)) {

@@ -3,11 +3,16 @@
 // (argv[0] is the subcommand's name) and returning the exit status:
 // 0 success, 1 failure (a clear message on standard error), 2 wrong usage.
 enum { TOOL_OK = 0, TOOL_FAILED = 1, TOOL_USAGE = 2 };
+// What a line check answers for a line the command would go on to work on.
+enum { TOOL_GO_ON = -1 };
 
 struct tool_command_t {
   const char* name;
   const char* usage;  // one line: arguments and options
   int (*run)(int argc, char** argv);
+  // The line alone, read as run reads it, touching no file: TOOL_GO_ON, or
+  // the status run would end with (after the same message).
+  int (*check_line)(int argc, char** argv);
 };
 
 // The subcommands, one line each in tool_commands.cpp.

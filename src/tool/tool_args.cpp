@@ -23,6 +23,32 @@ const tool_command_t* tool_find_command(const char* name) {
   return nullptr;
 }
 
+// Number of arguments from argv[1] on that spell the command's name, whose
+// words are separated by single spaces ("pak list"); 0 when they do not.
+static int match_words(const char* name, int argc, char** argv) {
+  int used = 0;
+  const char* p = name;
+  while (*p) {
+    const char* space = std::strchr(p, ' ');
+    size_t len = space ? size_t(space - p) : std::strlen(p);
+    if (1 + used >= argc) return 0;
+    const char* arg = argv[1 + used];
+    if (std::strlen(arg) != len || std::strncmp(arg, p, len)) return 0;
+    ++used;
+    p += len;
+    if (*p == ' ') ++p;
+  }
+  return used;
+}
+
+const tool_command_t* tool_match_command(int argc, char** argv, int* used) {
+  for (int i = 0; i < tool_command_count; ++i) {
+    *used = match_words(tool_commands[i].name, argc, argv);
+    if (*used) return &tool_commands[i];
+  }
+  return nullptr;
+}
+
 static void print_command_usage(FILE* out, const char* command) {
   const tool_command_t* c = tool_find_command(command);
   std::fprintf(out, "usage: orvane-tool %s %s\n", command, c ? c->usage : "");

@@ -94,6 +94,9 @@ bool tool_parse_args(const char* command, int argc, char** argv, const std::vect
 
 // The table entry of a command by its full name ("pak list"), or null.
 const tool_command_t* tool_find_command(const char* name);
+// The command whose name the arguments from argv[1] on spell, one word an
+// argument ("pak" "list"), and in *used how many they are; null for none.
+const tool_command_t* tool_match_command(int argc, char** argv, int* used);
 
 // Prints "orvane-tool COMMAND: " and the formatted message to standard error;
 // returns TOOL_FAILED.

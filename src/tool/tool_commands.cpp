@@ -2,29 +2,37 @@
 
 // Each subcommand lives in its own file; declare it and add its line here.
 // A name of several words ("pak list") matches that many arguments.
+// Each also has its line check, named with "_check".
 int tool_info(int argc, char** argv);
+int tool_info_check(int argc, char** argv);
 int tool_pak_list(int argc, char** argv);
+int tool_pak_list_check(int argc, char** argv);
 int tool_pak_extract(int argc, char** argv);
+int tool_pak_extract_check(int argc, char** argv);
 int tool_tga_convert(int argc, char** argv);
+int tool_tga_convert_check(int argc, char** argv);
 int tool_md2(int argc, char** argv);
+int tool_md2_check(int argc, char** argv);
 int tool_render(int argc, char** argv);
+int tool_render_check(int argc, char** argv);
 int tool_record(int argc, char** argv);
+int tool_record_check(int argc, char** argv);
 
 const tool_command_t tool_commands[] = {
-    {"info", "MODEL.mdx [--json]", tool_info},
-    {"pak list", "ARCHIVE.pak", tool_pak_list},
-    {"pak extract", "ARCHIVE.pak ENTRY DEST", tool_pak_extract},
-    {"tga convert", "IN.tga|IN.pcx OUT.tga", tool_tga_convert},
-    {"md2", "IN.mdx OUT.md2 [--stats]", tool_md2},
+    {"info", "MODEL.mdx [--json]", tool_info, tool_info_check},
+    {"pak list", "ARCHIVE.pak", tool_pak_list, tool_pak_list_check},
+    {"pak extract", "ARCHIVE.pak ENTRY DEST", tool_pak_extract, tool_pak_extract_check},
+    {"tga convert", "IN.tga|IN.pcx OUT.tga", tool_tga_convert, tool_tga_convert_check},
+    {"md2", "IN.mdx OUT.md2 [--stats]", tool_md2, tool_md2_check},
     {"render",
      "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "
      "OUT.tga|OUT.png [--thumbnail] [--frame N] [--next N --fraction F] "
      "[--first N --last M (OUT a pattern such as frame%04d.tga)] [scene options]",
-     tool_render},
+     tool_render, tool_render_check},
     {"record",
      "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "
      "OUT.avi [--animation NAME | --first N --last M] [--codec uncompressed|mjpeg|ffv1|mpeg4|h264] "
      "[--quality 0..100] [scene options]",
-     tool_record},
+     tool_record, tool_record_check},
 };
 const int tool_command_count = int(sizeof tool_commands / sizeof tool_commands[0]);

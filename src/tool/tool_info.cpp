@@ -13,13 +13,25 @@ struct animation_t {
   std::string name;
   int first, last;
 };
+
+const char* const COMMAND = "info";
+
+bool parse(int argc, char** argv, tool_args_t& args, int& status) {
+  return tool_parse_args(COMMAND, argc, argv, {{"--json", false}}, 1, 1, args, status);
+}
 }  // namespace
 
-int tool_info(int argc, char** argv) {
-  const char* command = "info";
+int tool_info_check(int argc, char** argv) {
   tool_args_t args;
   int status = TOOL_OK;
-  if (!tool_parse_args(command, argc, argv, {{"--json", false}}, 1, 1, args, status)) return status;
+  return parse(argc, argv, args, status) ? int(TOOL_GO_ON) : status;
+}
+
+int tool_info(int argc, char** argv) {
+  const char* command = COMMAND;
+  tool_args_t args;
+  int status = TOOL_OK;
+  if (!parse(argc, argv, args, status)) return status;
   const char* path = args.positional[0].c_str();
 
   std::string error;

@@ -7,11 +7,32 @@
 #include "pak/pak.h"
 #include "tool/tool_args.h"
 
+namespace {
+bool parse_list(int argc, char** argv, tool_args_t& args, int& status) {
+  return tool_parse_args("pak list", argc, argv, {}, 1, 1, args, status);
+}
+bool parse_extract(int argc, char** argv, tool_args_t& args, int& status) {
+  return tool_parse_args("pak extract", argc, argv, {}, 3, 3, args, status);
+}
+}  // namespace
+
+int tool_pak_list_check(int argc, char** argv) {
+  tool_args_t args;
+  int status = TOOL_OK;
+  return parse_list(argc, argv, args, status) ? int(TOOL_GO_ON) : status;
+}
+
+int tool_pak_extract_check(int argc, char** argv) {
+  tool_args_t args;
+  int status = TOOL_OK;
+  return parse_extract(argc, argv, args, status) ? int(TOOL_GO_ON) : status;
+}
+
 int tool_pak_list(int argc, char** argv) {
   const char* command = "pak list";
   tool_args_t args;
   int status = TOOL_OK;
-  if (!tool_parse_args(command, argc, argv, {}, 1, 1, args, status)) return status;
+  if (!parse_list(argc, argv, args, status)) return status;
   const char* path = args.positional[0].c_str();
 
   std::vector<pak_entry_t> entries;
@@ -29,7 +50,7 @@ int tool_pak_extract(int argc, char** argv) {
   const char* command = "pak extract";
   tool_args_t args;
   int status = TOOL_OK;
-  if (!tool_parse_args(command, argc, argv, {}, 3, 3, args, status)) return status;
+  if (!parse_extract(argc, argv, args, status)) return status;
   const std::string& path = args.positional[0];
   const std::string& entry = args.positional[1];
   const std::string& dest = args.positional[2];

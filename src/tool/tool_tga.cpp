@@ -9,11 +9,25 @@
 #include "image/tga.h"
 #include "tool/tool_args.h"
 
-int tool_tga_convert(int argc, char** argv) {
-  const char* command = "tga convert";
+namespace {
+const char* const COMMAND = "tga convert";
+
+bool parse(int argc, char** argv, tool_args_t& args, int& status) {
+  return tool_parse_args(COMMAND, argc, argv, {}, 2, 2, args, status);
+}
+}  // namespace
+
+int tool_tga_convert_check(int argc, char** argv) {
   tool_args_t args;
   int status = TOOL_OK;
-  if (!tool_parse_args(command, argc, argv, {}, 2, 2, args, status)) return status;
+  return parse(argc, argv, args, status) ? int(TOOL_GO_ON) : status;
+}
+
+int tool_tga_convert(int argc, char** argv) {
+  const char* command = COMMAND;
+  tool_args_t args;
+  int status = TOOL_OK;
+  if (!parse(argc, argv, args, status)) return status;
   const char* in = args.positional[0].c_str();
   const char* out = args.positional[1].c_str();
 

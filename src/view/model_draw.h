@@ -2,12 +2,10 @@
 // Drawing one model from its GL command list. The caller sets texture,
 // material, colour and modes first, and guarantees that the frame indices
 // are below the model's frame count.
-#include <cstdint>
-#include <vector>
-
 #include "model/mdx.h"
+#include "view/draw_arrays.h"
 
-// Keeps the buffers one model's triangles are built in between pictures, so
+// Keeps the arrays one model's triangles are built in between pictures, so
 // they are allocated once; each view owns its own.
 class ModelDrawer {
 public:
@@ -20,25 +18,7 @@ public:
   void drawBlend(const mdx_model_t* model, int a, int b, float f);
 
 private:
-  // One corner as GL_T2F_N3F_V3F lays it out.
-  struct Vertex {
-    float s, t;
-    float nx, ny, nz;
-    float x, y, z;
-  };
-  struct Corner {
-    int32_t vertex;
-    int32_t s, t;  // float bit patterns, as in the command list
-    int32_t next;  // the vertex's corner made before this one, or -1
-  };
-
-  unsigned cornerId(int32_t vertex, int32_t s, int32_t t);
-  void walkCommands(const mdx_model_t* model, size_t numVerts);
   void sendTriangles();
 
-  std::vector<Corner> corners_;
-  std::vector<int32_t> firstCorner_;  // per vertex, or -1
-  std::vector<unsigned> commandCorners_;
-  std::vector<unsigned> indices_;  // GL_UNSIGNED_INT
-  std::vector<Vertex> vertices_;
+  DrawArrays arrays_;
 };

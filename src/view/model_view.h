@@ -8,6 +8,7 @@
 #include "model/mdx.h"
 #include "platform/gl_window.h"
 #include "view/model_draw.h"
+#include "view/view_slots.h"
 
 enum {
   VIEW_WATER = 1,
@@ -24,16 +25,6 @@ enum {
   RENDER_SMOOTH = 2,
   RENDER_TEXTURED = 3,
 };
-
-enum { MODEL_SLOTS = 6, TEXTURE_SLOTS = 8 };
-
-// Texture slots (numbered from 1) that hold no skin.
-enum { TEXTURE_BACKGROUND = 3, TEXTURE_WATER = 4 };
-
-// Texture slot holding the skin of each model slot.
-constexpr int skin_texture_slot(int model_slot) {
-  return model_slot == 0 ? 1 : model_slot == 1 ? 2 : model_slot + 3;
-}
 
 class ModelView : public GlWindow {
 public:

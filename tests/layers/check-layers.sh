@@ -2,12 +2,12 @@
 # Keeps the layers one-way: each folder includes headers only from the
 # folders below it, only platform/ and the view reach the system's window,
 # sound, video and OpenGL libraries, the build lists its sources by name, and
-# (given the shell library) the shell holds no writable state but the
+# (given the shell's libraries) the shell holds no writable state but the
 # main-window pointer.
-#   check-layers.sh SOURCE_DIR [liborvane_shell.a]
+#   check-layers.sh SOURCE_DIR [liborvane_shell.a ...]
 set -uo pipefail
 src=${1:?source folder}
-lib=${2:-}
+libs=("${@:2}")
 failed=0
 
 # folder | project folders its files may include
@@ -57,7 +57,7 @@ if grep -rnE 'file\(GLOB|EXCLUDE REGEX' --include=CMakeLists.txt "$src" | grep -
 fi
 
 # The shell's only writable global is the main-window pointer.
-if [ -n "$lib" ]; then
+for lib in "${libs[@]}"; do
   if [ ! -f "$lib" ]; then
     echo "layers: no shell library at $lib"
     failed=1
@@ -73,7 +73,7 @@ if [ -n "$lib" ]; then
       failed=1
     fi
   fi
-fi
+done
 
 if [ "$failed" -eq 0 ]; then echo "layers: 1 passed, 0 failed"; else echo "layers: 0 passed, 1 failed"; fi
 exit $failed

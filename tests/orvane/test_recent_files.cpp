@@ -90,4 +90,31 @@ TEST(RecentFiles, TheFileIsTheTableByteForByte) {
   EXPECT_EQ(back.entry(5), "kept");
 }
 
+// A model entry opens as its prefix says; whatever an edited or damaged file
+// holds, the path is the text from the fifth character on.
+TEST(RecentFiles, ModelEntriesTakenApart) {
+  struct Case {
+    const char* entry;
+    const char* path;
+    int slot;
+    bool character;
+  };
+  const Case cases[] = {
+      {"[m] /m/a.mdx", "/m/a.mdx", 0, false},
+      {"[mc]/g/pak0.pak/players/thug/body.mdx", "/g/pak0.pak/players/thug/body.mdx", 0, true},
+      {"[s] /m/b.mdx", "/m/b.mdx", 1, false},
+      {"[mc]", "", 0, true},
+      {"[m", "", 0, false},
+      {"x", "", 1, false},
+      {"", "", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const recent_model_t m = recent_model_of(c.entry);
+    EXPECT_EQ(m.path, c.path);
+    EXPECT_EQ(m.slot, c.slot);
+    EXPECT_EQ(m.character, c.character);
+  }
+}
+
 }  // namespace

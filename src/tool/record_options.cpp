@@ -1,0 +1,54 @@
+#include "tool/record_options.h"
+
+#include <cstring>
+
+#include "tool/tool_args.h"
+
+namespace {
+
+const char* const COMMAND = "record";
+
+using record_rule_t = tool_rule_t<record_options_t>;
+
+const record_rule_t RECORD_RULES[] = {
+    {{"--animation", true},
+     [](record_options_t& o, const char* v) -> const char* {
+       o.animation = v;
+       o.haveAnimation = true;
+       return nullptr;
+     }},
+    {{"--first", true},
+     [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
+    {{"--last", true},
+     [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
+    {{"--codec", true},
+     [](record_options_t& o, const char* v) -> const char* {
+       static const char* const ids[] = {"uncompressed", "mjpeg", "ffv1", "mpeg4", "h264"};
+       bool ok = false;
+       for (const char* id : ids) ok |= !std::strcmp(v, id);
+       o.codec = v;
+       return tool_bad_unless(ok);
+     }},
+    {{"--quality", true},
+     [](record_options_t& o, const char* v) -> const char* {
+       return tool_bad_unless(o.haveQuality = tool_parse_int(v, o.quality, 0, 100));
+     }},
+};
+
+}  // namespace
+
+int tool_record_parse(int argc, char** argv, record_options_t& o) {
+  int status = TOOL_OK;
+  if (!tool_view_parse_line(COMMAND, argc, argv, RECORD_RULES, "OUT.avi", o, status)) return status;
+  if (o.haveFirst != o.haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
+  if (o.haveFirst && o.haveAnimation)
+    return tool_view_usage_error(COMMAND, "--animation cannot go with --first and --last", nullptr);
+  if (o.haveFirst && o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
+  return TOOL_OK;
+}
+
+int tool_record_check(int argc, char** argv) {
+  record_options_t o;
+  const int status = tool_record_parse(argc, argv, o);
+  return status == TOOL_OK ? int(TOOL_GO_ON) : status;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// orvane-tool record's line: its own options beside the scene options, and
+// the checks between them. No drawing or video, so the fuzz build has it.
+#include <string>
+
+#include "tool/tool_view.h"
+
+struct record_options_t {
+  tool_view_options_t view;
+  std::string out, animation, codec = "uncompressed";
+  int first = -1, last = -1;
+  int quality = -1;
+  bool haveQuality = false;
+  bool haveFirst = false, haveLast = false, haveAnimation = false;
+};
+
+// Reads the line into o: TOOL_OK to go on, else TOOL_USAGE after the usage
+// error. Whether the codec is at hand is the run's to find out.
+int tool_record_parse(int argc, char** argv, record_options_t& o);

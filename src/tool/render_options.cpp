@@ -1,0 +1,88 @@
+#include "tool/render_options.h"
+
+#include <cstdlib>
+
+#include "io/file_name.h"
+#include "tool/tool_args.h"
+
+bool tool_sequence_name(const std::string& pattern, int frame, std::string* out) {
+  std::string name;
+  int numbers = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      name += pattern[i];
+      continue;
+    }
+    if (++i >= pattern.size()) return false;
+    if (pattern[i] == '%') {
+      name += '%';
+      continue;
+    }
+    int width = 0;
+    if (pattern[i] == '0' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+      width = pattern[i + 1] - '0';
+      i += 2;
+    }
+    if (i >= pattern.size() || pattern[i] != 'd') return false;
+    std::string digits = std::to_string(frame);
+    if (digits.size() < size_t(width)) digits.insert(0, size_t(width) - digits.size(), '0');
+    name += digits;
+    ++numbers;
+  }
+  if (numbers != 1) return false;
+  if (out) *out = name;
+  return true;
+}
+
+namespace {
+
+const char* const COMMAND = "render";
+
+using render_rule_t = tool_rule_t<render_options_t>;
+
+const render_rule_t RENDER_RULES[] = {
+    {{"--thumbnail", false},
+     [](render_options_t& o, const char*) -> const char* { return (o.thumbnail = true, nullptr); }},
+    {{"--frame", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFrame = tool_parse_int(v, o.frame, 0)); }},
+    {{"--next", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(tool_parse_int(v, o.next, 0)); }},
+    {{"--fraction", true},
+     [](render_options_t& o, const char* v) -> const char* {
+       char* end = nullptr;
+       o.fraction = std::strtof(v, &end);
+       o.haveFraction = end != v && !*end && o.fraction >= 0 && o.fraction <= 1;
+       return tool_bad_unless(o.haveFraction);
+     }},
+    {{"--first", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
+    {{"--last", true},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
+};
+
+}  // namespace
+
+int tool_render_parse(int argc, char** argv, render_options_t& o) {
+  int status = TOOL_OK;
+  if (!tool_view_parse_line(COMMAND, argc, argv, RENDER_RULES, "OUT.tga", o, status)) return status;
+  if (o.haveFirst != o.haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
+  if (o.haveFirst) {
+    if (o.haveFrame || o.next >= 0 || o.haveFraction)
+      return tool_view_usage_error(COMMAND, "--first/--last cannot go with --frame, --next or --fraction", nullptr);
+    if (o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
+    if (!tool_sequence_name(o.out, 0, nullptr))
+      return tool_view_usage_error(COMMAND, "OUT needs one frame number such as %04d, not", o.out.c_str());
+  }
+  if (o.next < 0) o.next = o.frame;
+  if (o.thumbnail && o.view.haveBackgroundColor)
+    return tool_view_usage_error(COMMAND, "--thumbnail keeps its own background", nullptr);
+  if (o.thumbnail && !has_extension(o.out, ".png"))
+    return tool_view_usage_error(COMMAND, "--thumbnail writes PNG only", o.out.c_str());
+  return TOOL_OK;
+}
+
+int tool_render_check(int argc, char** argv) {
+  render_options_t o;
+  const int status = tool_render_parse(argc, argv, o);
+  return status == TOOL_OK ? int(TOOL_GO_ON) : status;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// orvane-tool render's line: its own options beside the scene options, and
+// the checks between them. No drawing, so the fuzz build has it.
+#include <string>
+
+#include "tool/tool_view.h"
+
+struct render_options_t {
+  tool_view_options_t view;
+  std::string out;
+  int frame = 0, next = -1;
+  float fraction = 0;
+  bool haveFraction = false;
+  bool thumbnail = false;
+  int first = -1, last = -1;  // a sequence when both are set
+  bool haveFirst = false, haveLast = false, haveFrame = false;
+};
+
+// Reads the line into o: TOOL_OK to go on, else TOOL_USAGE after the usage
+// error.
+int tool_render_parse(int argc, char** argv, render_options_t& o);
+
+// A sequence's file name pattern holds one frame number: "%d" or "%0Nd" with
+// N from 1 to 9; "%%" stands for "%". The number is formatted here rather
+// than by printf, so no pattern can reach past its arguments.
+// False for any other pattern; *out (when not null) is the name of `frame`.
+bool tool_sequence_name(const std::string& pattern, int frame, std::string* out);

@@ -1,0 +1,168 @@
+// The scene options of orvane-tool render and record: the rules that read
+// them and the checks of the arguments beside them. No drawing, so the fuzz
+// build has them.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "tool/tool_args.h"
+#include "tool/tool_view.h"
+#include "view/view_slots.h"
+
+const char* const TOOL_VIEW_USAGE =
+    "[--size WxH|N] [--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE] "
+    "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
+    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y] [--zoom F]\n"
+    "  --character MODEL.mdx: any model of a character's folder, in place of MODEL.mdx; "
+    "--skins \"018 016 010\": head, body and legs skin numbers; --weapon pistol: w_pistol.mdx beside them";
+
+namespace {
+
+bool parse_float(const char* text, float& out) {
+  char* end = nullptr;
+  errno = 0;
+  const float v = std::strtof(text, &end);
+  if (errno || end == text || *end || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+// "A,B" or "A,B,C" as floats.
+bool parse_floats(const char* text, float* out, int count) {
+  std::string s(text);
+  size_t start = 0;
+  for (int i = 0; i < count; ++i) {
+    const size_t comma = s.find(',', start);
+    const bool last = i == count - 1;
+    if (last != (comma == std::string::npos)) return false;
+    if (!parse_float(s.substr(start, last ? std::string::npos : comma - start).c_str(), out[i])) return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+bool parse_color(const char* text, float out[3]) {
+  if (!parse_floats(text, out, 3)) return false;
+  for (int i = 0; i < 3; ++i)
+    if (out[i] < 0 || out[i] > 1) return false;
+  return true;
+}
+
+bool parse_size(const char* text, int& w, int& h) {
+  const char* x = std::strchr(text, 'x');
+  // "N" alone is a square (the size a thumbnailer asks for).
+  if (!x) return tool_parse_int(text, w, 1, 8192) && (h = w, true);
+  const std::string ws(text, x);
+  return tool_parse_int(ws.c_str(), w, 1, 8192) && tool_parse_int(x + 1, h, 1, 8192);
+}
+
+bool parse_mode(const char* text, int& mode) {
+  static const char* names[] = {"wireframe", "flat", "smooth", "textured"};
+  for (int i = 0; i < 4; ++i)
+    if (!std::strcmp(text, names[i])) {
+      mode = i;  // the RENDER_ values follow this order
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+int tool_view_usage_error(const char* command, const char* what, const char* arg) {
+  const std::string message = arg ? std::string(what) + " '" + arg + "'" : std::string(what);
+  return tool_usage_error(command, message.c_str(), TOOL_SYNTAX_SCENE);
+}
+
+namespace {
+
+using Scene = tool_view_options_t;
+
+// --background-color and the like: three numbers from 0 to 1.
+template <bool Scene::*Have, float (Scene::*Color)[3]>
+const char* color_rule(Scene& o, const char* v) {
+  o.*Have = parse_color(v, o.*Color);
+  return tool_bad_unless(o.*Have);
+}
+
+const tool_rule_t<Scene> SCENE_RULES[] = {
+    {{"--light", false}, [](Scene& o, const char*) -> const char* { return (o.light = true, nullptr); }},
+    {{"--no-light", false}, [](Scene& o, const char*) -> const char* { return (o.light = false, nullptr); }},
+    {{"--shininess", false}, [](Scene& o, const char*) -> const char* { return (o.shininess = true, nullptr); }},
+    {{"--size", true},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_size(v, o.width, o.height)); }},
+    {{"--mode", true}, [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
+    {{"--skin", true}, [](Scene& o, const char* v) -> const char* { return (o.skin = v, nullptr); }},
+    {{"--background", true}, [](Scene& o, const char* v) -> const char* { return (o.background = v, nullptr); }},
+    {{"--water", true}, [](Scene& o, const char* v) -> const char* { return (o.water = v, nullptr); }},
+    {{"--merge", true},
+     [](Scene& o, const char* v) -> const char* {
+       if (o.merges.size() == MODEL_SLOTS - 1) return "at most five --merge models";
+       // MODEL:SKIN, split at the last colon.
+       std::string s(v);
+       const size_t colon = s.rfind(':');
+       tool_merge_t m{s, ""};
+       if (colon != std::string::npos) m = {s.substr(0, colon), s.substr(colon + 1)};
+       o.merges.push_back(m);
+       return tool_bad_unless(!m.model.empty());
+     }},
+    {{"--background-color", true}, color_rule<&Scene::haveBackgroundColor, &Scene::backgroundColor>},
+    {{"--shade-color", true}, color_rule<&Scene::haveShadeColor, &Scene::shadeColor>},
+    {{"--wireframe-color", true}, color_rule<&Scene::haveWireframeColor, &Scene::wireframeColor>},
+    {{"--light-color", true}, color_rule<&Scene::haveLightColor, &Scene::lightColor>},
+    {{"--rotate", true},
+     [](Scene& o, const char* v) -> const char* {
+       float r[2] = {0, 0};
+       const bool ok = parse_floats(v, r, 2);
+       o.rotateX = r[0];
+       o.rotateY = r[1];
+       return tool_bad_unless(ok);
+     }},
+    {{"--zoom", true},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_float(v, o.zoom) && o.zoom > 0); }},
+    {{"--character", true},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(*(o.character = v).c_str() != '\0'); }},
+    {{"--skins", true},
+     [](Scene& o, const char* v) -> const char* {
+       return tool_bad_unless(o.haveSkinSet = character_parse_skin_set(v, o.skinSet));
+     }},
+    {{"--weapon", true},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(*(o.weapon = v).c_str() != '\0'); }},
+};
+
+}  // namespace
+
+std::vector<tool_option_t> tool_view_option_table() {
+  std::vector<tool_option_t> table;
+  tool_add_options(table, SCENE_RULES);
+  return table;
+}
+
+bool tool_view_take(const char* command, const char* name, const char* value, tool_view_options_t& o, int& status) {
+  const tool_rule_t<Scene>* rule = tool_find_rule(SCENE_RULES, name);
+  if (!rule) return false;
+  status = tool_apply_rule(command, TOOL_SYNTAX_SCENE, *rule, o, value);
+  return true;
+}
+
+int tool_view_positionals(const char* command, const std::vector<const char*>& positional, const char* out_name,
+                          tool_view_options_t& o, std::string* out) {
+  if (o.character.empty()) {
+    if (o.haveSkinSet || !o.weapon.empty())
+      return tool_view_usage_error(command, "--skins and --weapon go with --character", nullptr);
+    if (positional.size() != 2)
+      return tool_view_usage_error(command, (std::string("expected MODEL.mdx and ") + out_name).c_str(), nullptr);
+    o.model = positional[0];
+  } else {
+    if (positional.size() == 2)
+      return tool_view_usage_error(command, "--character takes the place of MODEL.mdx, not both", nullptr);
+    if (positional.size() != 1)
+      return tool_view_usage_error(command, (std::string("expected ") + out_name + " after the options").c_str(),
+                                   nullptr);
+    // The character fills the merge slots itself.
+    if (!o.merges.empty()) return tool_view_usage_error(command, "--merge cannot go with --character", nullptr);
+    o.model = o.character;
+  }
+  *out = positional.back();
+  return TOOL_OK;
+}

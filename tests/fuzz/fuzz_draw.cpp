@@ -1,0 +1,58 @@
+// A model read from any bytes (MDX, or MD2 by its magic), then the arrays
+// the view draws it from: every triangle of the command list, in indices
+// that stay inside the corners, for a stored frame and for a blend.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "model/md2_read.h"
+#include "model/mdx.h"
+#include "view/draw_arrays.h"
+
+namespace {
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// Triangles and corners of the command list, as one GL call per corner
+// would draw them.
+void count_commands(const mdx_model_t& m, size_t& triangles, size_t& corners) {
+  triangles = corners = 0;
+  const std::vector<int32_t>& w = m.glcmds;
+  size_t at = 0;
+  while (at < w.size() && w[at] != 0) {
+    const int64_t count = w[at];
+    const size_t n = size_t(count < 0 ? -count : count);
+    if (n >= 3) triangles += n - 2;
+    corners += n;
+    at += 2 + 3 * n;
+  }
+}
+
+void check_arrays(const DrawArrays& arrays, size_t triangles, size_t corners) {
+  const auto& indices = arrays.indices();
+  check(indices.size() == 3 * triangles);
+  check(arrays.vertices().size() <= corners);
+  for (unsigned i : indices) check(i < arrays.vertices().size());
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const mdx_model_ptr model = model_read_from_bytes(data, size);
+  if (!model) return 0;
+  const int frames = int(model->frames.size());
+  size_t triangles = 0, corners = 0;
+  count_commands(*model, triangles, corners);
+
+  DrawArrays arrays;
+  check(!arrays.buildFrame(model.get(), frames) && !arrays.buildBlend(model.get(), 0, frames, 0.5f));
+  if (frames == 0) return 0;
+  check(arrays.buildFrame(model.get(), frames - 1));
+  check_arrays(arrays, triangles, corners);
+  const std::vector<unsigned> stored = arrays.indices();
+  // The same walk whatever the frames: only the corners' values differ.
+  check(arrays.buildBlend(model.get(), 0, frames - 1, 0.25f));
+  check_arrays(arrays, triangles, corners);
+  check(arrays.indices() == stored);
+  return 0;
+}
