@@ -26,9 +26,11 @@
 #include "platform/gl_backend.h"
 #include "platform/gl_window.h"
 
-static_assert(KEY_LEFT == Qt::Key_Left && KEY_UP == Qt::Key_Up && KEY_RIGHT == Qt::Key_Right &&
-              KEY_DOWN == Qt::Key_Down && KEY_PLUS == Qt::Key_Plus && KEY_EQUAL == Qt::Key_Equal &&
-              KEY_MINUS == Qt::Key_Minus);
+// The view reads key codes through these names.
+static_assert(int(KEY_LEFT) == int(Qt::Key_Left) && int(KEY_UP) == int(Qt::Key_Up) &&
+              int(KEY_RIGHT) == int(Qt::Key_Right) && int(KEY_DOWN) == int(Qt::Key_Down) &&
+              int(KEY_PLUS) == int(Qt::Key_Plus) && int(KEY_EQUAL) == int(Qt::Key_Equal) &&
+              int(KEY_MINUS) == int(Qt::Key_Minus));
 
 namespace {
 
