@@ -96,11 +96,21 @@ std::string sys_private_temp_folder(std::string* why) {
 }
 
 std::string sys_config_folder() {
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  if (dir.isEmpty()) return std::string();
+  namespace fs = std::filesystem;
+  // $XDG_CONFIG_HOME/orvane (~/.config/orvane by default).
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (base.isEmpty()) return std::string();
+  const fs::path dir = fs::path(base.toStdString()) / "orvane";
   std::error_code ec;
-  std::filesystem::create_directories(dir.toStdString(), ec);
-  return dir.toStdString();
+  fs::create_directories(dir, ec);
+  // Earlier versions wrote into a doubled folder (orvane/orvane): its files
+  // move up once, where nothing of the same name is yet.
+  const fs::path old = dir / "orvane";
+  for (const char* name : {"orvane.ini", "error.log"}) {
+    if (fs::is_regular_file(old / name, ec) && !fs::exists(dir / name, ec)) fs::rename(old / name, dir / name, ec);
+  }
+  if (fs::is_directory(old, ec)) fs::remove(old, ec);  // only when left empty
+  return dir.string();
 }
 
 namespace {
