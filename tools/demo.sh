@@ -7,4 +7,5 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 build/bin/orvane-tool info build/demo/demo.mdx
 build/bin/orvane-tool pak list build/demo/demo.pak
-exec build/bin/orvane build/demo/demo.mdx
+# The demo model in its skin, with the demo archive open in the panel.
+exec build/bin/orvane build/demo/demo.mdx build/demo/demo.tga build/demo/demo.pak

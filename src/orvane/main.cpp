@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   app_init(argc, argv);
   app_quit_on_signals();
-  new MainWindow(startup_model_argument(argc, argv, startedIn));
+  new MainWindow(startup_files(argc, argv, startedIn));
   const int status = app_run();
   app_shutdown();
   return status;

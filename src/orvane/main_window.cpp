@@ -18,7 +18,7 @@ void show_report(const char* text, const char* caption, ReportIcon icon) {
 }
 }  // namespace
 
-MainWindow::MainWindow(const std::string& startupModel) : TopWindow("Orvane 1.1") {
+MainWindow::MainWindow(const std::vector<std::string>& startupFiles) : TopWindow("Orvane 1.1") {
   // Set before anything can reach for it (the PAK panel, the start-up load).
   mainWindow = this;
   report_set_handler(show_report);
@@ -47,16 +47,28 @@ MainWindow::MainWindow(const std::string& startupModel) : TopWindow("Orvane 1.1"
   move(20, 20, 690, 550);
   show();
 
-  // A file manager may hand us a skin or an archive as well as a model;
-  // those go where a dropped file of their kind goes.
-  if (startup_opens_as_drop(startupModel)) {
-    dropFile(startupModel, 0);
-  } else if (!startupModel.empty()) {
-    std::string reason;
-    if (loadModel(startupModel.c_str(), modelCount_, &reason))
-      ++modelCount_;
-    else
-      showError("Error reading model: " + startupModel, reason);
+  openStartupFiles(startupFiles);
+}
+
+void MainWindow::openStartupFiles(const std::vector<std::string>& files) {
+  for (const startup_file_t& f : startup_plan(files)) {
+    switch (f.role) {
+      case STARTUP_MAIN_MODEL:
+      case STARTUP_MERGED_MODEL: {
+        if (modelCount_ >= MODEL_SLOTS) break;
+        std::string reason;
+        if (loadModel(f.path.c_str(), modelCount_, &reason))
+          ++modelCount_;
+        else
+          showError("Error reading model: " + f.path, reason);
+        break;
+      }
+      case STARTUP_ARCHIVE:
+      case STARTUP_SKIN:
+        // Where a dropped file of its kind goes.
+        dropFile(f.path, 0);
+        break;
+    }
   }
 }
 

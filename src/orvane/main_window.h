@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "model/character.h"
 #include "model/mdx.h"
@@ -125,9 +126,10 @@ struct pause_snapshot_t {
 
 class MainWindow : public TopWindow, public PakBrowserHost {
 public:
-  // Builds the whole window, shows it and tries the start-up model (the one
-  // named on the command line, absolute; empty when none was).
-  explicit MainWindow(const std::string& startupModel = std::string());
+  // Builds the whole window, shows it and opens the files named on the
+  // command line (absolute paths), as startup_plan orders them.
+  explicit MainWindow(const std::vector<std::string>& startupFiles = {});
+  void openStartupFiles(const std::vector<std::string>& files);
   ~MainWindow() override;  // writes the settings file
 
   // Size events lay the window out; action events go to their handler by id.

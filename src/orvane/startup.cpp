@@ -1,5 +1,6 @@
 #include "orvane/startup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,9 @@ int hex_digit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// "-x" or "--xyz"; a lone "-" is a file name.
+bool is_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
 }  // namespace
 
@@ -47,35 +51,71 @@ bool startup_path_from_uri(const std::string& uri, std::string& path) {
   return true;
 }
 
-std::string startup_model_argument(int argc, char** argv, const std::string& startedIn) {
-  if (argc < 2 || !argv[1] || argv[1][0] == '\0') return std::string();
-  std::string given = argv[1];
-  // File managers may hand over a file:// URI in place of a path.
-  startup_path_from_uri(given, given);
-  std::filesystem::path path(given);
-  if (path.is_relative() && !startedIn.empty()) path = std::filesystem::path(startedIn) / path;
-  return path.lexically_normal().string();
+std::vector<std::string> startup_files(int argc, char** argv, const std::string& startedIn) {
+  std::vector<std::string> files;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    if (!argv[i] || argv[i][0] == '\0') continue;
+    std::string given = argv[i];
+    if (options && given == "--") {
+      options = false;
+      continue;
+    }
+    if (options && is_option(given)) continue;
+    // File managers may hand over a file:// URI in place of a path.
+    startup_path_from_uri(given, given);
+    std::filesystem::path path(given);
+    if (path.is_relative() && !startedIn.empty()) path = std::filesystem::path(startedIn) / path;
+    files.push_back(path.lexically_normal().string());
+  }
+  return files;
+}
+
+std::vector<startup_file_t> startup_plan(const std::vector<std::string>& files) {
+  auto role_of = [](const std::string& path, bool first_model) {
+    if (has_extension(path, ".tga") || has_extension(path, ".pcx")) return STARTUP_SKIN;
+    if (has_extension(path, ".pak")) return STARTUP_ARCHIVE;
+    return first_model ? STARTUP_MAIN_MODEL : STARTUP_MERGED_MODEL;
+  };
+  std::vector<startup_file_t> plan;
+  bool haveModel = false;
+  for (const std::string& f : files) {
+    const StartupRole role = role_of(f, !haveModel);
+    if (role == STARTUP_MAIN_MODEL) haveModel = true;
+    plan.push_back({f, role});
+  }
+  // Models, archives, skins; each kind in the order given.
+  std::stable_sort(plan.begin(), plan.end(), [](const startup_file_t& a, const startup_file_t& b) {
+    auto rank = [](StartupRole r) { return r == STARTUP_SKIN ? 2 : r == STARTUP_ARCHIVE ? 1 : 0; };
+    return rank(a.role) < rank(b.role);
+  });
+  return plan;
 }
 
 int startup_option(int argc, char** argv) {
-  if (argc < 2 || !argv[1]) return -1;
-  const char* a = argv[1];
-  if (!std::strcmp(a, "--version")) {
-    std::printf("orvane " ORVANE_VERSION "\n");
-    return 0;
-  }
-  if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
-    std::printf(
-        "usage: orvane [FILE]\n"
-        "  Opens the Kingpin model viewer; FILE (a path or a file:// URI) is\n"
-        "  opened at start: an .mdx or .md2 model, a .tga main model skin or a\n"
-        "  .pak archive in the archive panel.\n"
-        "  orvane --help | --version\n");
-    return 0;
+  static const char usage[] =
+      "usage: orvane [FILE]...\n"
+      "  Opens the Kingpin model viewer with the files given (paths or file://\n"
+      "  URIs): the first .mdx or .md2 model is the main model and further ones\n"
+      "  are merged, a .tga or .pcx is the main model's skin, a .pak opens in\n"
+      "  the archive panel.\n"
+      "  orvane --help | --version\n";
+  for (int i = 1; i < argc; ++i) {
+    if (!argv[i]) continue;
+    const char* a = argv[i];
+    if (!std::strcmp(a, "--")) break;
+    if (!std::strcmp(a, "--version")) {
+      std::printf("orvane " ORVANE_VERSION "\n");
+      return 0;
+    }
+    if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+      std::printf("%s", usage);
+      return 0;
+    }
+    if (is_option(a)) {
+      std::fprintf(stderr, "orvane: unknown option '%s'\n%s", a, usage);
+      return 2;
+    }
   }
   return -1;
-}
-
-bool startup_opens_as_drop(const std::string& path) {
-  return has_extension(path, ".tga") || has_extension(path, ".pak");
 }

@@ -33,17 +33,21 @@ bool printable_ascii(const std::string& s) {
 
 void check_startup(int argc, char** argv) {
   const int option = startup_option(argc, argv);
-  check(option == -1 || option == 0);
-  const std::string model = startup_model_argument(argc, argv, "/home/u");
-  check(model.empty() == (argc < 2 || argv[1][0] == '\0'));
-  check(model.empty() || model[0] == '/');
+  check(option == -1 || option == 0 || option == 2);
+  const std::vector<std::string> files = startup_files(argc, argv, "/home/u");
+  check(int(files.size()) < argc || argc == 0);
+  for (const std::string& f : files) check(!f.empty() && f[0] == '/');
+  const std::vector<startup_file_t> plan = startup_plan(files);
+  check(plan.size() == files.size());
+  int mains = 0;
+  for (const startup_file_t& f : plan) mains += f.role == STARTUP_MAIN_MODEL;
+  check(mains <= 1);
   for (int i = 1; i < argc; ++i) {
     std::string path = "kept";
     if (startup_path_from_uri(argv[i], path))
       check(!path.empty() && path[0] == '/' && path.find('\0') == std::string::npos);
     else
       check(path == "kept");
-    startup_opens_as_drop(argv[i]);
   }
 }
 

@@ -11,6 +11,8 @@
 
 #include "io/report.h"
 #include "fixtures/mdx_writer.h"
+#include "fixtures/pak_writer.h"
+#include "fixtures/tga_fixture.h"
 #include "orvane/main_window.h"
 #include "orvane/pak_browser.h"
 #include "platform/app.h"
@@ -302,6 +304,25 @@ private slots:
     QCOMPARE(w->modelView->startFrame, 0);
     QCOMPARE(w->modelView->endFrame, 4);
     QCOMPARE(w->modelView->renderMode, int(RENDER_WIREFRAME));
+  }
+
+  // Several files on the command line: the first model is the main model,
+  // the next is merged, the skin (named first) dresses the main model, and
+  // the archive opens in the panel.
+  void severalStartUpFilesEachTakeTheirPlace() {
+    ScriptedDialogs ui;
+    const std::string skin = g_dir + "/start-skin.tga";
+    tga_fixture_write(skin, tga_fixture_file(2, 6, 5, 24, tga_fixture_picture(6, 5)));
+    const std::string pak = g_dir + "/start.pak";
+    QVERIFY(pak_fixture_write(pak, {{"models/a.mdx", test_read_file(model_file("in-pak.mdx", 1))}}));
+    auto* w = new MainWindow({skin, model_file("body.mdx", 2), pak, model_file("weapon.mdx", 1)});
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(w->modelCount(), 2);
+    QVERIFY(w->modelView->model(0) && w->modelView->model(1));
+    QCOMPARE(w->infoLabel->text(), info(3, 8, 4, 30, 5));
+    QVERIFY(w->modelView->textures[0] != 0);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+    QCOMPARE(w->pakBrowser->pakPath, pak);
   }
 
   void aBadStartUpModelLeavesAUsableEmptyWindow() {

@@ -23,7 +23,7 @@ inline void write_moving_quad(const std::string& path, const std::vector<std::st
 // With startupModel as the command line's model; returns once the window is
 // on screen.
 inline MainWindow* open_main_window(const std::string& startupModel = "") {
-  auto* w = new MainWindow(startupModel);
+  auto* w = new MainWindow(startupModel.empty() ? std::vector<std::string>{} : std::vector<std::string>{startupModel});
   if (!QTest::qWaitForWindowExposed(w->frame())) qWarning("main window not exposed");
   QCoreApplication::processEvents();
   return w;
