@@ -67,6 +67,13 @@ if [ $gui -eq 0 ]; then
   grep -qx "orvane 1.1" "$work/out.txt" || fail "orvane --version says '$(cat "$work/out.txt")'"
   check "orvane --help" env -u DISPLAY -u WAYLAND_DISPLAY "$bin/orvane" --help
   grep -q "usage: orvane" "$work/out.txt" || fail "orvane --help says '$(cat "$work/out.txt")'"
+  # An unknown option: the usage on standard error and status 2, with no
+  # display to be had.
+  env -u DISPLAY -u WAYLAND_DISPLAY "$bin/orvane" --no-such-option >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+  if [ $status -eq 2 ] && [ ! -s "$work/out.txt" ] && grep -q "usage: orvane" "$work/err.txt"; then
+    pass "orvane --no-such-option: usage, status 2"
+  else fail "orvane --no-such-option: status $status, stderr '$(head -c 200 "$work/err.txt")'"; fi
   check "orvane-tool --version" "$bin/orvane-tool" --version
   grep -qx "orvane-tool 1.1" "$work/out.txt" || fail "orvane-tool --version says '$(cat "$work/out.txt")'"
 
