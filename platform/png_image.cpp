@@ -20,17 +20,6 @@ bool save_png(const QImage& picture, const char* path) {
 }
 }  // namespace
 
-bool png_write_image(const char* path, const image_t* image) {
-  if (!path || !image || image->width <= 0 || image->height <= 0) return false;
-  if (image->bpp != 24 && image->bpp != 32) return false;
-  const QImage::Format format = image->bpp == 32 ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
-  const qsizetype stride = static_cast<qsizetype>(image->width) * (image->bpp / 8);
-  if (image->pixels.size() < static_cast<size_t>(stride) * static_cast<size_t>(image->height)) return false;
-  // Wraps the pixels without copying; save() only reads them.
-  const QImage picture(image->pixels.data(), image->width, image->height, stride, format);
-  return save_png(picture, path);
-}
-
 bool png_write_icon(const char* path, int size) {
   if (!path || size <= 0 || size > 1024) return false;
   QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);

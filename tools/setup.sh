@@ -16,7 +16,7 @@ packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri
-  libsdl2-dev
+  libsdl2-dev libpng-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libgtest-dev
   clang libclang-rt-14-dev

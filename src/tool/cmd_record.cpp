@@ -25,7 +25,7 @@ const char* const COMMAND = "record";
 
 int tool_record(int argc, char** argv) {
   record_options_t o;
-  if (int status = tool_record_parse(argc, argv, o)) return status;
+  if (int status = tool_record_parse(argc, argv, o); status != TOOL_GO_ON) return status;
 
   std::string error;
   if (!avi_library_check(&error)) {

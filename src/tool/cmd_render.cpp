@@ -12,7 +12,7 @@
 #include "image/image.h"
 #include "image/tga.h"
 #include "io/file_name.h"
-#include "platform/png_image.h"
+#include "image/png.h"
 #include "tool/render_options.h"
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
@@ -65,7 +65,7 @@ bool write_picture(ModelView& view, const std::string& path, bool thumbnail) {
 
 int tool_render(int argc, char** argv) {
   render_options_t o;
-  if (int status = tool_render_parse(argc, argv, o)) return status;
+  if (int status = tool_render_parse(argc, argv, o); status != TOOL_GO_ON) return status;
 
   std::unique_ptr<ModelView> view = tool_view_open(COMMAND, o.view);
   if (!view) return TOOL_FAILED;

@@ -1,27 +1,40 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "tool/tool.h"
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
 
-static void print_usage(FILE* out) {
-  std::fprintf(out, "usage: orvane-tool COMMAND [ARGS]\n");
-  for (int i = 0; i < tool_command_count; ++i)
-    std::fprintf(out, "  orvane-tool %s %s\n", tool_commands[i].name, tool_commands[i].usage);
-  std::fprintf(out, "  orvane-tool --help | --version\n");
-  std::fprintf(out, "scene options of render and record:\n  %s\n", TOOL_VIEW_USAGE);
+// "help" alone is --help; "help pak list" is "pak list --help".
+static int help(int argc, char** argv) {
+  if (argc < 3) {
+    tool_print_usage(stdout);
+    return TOOL_OK;
+  }
+  int used = 0;
+  const tool_command_t* c = tool_match_command(argc - 1, argv + 1, &used);
+  if (!c || used != argc - 2) {
+    std::string asked;
+    for (int i = 2; i < argc; ++i) asked += (i > 2 ? " " : "") + std::string(argv[i]);
+    std::fprintf(stderr, "orvane-tool help: unknown command '%s'\n", asked.c_str());
+    tool_print_usage(stderr);
+    return TOOL_USAGE;
+  }
+  tool_print_help(stdout, c->name);
+  return TOOL_OK;
 }
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    print_usage(stderr);
+    tool_print_usage(stderr);
     return TOOL_USAGE;
   }
   if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-    print_usage(stdout);
+    tool_print_usage(stdout);
     return TOOL_OK;
   }
+  if (!std::strcmp(argv[1], "help")) return help(argc, argv);
   if (!std::strcmp(argv[1], "--version")) {
     std::printf("orvane-tool " ORVANE_VERSION "\n");
     return TOOL_OK;
@@ -40,6 +53,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane-tool: '%s' needs an action\n", argv[1]);
   else
     std::fprintf(stderr, "orvane-tool: unknown command '%s'\n", argv[1]);
-  print_usage(stderr);
+  tool_print_usage(stderr);
   return TOOL_USAGE;
 }

@@ -21,7 +21,7 @@ const record_rule_t RECORD_RULES[] = {
      [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
     {{"--last", true},
      [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
-    {{"--codec", true},
+    {{"--codec", true, "uncompressed, mjpeg, ffv1, mpeg4 or h264"},
      [](record_options_t& o, const char* v) -> const char* {
        static const char* const ids[] = {"uncompressed", "mjpeg", "ffv1", "mpeg4", "h264"};
        bool ok = false;
@@ -29,7 +29,7 @@ const record_rule_t RECORD_RULES[] = {
        o.codec = v;
        return tool_bad_unless(ok);
      }},
-    {{"--quality", true},
+    {{"--quality", true, "0 to 100"},
      [](record_options_t& o, const char* v) -> const char* {
        return tool_bad_unless(o.haveQuality = tool_parse_int(v, o.quality, 0, 100));
      }},
@@ -44,11 +44,10 @@ int tool_record_parse(int argc, char** argv, record_options_t& o) {
   if (o.haveFirst && o.haveAnimation)
     return tool_view_usage_error(COMMAND, "--animation cannot go with --first and --last", nullptr);
   if (o.haveFirst && o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
-  return TOOL_OK;
+  return TOOL_GO_ON;
 }
 
 int tool_record_check(int argc, char** argv) {
   record_options_t o;
-  const int status = tool_record_parse(argc, argv, o);
-  return status == TOOL_OK ? int(TOOL_GO_ON) : status;
+  return tool_record_parse(argc, argv, o);
 }

@@ -14,6 +14,7 @@ struct record_options_t {
   bool haveFirst = false, haveLast = false, haveAnimation = false;
 };
 
-// Reads the line into o: TOOL_OK to go on, else TOOL_USAGE after the usage
-// error. Whether the codec is at hand is the run's to find out.
+// Reads the line into o: TOOL_GO_ON to go on, else the exit status (TOOL_OK
+// after --help, TOOL_USAGE after the usage error). Whether the codec is at
+// hand is the run's to find out.
 int tool_record_parse(int argc, char** argv, record_options_t& o);

@@ -78,11 +78,10 @@ int tool_render_parse(int argc, char** argv, render_options_t& o) {
     return tool_view_usage_error(COMMAND, "--thumbnail keeps its own background", nullptr);
   if (o.thumbnail && !has_extension(o.out, ".png"))
     return tool_view_usage_error(COMMAND, "--thumbnail writes PNG only", o.out.c_str());
-  return TOOL_OK;
+  return TOOL_GO_ON;
 }
 
 int tool_render_check(int argc, char** argv) {
   render_options_t o;
-  const int status = tool_render_parse(argc, argv, o);
-  return status == TOOL_OK ? int(TOOL_GO_ON) : status;
+  return tool_render_parse(argc, argv, o);
 }

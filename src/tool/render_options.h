@@ -16,8 +16,8 @@ struct render_options_t {
   bool haveFirst = false, haveLast = false, haveFrame = false;
 };
 
-// Reads the line into o: TOOL_OK to go on, else TOOL_USAGE after the usage
-// error.
+// Reads the line into o: TOOL_GO_ON to go on, else the exit status (TOOL_OK
+// after --help, TOOL_USAGE after the usage error).
 int tool_render_parse(int argc, char** argv, render_options_t& o);
 
 // A sequence's file name pattern holds one frame number: "%d" or "%0Nd" with

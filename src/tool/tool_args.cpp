@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "io/error_text.h"
+#include "tool/tool_view.h"
 
 const char* const TOOL_BAD_VALUE = "bad value for";
 
@@ -49,9 +50,68 @@ const tool_command_t* tool_match_command(int argc, char** argv, int* used) {
   return nullptr;
 }
 
+// Prints lead and text, breaking text between its words to keep lines
+// within 80 columns; continued lines start with `indent` spaces. Bracketed
+// and quoted groups ("[--skins \"HEAD BODY LEGS\"]") are never split.
+static void print_wrapped(FILE* out, const std::string& lead, const std::string& text, size_t indent) {
+  std::vector<std::string> words(1);
+  int depth = 0;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == ' ' && depth == 0 && !quoted) {
+      if (!words.back().empty()) words.emplace_back();
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (c == '[' || c == '(')) ++depth;
+    if (!quoted && (c == ']' || c == ')') && depth > 0) --depth;
+    words.back() += c;
+  }
+  std::string line = lead;
+  for (const std::string& w : words) {
+    if (w.empty()) continue;
+    if (line.size() > indent && line.size() + 1 + w.size() > 80) {
+      std::fprintf(out, "%s\n", line.c_str());
+      line = std::string(indent, ' ');
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+    line += w;
+  }
+  std::fprintf(out, "%s\n", line.c_str());
+}
+
 static void print_command_usage(FILE* out, const char* command) {
   const tool_command_t* c = tool_find_command(command);
-  std::fprintf(out, "usage: orvane-tool %s %s\n", command, c ? c->usage : "");
+  print_wrapped(out, std::string("usage: orvane-tool ") + command, c ? c->usage : "", 6);
+}
+
+void tool_print_help(FILE* out, const char* command) {
+  print_command_usage(out, command);
+  const tool_command_t* c = tool_find_command(command);
+  if (c && std::strstr(c->usage, "[scene options]")) tool_print_scene_options(out);
+}
+
+void tool_print_scene_options(FILE* out) {
+  std::fprintf(out, "scene options of render and record:\n");
+  const std::string usage = TOOL_VIEW_USAGE;
+  size_t start = 0;
+  while (start < usage.size()) {
+    size_t end = usage.find('\n', start);
+    if (end == std::string::npos) end = usage.size();
+    std::string line = usage.substr(start, end - start);
+    while (!line.empty() && line[0] == ' ') line.erase(0, 1);
+    print_wrapped(out, "  ", line, 4);
+    start = end + 1;
+  }
+}
+
+void tool_print_usage(FILE* out) {
+  std::fprintf(out, "usage: orvane-tool COMMAND [ARGS]\n");
+  for (int i = 0; i < tool_command_count; ++i)
+    print_wrapped(out, std::string("  orvane-tool ") + tool_commands[i].name, tool_commands[i].usage, 6);
+  std::fprintf(out, "  orvane-tool help [COMMAND] | --help | --version\n");
+  tool_print_scene_options(out);
 }
 
 int tool_usage_error(const char* command, const char* message, tool_syntax_t syntax) {
@@ -96,8 +156,8 @@ bool tool_parse_line(const char* command, tool_syntax_t syntax, int argc, char**
       options_done = true;
       continue;
     }
-    if (plain && (!std::strcmp(a, "--help") || !std::strcmp(a, "-h"))) {
-      print_command_usage(stdout, command);
+    if (!std::strcmp(a, "--help") || (plain && !std::strcmp(a, "-h"))) {
+      tool_print_help(stdout, command);
       status = TOOL_OK;
       return false;
     }

@@ -2,6 +2,7 @@
 // Option parsing and output helpers shared by the subcommands.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 struct tool_option_t {
   const char* name;
   bool takes_value;
+  const char* good = nullptr;  // the values it takes, told after a bad one
 };
 
 // How a command's line reads and how a mistake in it is told.
@@ -75,8 +77,10 @@ int tool_apply_rule(const char* command, tool_syntax_t syntax, const tool_rule_t
                     const char* value) {
   const char* wrong = rule.apply(settings, value);
   if (!wrong) return TOOL_OK;
-  return tool_usage_error(
-      command, wrong == TOOL_BAD_VALUE ? (std::string(wrong) + " '" + rule.option.name + "'").c_str() : wrong, syntax);
+  if (wrong != TOOL_BAD_VALUE) return tool_usage_error(command, wrong, syntax);
+  std::string message = std::string(wrong) + " '" + rule.option.name + "'";
+  if (rule.option.good) message += std::string(": ") + rule.option.good;
+  return tool_usage_error(command, message.c_str(), syntax);
 }
 
 struct tool_args_t {
@@ -91,6 +95,12 @@ struct tool_args_t {
 // error too.
 bool tool_parse_args(const char* command, int argc, char** argv, const std::vector<tool_option_t>& known,
                      size_t min_positional, size_t max_positional, tool_args_t& out, int& status);
+
+// The usage of every command, the usage of one (with the scene options for
+// render and record) and the scene options, wrapped to 80 columns.
+void tool_print_usage(FILE* out);
+void tool_print_help(FILE* out, const char* command);
+void tool_print_scene_options(FILE* out);
 
 // The table entry of a command by its full name ("pak list"), or null.
 const tool_command_t* tool_find_command(const char* name);

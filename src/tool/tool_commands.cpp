@@ -22,7 +22,7 @@ const tool_command_t tool_commands[] = {
     {"info", "MODEL.mdx [--json]", tool_info, tool_info_check},
     {"pak list", "ARCHIVE.pak", tool_pak_list, tool_pak_list_check},
     {"pak extract", "ARCHIVE.pak ENTRY DEST", tool_pak_extract, tool_pak_extract_check},
-    {"tga convert", "IN.tga|IN.pcx OUT.tga", tool_tga_convert, tool_tga_convert_check},
+    {"tga convert", "IN.tga|IN.pcx OUT.tga|OUT.png", tool_tga_convert, tool_tga_convert_check},
     {"md2", "IN.mdx OUT.md2 [--stats]", tool_md2, tool_md2_check},
     {"render",
      "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "

@@ -1,6 +1,7 @@
 // orvane-tool pak list / pak extract: the archive's directory and single entries.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,15 @@ int tool_pak_extract(int argc, char** argv) {
   if (!parse_extract(argc, argv, args, status)) return status;
   const std::string& path = args.positional[0];
   const std::string& entry = args.positional[1];
-  const std::string& dest = args.positional[2];
+  std::string dest = args.positional[2];
+  // Into a folder: the entry's own name there, as cp does.
+  std::error_code ec;
+  if (std::filesystem::is_directory(dest, ec)) {
+    const std::string base = entry.substr(entry.find_last_of('/') + 1);
+    if (base.empty() || base == "." || base == "..")
+      return tool_fail(command, "entry \"%s\" has no file name to write into %s", entry.c_str(), dest.c_str());
+    dest += "/" + base;
+  }
 
   std::string error;
   if (!pak_extract_entry(path.c_str(), entry.c_str(), dest.c_str(), &error))

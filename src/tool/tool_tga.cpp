@@ -1,19 +1,25 @@
 // orvane-tool tga convert: reads any TGA or PCX picture the viewer reads,
-// writes it as the viewer writes screenshots (uncompressed 24-bit TGA).
+// writes it by the output's name: as the viewer writes screenshots
+// (uncompressed 24-bit TGA), or as PNG.
 #include <cctype>
 #include <memory>
 #include <string>
 
 #include "image/pcx.h"
-
+#include "image/png.h"
 #include "image/tga.h"
+#include "io/file_name.h"
 #include "tool/tool_args.h"
 
 namespace {
 const char* const COMMAND = "tga convert";
 
 bool parse(int argc, char** argv, tool_args_t& args, int& status) {
-  return tool_parse_args(COMMAND, argc, argv, {}, 2, 2, args, status);
+  if (!tool_parse_args(COMMAND, argc, argv, {}, 2, 2, args, status)) return false;
+  const std::string& out = args.positional[1];
+  if (has_extension(out, ".tga") || has_extension(out, ".png")) return true;
+  status = tool_usage_error(COMMAND, "OUT must end in .tga or .png");
+  return false;
 }
 }  // namespace
 
@@ -38,6 +44,7 @@ int tool_tga_convert(int argc, char** argv) {
   const bool pcx = name.find(".tga") == std::string::npos && name.find(".pcx") != std::string::npos;
   std::unique_ptr<image_t> image(pcx ? pcx_read_image(in) : tga_read_image(in));
   if (!image) return tool_fail(command, "Error loading texture %s", in);
-  if (!tga_write_image(out, image.get())) return tool_fail(command, "Error writing %s", out);
+  const bool written = has_extension(out, ".png") ? png_write_image(out, image.get()) : tga_write_image(out, image.get());
+  if (!written) return tool_fail(command, "Error writing %s", out);
   return TOOL_OK;
 }

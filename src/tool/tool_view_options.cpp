@@ -89,9 +89,10 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
     {{"--light", false}, [](Scene& o, const char*) -> const char* { return (o.light = true, nullptr); }},
     {{"--no-light", false}, [](Scene& o, const char*) -> const char* { return (o.light = false, nullptr); }},
     {{"--shininess", false}, [](Scene& o, const char*) -> const char* { return (o.shininess = true, nullptr); }},
-    {{"--size", true},
+    {{"--size", true, "WxH or N, each 1 to 8192"},
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_size(v, o.width, o.height)); }},
-    {{"--mode", true}, [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
+    {{"--mode", true, "wireframe, flat, smooth or textured"},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
     {{"--skin", true}, [](Scene& o, const char* v) -> const char* { return (o.skin = v, nullptr); }},
     {{"--background", true}, [](Scene& o, const char* v) -> const char* { return (o.background = v, nullptr); }},
     {{"--water", true}, [](Scene& o, const char* v) -> const char* { return (o.water = v, nullptr); }},
@@ -106,11 +107,11 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
        o.merges.push_back(m);
        return tool_bad_unless(!m.model.empty());
      }},
-    {{"--background-color", true}, color_rule<&Scene::haveBackgroundColor, &Scene::backgroundColor>},
-    {{"--shade-color", true}, color_rule<&Scene::haveShadeColor, &Scene::shadeColor>},
-    {{"--wireframe-color", true}, color_rule<&Scene::haveWireframeColor, &Scene::wireframeColor>},
-    {{"--light-color", true}, color_rule<&Scene::haveLightColor, &Scene::lightColor>},
-    {{"--rotate", true},
+    {{"--background-color", true, "R,G,B, each 0 to 1"}, color_rule<&Scene::haveBackgroundColor, &Scene::backgroundColor>},
+    {{"--shade-color", true, "R,G,B, each 0 to 1"}, color_rule<&Scene::haveShadeColor, &Scene::shadeColor>},
+    {{"--wireframe-color", true, "R,G,B, each 0 to 1"}, color_rule<&Scene::haveWireframeColor, &Scene::wireframeColor>},
+    {{"--light-color", true, "R,G,B, each 0 to 1"}, color_rule<&Scene::haveLightColor, &Scene::lightColor>},
+    {{"--rotate", true, "X,Y in degrees"},
      [](Scene& o, const char* v) -> const char* {
        float r[2] = {0, 0};
        const bool ok = parse_floats(v, r, 2);
@@ -118,7 +119,7 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
        o.rotateY = r[1];
        return tool_bad_unless(ok);
      }},
-    {{"--zoom", true},
+    {{"--zoom", true, "a number above 0"},
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_float(v, o.zoom) && o.zoom > 0); }},
     {{"--character", true},
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(*(o.character = v).c_str() != '\0'); }},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "image/png.h"
 #include "platform/png_image.h"
 #include "testing.h"
 

@@ -330,6 +330,15 @@ TEST(ToolPak, DemoArchiveListsInTheBrowsersOrderAndExtractsTheLooseCopies) {
   }
 }
 
+// Into an existing folder the entry keeps its own name, as cp does.
+TEST(ToolPak, ExtractIntoAFolderWritesTheEntrysName) {
+  const std::string dir = test_temp_dir("tool-extract-folder");
+  run_result r = run_tool({"pak", "extract", demo_dir + "/demo.pak", "models/weapons/pistol/pistol.mdx", dir});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(test_read_file(dir + "/pistol.mdx"), test_read_file(demo_dir + "/weapon.mdx"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
 TEST(ToolPak, ExtractOfAMissingEntryFailsAndLeavesTheDestination) {
   const std::string dir = test_temp_dir("tool-extract-missing");
   test_write_file(dir + "/keep.bin", {1, 2, 3});
@@ -408,6 +417,15 @@ TEST(ToolTga, ConvertWritesUncompressed24BitWithThePicturesPixels) {
   ASSERT_EQ(img->height, h);
   for (int i = 0; i < w * h; ++i)
     for (int c = 0; c < 3; ++c) ASSERT_EQ(img->pixels[size_t(i) * 3 + size_t(c)], picture[size_t(i)][size_t(c)]) << i;
+
+  // A .png name writes PNG, which ImageMagick reads back with the pixels.
+  r = run_tool({"tga", "convert", dir + "/in.tga", dir + "/out.png"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(std::system(("convert '" + dir + "/out.png' -depth 8 'rgb:" + dir + "/out.rgb'").c_str()), 0);
+  const std::vector<uint8_t> rgb = test_read_file(dir + "/out.rgb");
+  ASSERT_EQ(rgb.size(), size_t(w * h * 3));
+  for (int i = 0; i < w * h; ++i)
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(rgb[size_t(i) * 3 + size_t(c)], picture[size_t(i)][size_t(c)]) << i;
 
   // An uncompressed 24-bit file comes back byte for byte.
   r = run_tool({"tga", "convert", demo_dir + "/background.tga", dir + "/bg.tga"});
@@ -517,6 +535,8 @@ TEST(ToolFailures, WrongUsageExitsWithTwoAndTheUsage) {
       {"pak", "list"},
       {"pak", "extract", "a.pak", "entry"},
       {"tga", "convert", "in.tga"},
+      {"tga", "convert", "in.tga", "out.bmp"},
+      {"help", "nope"},
       {"tga"},
   };
   for (const auto& args : cases) {
@@ -540,6 +560,31 @@ TEST(ToolFailures, HelpAndVersionSucceed) {
   r = run_tool({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("orvane-tool ", 0), 0u);
+
+  // "help" is --help, "help COMMAND" is "COMMAND --help"; render and record
+  // add their scene options; every line fits 80 columns.
+  const run_result all = run_tool({"help"});
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(all.out, run_tool({"--help"}).out);
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"pak", "extract"}, {"render"}, {"record"}}) {
+    std::vector<std::string> asked = {"help"}, flag = words;
+    asked.insert(asked.end(), words.begin(), words.end());
+    flag.push_back("--help");
+    const run_result one = run_tool(asked);
+    EXPECT_EQ(one.status, 0) << words[0];
+    EXPECT_EQ(one.out, run_tool(flag).out) << words[0];
+    EXPECT_EQ(one.out.rfind("usage: orvane-tool " + words[0], 0), 0u) << one.out;
+    EXPECT_EQ(one.out.find("scene options") != std::string::npos, words[0] != "pak") << one.out;
+  }
+  for (const run_result& shown : {all, run_tool({"help", "render"})}) {
+    size_t start = 0;
+    while (start < shown.out.size()) {
+      const size_t end = shown.out.find('\n', start);
+      EXPECT_LE(end - start, 80u) << shown.out.substr(start, end - start);
+      start = end + 1;
+    }
+  }
 }
 
 // Options are read and checked left to right, so the first mistake on the
@@ -555,7 +600,13 @@ TEST(ToolFailures, TheFirstMistakeOnTheLineIsTold) {
       {{"md2", mdx, "a", "b", "--bogus"}, "orvane-tool md2: too many arguments\n"},
       {{"md2", "--bogus", mdx, "a", "b"}, "orvane-tool md2: unknown option '--bogus'\n"},
       {{"info", "-x", mdx}, "orvane-tool info: unknown option '-x'\n"},
-      {{"render", mdx, out, "--size", "0", "--bogus"}, "orvane-tool render: bad value for '--size'\n"},
+      // A bad value is told with the values the option takes.
+      {{"render", mdx, out, "--size", "0", "--bogus"},
+       "orvane-tool render: bad value for '--size': WxH or N, each 1 to 8192\n"},
+      {{"render", mdx, out, "--mode", "shiny"},
+       "orvane-tool render: bad value for '--mode': wireframe, flat, smooth or textured\n"},
+      {{"record", mdx, out, "--codec", "divx"},
+       "orvane-tool record: bad value for '--codec': uncompressed, mjpeg, ffv1, mpeg4 or h264\n"},
       {{"render", mdx, out, "--bogus", "--size", "0"}, "orvane-tool render: unknown option '--bogus'\n"},
       {{"render", mdx, out, "--", "--size", "0"}, "orvane-tool render: unknown option '--'\n"},
       {{"render", mdx, "-x", out}, "orvane-tool render: expected MODEL.mdx and OUT.tga\n"},
