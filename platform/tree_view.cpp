@@ -15,8 +15,10 @@ public:
 
 protected:
   void mousePressEvent(QMouseEvent* event) override {
-    // A right-click acts on the selection as it stands.
+    // A right-click acts on the row under the pointer, which it selects
+    // first; on empty space, on the selection as it stands.
     if (event->button() == Qt::RightButton) {
+      if (QTreeWidgetItem* under = itemAt(event->position().toPoint())) setCurrentItem(under);
       send(TREE_RIGHT_CLICK, event->position().toPoint());
       return;
     }

@@ -267,6 +267,26 @@ private slots:
     QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.mdx1")));
   }
 
+  // A real right-click on a row that is not selected acts on that row.
+  void rightClickActsOnTheRowUnderThePointer() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    QVERIFY(b->openArchive(model_archive().c_str()));
+    double_click(b, "models/c/tris.mdx");
+    auto* qtree = static_cast<QTreeWidget*>(b->tree->native());
+    qtree->expandAll();
+    QCoreApplication::processEvents();
+    auto* other = reinterpret_cast<QTreeWidgetItem*>(item_at(b->tree, "models/b/tris.mdx"));
+    qtree->scrollToItem(other);
+    ui.answerPopup(PAK_MERGE_MODEL);
+    QTest::mouseClick(qtree->viewport(), Qt::RightButton, Qt::NoModifier, qtree->visualItemRect(other).center());
+    QCOMPARE(b->entryPath, std::string("models/b/tris.mdx"));
+    QVERIFY(w->modelView->model(1) != nullptr);
+    QCOMPARE(w->modelView->model(1)->header.num_frames, 4);
+    QCOMPARE(w->modelView->model(0)->header.num_frames, 5);
+  }
+
   // Quake II models in an archive open like Kingpin's, with their PCX skin.
   void md2EntriesOpenLikeMdx() {
     MainWindow* w = start();

@@ -370,15 +370,15 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(w->frame()));
     auto* qt = static_cast<QTreeWidget*>(tree->native());
 
-    // Right-click leaves the selection alone and reports the selected label.
+    // A right-click selects the row under the pointer and reports its label;
+    // on empty space the selection stands.
     tree->selectItem(top);
-    QRect topRect = qt->visualItemRect(reinterpret_cast<QTreeWidgetItem*>(top));
     QRect modelsRect = qt->visualItemRect(reinterpret_cast<QTreeWidgetItem*>(models));
     QTest::mouseClick(qt->viewport(), Qt::RightButton, {}, modelsRect.center());
-    QCOMPARE(tree->selectedItem(), top);
+    QCOMPARE(tree->selectedItem(), models);
     int x, y;
-    QVERIFY(tree->labelPosition(top, &x, &y));
-    QPoint expected = qt->viewport()->mapTo(qt, QPoint(topRect.left(), topRect.bottom() + 1));
+    QVERIFY(tree->labelPosition(models, &x, &y));
+    QPoint expected = qt->viewport()->mapTo(qt, QPoint(modelsRect.left(), modelsRect.bottom() + 1));
     QCOMPARE(x, expected.x());
     QCOMPARE(y, expected.y());
     std::vector<Seen> got = w->actions();
@@ -387,6 +387,10 @@ private slots:
     QCOMPARE(got[0].treeFlags, int(TREE_RIGHT_CLICK));
     QCOMPARE(got[0].x, x);
     QCOMPARE(got[0].y, y);
+
+    tree->selectItem(top);
+    QTest::mouseClick(qt->viewport(), Qt::RightButton, {}, QPoint(5, qt->viewport()->height() - 3));
+    QCOMPARE(tree->selectedItem(), top);
 
     // Double-click selects a folder without opening it.
     w->seen.clear();
