@@ -109,6 +109,10 @@ std::vector<TreeItem*> TreeView::itemChildren(TreeItem* item) const {
 
 bool TreeView::isExpanded(TreeItem* item) const { return item && qitem(item)->isExpanded(); }
 
+void TreeView::expandAll() {
+  if (auto* tree = static_cast<QTreeWidget*>(native())) tree->expandAll();
+}
+
 bool TreeView::labelPosition(TreeItem* item, int* x, int* y) const {
   auto* tree = static_cast<QTreeWidget*>(native());
   if (!tree || !item) return false;

@@ -27,6 +27,8 @@ public:
   TreeItem* itemParent(TreeItem* item) const;  // null for a top-level item
   std::vector<TreeItem*> itemChildren(TreeItem* item) const;  // of the root for null
   bool isExpanded(TreeItem* item) const;
+  // Opens every folder of the tree.
+  void expandAll();
   // The label position of item (see above); false when it is not on show.
   bool labelPosition(TreeItem* item, int* x, int* y) const;
 

@@ -156,6 +156,8 @@ void PakBrowser::buildTree() {
     }
     itemEntry_.emplace(items[parts.size() - 1], i);
   }
+  // Every match on show, inside however many folders it lies.
+  if (!filter_.empty()) tree->expandAll();
 }
 
 void PakBrowser::updateEntryPath() {

@@ -556,11 +556,14 @@ private slots:
     auto* edit = static_cast<QLineEdit*>(b->filterEdit->native());
     edit->setFocus();
     QTest::keyClicks(edit, ".mdx");
-    QCOMPARE(shape(b->tree), (std::vector<std::string>{"models +", "  b +", "    c.MDX"}));
+    // Every match is on show: its folders are open ("-").
+    QCOMPARE(shape(b->tree), (std::vector<std::string>{"models -", "  b -", "    c.MDX"}));
     edit->clear();
     QTest::keyClicks(edit, "B/");
-    QCOMPARE(shape(b->tree), (std::vector<std::string>{"models +", "  b +", "    c.MDX", "sound +", "  b +",
+    QCOMPARE(shape(b->tree), (std::vector<std::string>{"models -", "  b -", "    c.MDX", "sound -", "  b -",
                                                        "    step.wav"}));
+    int x = 0, y = 0;
+    QVERIFY(b->tree->labelPosition(item_at(b->tree, "sound/b/step.wav"), &x, &y));
     // Entry paths come out whole from a filtered tree.
     ScriptedDialogs ui;
     right_click(b, "sound/b/step.wav");
