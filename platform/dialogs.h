@@ -34,7 +34,8 @@ public:
                           MessageIcon icon) = 0;
   // A modal question with "Yes" and "No"; true for "Yes".
   virtual bool askYesNo(Widget* owner, const std::string& text, const std::string& caption) = 0;
-  // folder: where the dialog starts, empty for the default; pattern such as
+  // folder: where the dialog starts, empty for the default (a path ending in
+  // a file name starts there with that name proposed); pattern such as
   // "*.mdx". True with *path set when a file was chosen, false when cancelled.
   virtual bool openFile(Widget* owner, const std::string& folder, const std::string& pattern,
                         std::string* path) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "io/file_name.h"
@@ -284,7 +285,44 @@ void PakBrowser::playSoundEntry() {
 }
 
 void PakBrowser::extractWithDialog() {
+  namespace fs = std::filesystem;
+  if (extractFolder_.empty()) extractFolder_ = fs::path(pakPath).parent_path().string();
+  const std::string name = entryPath.substr(entryPath.find_last_of('/') + 1);
   std::string dest;
-  if (!ui_save_file(this, "", "*.*", &dest)) return;
-  if (!pak_extract_entry(pakPath.c_str(), entryPath.c_str(), dest.c_str())) error("Error extracting from PAK file.");
+  if (!ui_save_file(this, (fs::path(extractFolder_) / name).string(), "*.*", &dest)) return;
+  extractFolder_ = fs::path(dest).parent_path().string();
+  TreeItem* selected = tree ? tree->selectedItem() : nullptr;
+  const bool folder = selected && !tree->itemChildren(selected).empty();
+  const bool done = folder ? extractFolderEntry(dest) : pak_extract_entry(pakPath.c_str(), entryPath.c_str(), dest.c_str());
+  if (!done) error("Error extracting from PAK file.");
+}
+
+bool PakBrowser::extractFolderEntry(const std::string& dest) {
+  namespace fs = std::filesystem;
+  const std::string prefix = entryPath + "/";
+  std::error_code ec;
+  bool all = true;
+  for (const pak_entry_t& e : entries_) {
+    const std::string name = e.name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // The entry's path below the folder, built from its own components:
+    // "." and ".." would reach outside the chosen folder and are refused.
+    fs::path out(dest);
+    bool safe = true, any = false;
+    for (size_t at = prefix.size(); at <= name.size();) {
+      size_t end = name.find('/', at);
+      if (end == std::string::npos) end = name.size();
+      const std::string part = name.substr(at, end - at);
+      if (part == "." || part == "..") safe = false;
+      if (!part.empty()) out /= part, any = true;
+      at = end + 1;
+    }
+    if (!safe || !any) {
+      all = false;
+      continue;
+    }
+    fs::create_directories(out.parent_path(), ec);
+    if (!pak_extract_entry(pakPath.c_str(), name.c_str(), out.string().c_str())) all = false;
+  }
+  return all && fs::is_directory(dest, ec);
 }

@@ -91,7 +91,10 @@ private:
   void loadModelEntry(int slot);
   void loadPictureEntry(PakBrowserHost::Picture which);
   void playSoundEntry();
+  // "Extract...": proposes the entry's own name in the folder last used (at
+  // first the archive's); a folder entry comes out whole, as a folder.
   void extractWithDialog();
+  bool extractFolderEntry(const std::string& dest);
   void error(const char* text);
   // A failed extraction; without a scratch folder the second line says why.
   void extractionError(const std::string& scratchProblem);
@@ -104,4 +107,5 @@ private:
   std::vector<pak_entry_t> entries_;
   std::unordered_map<const TreeItem*, size_t> itemEntry_;
   std::string filter_;
+  std::string extractFolder_;  // where "Extract..." saved last
 };

@@ -267,6 +267,25 @@ private slots:
     QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.mdx1")));
   }
 
+  // A folder's entry whose name climbs out with ".." stays in the archive;
+  // the rest of the folder comes out and the failure is told.
+  void aFolderComesOutOnlyInsideTheChosenFolder() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    QVERIFY(b->openArchive(
+        archive("climb.pak", {{"f/ok.txt", text_bytes("ok")}, {"f/../../escape.txt", text_bytes("x")}}).c_str()));
+    const std::string out = g_dir + "/climb/out";
+    fs::create_directories(g_dir + "/climb");
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(out);
+    right_click(b, "f");
+    QCOMPARE(test_read_file(out + "/ok.txt"), text_bytes("ok"));
+    QVERIFY(!fs::exists(g_dir + "/escape.txt"));
+    QVERIFY(!fs::exists(g_dir + "/climb/escape.txt"));
+    QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file."));
+  }
+
   // A real right-click on a row that is not selected acts on that row.
   void rightClickActsOnTheRowUnderThePointer() {
     MainWindow* w = start();
@@ -323,11 +342,13 @@ private slots:
     QVERIFY(b->openArchive(model_archive().c_str()));
 
     // Nothing selected at start: entryPath stays empty, only "Extract..." is
-    // on, and it fails once a name is chosen.
+    // on, and it fails once a name is chosen. The first dialog starts in the
+    // archive's folder.
     ui.answerPopup(PAK_EXTRACT);
     ui.answerFile(g_dir + "/nothing.out");
     click(b, nullptr, TREE_RIGHT_CLICK);
     QVERIFY(b->entryPath.empty());
+    QCOMPARE(ui.files.back().folder, fs::path(b->pakPath).parent_path().string() + "/");
     for (int id : {1, 2, 3, 4}) QVERIFY(!enabled(ui.popups.back(), id));
     QVERIFY(enabled(ui.popups.back(), PAK_EXTRACT));
     QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file."));
@@ -349,18 +370,21 @@ private slots:
     for (int id : {PAK_LOAD_BACKGROUND, PAK_LOAD_WATER, PAK_EXTRACT}) QVERIFY(enabled(ui.popups.back(), id));
     QVERIFY(ui.boxes.empty());
 
-    // A folder cannot be copied out, and no file appears.
+    // A folder comes out whole, as a folder of its entries; the dialog
+    // proposes its name in the folder last saved into.
     ui.answerPopup(PAK_EXTRACT);
     ui.answerFile(g_dir + "/folder.out");
     right_click(b, "models/a");
     QCOMPARE(b->entryPath, std::string("models/a"));
-    QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file."));
-    QCOMPARE(ui.boxes[0].caption, std::string("Orvane"));
-    QVERIFY(!fs::exists(g_dir + "/folder.out"));
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(test_read_file(g_dir + "/folder.out/tris.mdx"), model_bytes({"models/a/skin.tga"}, 3));
+    QCOMPARE(test_read_file(g_dir + "/folder.out/A.MDX"), model_bytes({}, 2));
+    QVERIFY(fs::is_regular_file(g_dir + "/folder.out/skin.tga"));
+    QCOMPARE(std::distance(fs::directory_iterator(g_dir + "/folder.out"), fs::directory_iterator()), 3);
+    QCOMPARE(ui.files.back().folder, g_dir + "/a");
     QCOMPARE(ui.files.back().pattern, std::string("*.*"));
     QVERIFY(ui.files.back().save);
     QCOMPARE(ui.files.back().owner, static_cast<Widget*>(b));
-    ui.boxes.clear();
 
     // Cancelled save dialog and dismissed popup: nothing at all.
     ui.answerPopup(PAK_EXTRACT);
@@ -372,6 +396,7 @@ private slots:
     ui.answerPopup(PAK_EXTRACT);
     ui.answerFile(g_dir + "/readme");
     right_click(b, "readme.txt");
+    QCOMPARE(ui.files.back().folder, g_dir + "/readme.txt");
     QCOMPARE(test_read_file(g_dir + "/readme"), text_bytes("hello"));
   }
 
