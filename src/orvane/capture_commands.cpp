@@ -57,14 +57,14 @@ void MainWindow::makeAviCommand() {
   if (!recorded) {
     std::string text = "Error creating AVI File.";
     if (!scratchProblem.empty()) text += "\n" + logNoScratchFolder(scratchProblem);
-    ui_message_box(this, text, "Orvane", ICON_ERROR);
+    ui_message_box(this, text, "ERROR", ICON_ERROR);
   }
   modelView->redraw();
 }
 
 void MainWindow::saveScreenshot(const char* path) {
   if (view_save_screenshot(*modelView, path) == SHOT_WRITE_FAILED)
-    ui_message_box(this, "Error writing screenshot.", "Orvane", ICON_ERROR);
+    ui_message_box(this, "Error writing screenshot.", "ERROR", ICON_ERROR);
 }
 
 bool MainWindow::recordAvi(int first, int last, std::string* scratchProblem) {

@@ -168,7 +168,7 @@ void MainWindow::loadSkinCommand(int modelSlot) {
 void MainWindow::loadPictureCommand(int textureSlot) {
   std::string path;
   if (!ui_open_file(this, "", PICTURE_FILE_PATTERN, &path)) return;
-  if (!showPicture(textureSlot, path)) ui_message_box(this, "Error loading texture.", "Orvane", ICON_ERROR);
+  if (!showPicture(textureSlot, path)) ui_message_box(this, "Error loading texture.", "ERROR", ICON_ERROR);
 }
 
 void MainWindow::chooseColor(const float* colour, void (ModelView::*set)(float, float, float)) {

@@ -233,19 +233,21 @@ void PakBrowser::showPopup(int x, int y) {
   }
 }
 
-void PakBrowser::error(const char* text) { ui_message_box(this, text, "Orvane", ICON_ERROR); }
+void PakBrowser::error(const char* text) { ui_message_box(this, text, "ERROR", ICON_ERROR); }
 
-void PakBrowser::extractionError(const std::string& scratchProblem) {
+void PakBrowser::extractionError(const std::string& scratchProblem, const std::string& reason) {
   std::string text = "Error extracting from PAK file.";
   if (!scratchProblem.empty()) text += "\n" + logNoScratchFolder(scratchProblem);
+  else if (!reason.empty()) text += "\n" + reason;
   error(text.c_str());
 }
 
 void PakBrowser::loadModelEntry(int slot) {
   std::string why;
   const std::string scratch = scratchPath("orvane" + file_extension(entryPath) + std::to_string(slot), &why);
-  if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
-    extractionError(why);
+  std::string reason;
+  if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str(), &reason)) {
+    extractionError(why, reason);
     return;
   }
   if (!host_) return;
@@ -264,8 +266,9 @@ void PakBrowser::loadPictureEntry(PakBrowserHost::Picture which) {
   const char* name = which == PakBrowserHost::Picture::Background ? "3.tga" : "4.tga";
   std::string why;
   const std::string scratch = scratchPath(picture_scratch_name(entryPath, name), &why);
-  if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
-    extractionError(why);
+  std::string reason;
+  if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str(), &reason)) {
+    extractionError(why, reason);
     return;
   }
   if (host_ && !host_->loadArchivePicture(which, scratch)) error("Error loading skin.");
@@ -276,8 +279,9 @@ void PakBrowser::playSoundEntry() {
   sound_stop();
   std::string why;
   const std::string scratch = scratchPath("44.wav", &why);
-  if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str())) {
-    extractionError(why);
+  std::string reason;
+  if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str(), &reason)) {
+    extractionError(why, reason);
     return;
   }
   // A machine without sound output stays quiet.
@@ -293,8 +297,10 @@ void PakBrowser::extractWithDialog() {
   extractFolder_ = fs::path(dest).parent_path().string();
   TreeItem* selected = tree ? tree->selectedItem() : nullptr;
   const bool folder = selected && !tree->itemChildren(selected).empty();
-  const bool done = folder ? extractFolderEntry(dest) : pak_extract_entry(pakPath.c_str(), entryPath.c_str(), dest.c_str());
-  if (!done) error("Error extracting from PAK file.");
+  std::string reason;
+  const bool done =
+      folder ? extractFolderEntry(dest) : pak_extract_entry(pakPath.c_str(), entryPath.c_str(), dest.c_str(), &reason);
+  if (!done) extractionError("", reason);
 }
 
 bool PakBrowser::extractFolderEntry(const std::string& dest) {

@@ -97,7 +97,9 @@ private:
   bool extractFolderEntry(const std::string& dest);
   void error(const char* text);
   // A failed extraction; without a scratch folder the second line says why.
-  void extractionError(const std::string& scratchProblem);
+  // "Error extracting from PAK file." and, on a second line, why: the
+  // scratch folder that could not be had, else the reader's reason.
+  void extractionError(const std::string& scratchProblem, const std::string& reason = std::string());
 
   PakBrowserHost* host_;
 

@@ -96,7 +96,7 @@ private slots:
     QVERIFY(fs::exists(g_dir + "/VIEW.TGA.tga"));
     QCOMPARE(ui.boxes.size(), size_t(1));
     QCOMPARE(ui.boxes[0].text, std::string("Error writing screenshot."));
-    QCOMPARE(ui.boxes[0].caption, std::string("Orvane"));
+    QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
   }
 
@@ -183,7 +183,7 @@ private slots:
     QCOMPARE(ui.boxes.size(), size_t(3));
     for (const auto& box : ui.boxes) {
       QCOMPARE(box.text, std::string("Error creating AVI File."));
-      QCOMPARE(box.caption, std::string("Orvane"));
+      QCOMPARE(box.caption, std::string("ERROR"));
       QCOMPARE(box.owner, static_cast<Widget*>(w));
     }
     QVERIFY(!fs::exists(g_dir + "/cancelled.avi"));

@@ -282,7 +282,7 @@ private slots:
       choose(w, id);
       QVERIFY(!ui.boxes.empty());
       QCOMPARE(ui.boxes.back().text, std::string("Error loading texture."));
-      QCOMPARE(ui.boxes.back().caption, std::string("Orvane"));
+      QCOMPARE(ui.boxes.back().caption, std::string("ERROR"));
       QCOMPARE(ui.boxes.back().icon, ICON_ERROR);
       QVERIFY(!box->isTicked());
       QVERIFY(!w->modelView->hasFlag(flag));

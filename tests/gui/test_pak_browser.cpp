@@ -237,7 +237,7 @@ private slots:
     // A model entry that is no model empties the slot.
     double_click(b, "models/bad.mdx");
     QCOMPARE(only_box(ui).text, std::string("Error loading model."));
-    QCOMPARE(ui.boxes[0].caption, std::string("Orvane"));
+    QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
     QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(b));
     QCOMPARE(w->modelView->model(0), nullptr);
@@ -351,7 +351,8 @@ private slots:
     QCOMPARE(ui.files.back().folder, fs::path(b->pakPath).parent_path().string() + "/");
     for (int id : {1, 2, 3, 4}) QVERIFY(!enabled(ui.popups.back(), id));
     QVERIFY(enabled(ui.popups.back(), PAK_EXTRACT));
-    QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file."));
+    // The reader's reason on the second line.
+    QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file.\nno entry named \"\""));
     QVERIFY(!fs::exists(g_dir + "/nothing.out"));
     ui.boxes.clear();
 
@@ -460,7 +461,7 @@ private slots:
     right_click(b, "pics/broken.tga");
     QVERIFY(!ui.boxes.empty());
     QCOMPARE(ui.boxes.back().text, std::string("Error loading skin."));
-    QCOMPARE(ui.boxes.back().caption, std::string("Orvane"));
+    QCOMPARE(ui.boxes.back().caption, std::string("ERROR"));
     QCOMPARE(w->modelView->textures[2], 3u);
     // PCX pictures are offered and loaded as well, also as a model's skin.
     ui.boxes.clear();

@@ -188,11 +188,11 @@ private slots:
         ui.answerPopup(PAK_EXTRACT);
         ui.answerFile(out);
         right_click(b, "models/a/tris.mdx");
-        QCOMPARE(only_box_text(ui), std::string("Error extracting from PAK file."));
+        QVERIFY(only_box_text(ui).rfind("Error extracting from PAK file.\nentry \"models/a/tris.mdx\"", 0) == 0);
         QVERIFY(!fs::exists(out));
         ui.boxes.clear();
         double_click(b, "models/a/tris.mdx");
-        QCOMPARE(only_box_text(ui), std::string("Error extracting from PAK file."));
+        QVERIFY(only_box_text(ui).rfind("Error extracting from PAK file.\nentry \"models/a/tris.mdx\"", 0) == 0);
         // The entries around it are whole.
         ui.boxes.clear();
         double_click(b, "pics/b.tga");
