@@ -284,8 +284,12 @@ void PakBrowser::playSoundEntry() {
     extractionError(why, reason);
     return;
   }
-  // A machine without sound output stays quiet.
-  sound_play_file(scratch);
+  // Why a sound cannot play is told once, not at every double-click.
+  std::string problem;
+  if (!sound_play_file(scratch, &problem) && problem != soundProblem_) {
+    soundProblem_ = problem;
+    error(("Error playing sound.\n" + problem).c_str());
+  }
 }
 
 void PakBrowser::extractWithDialog() {

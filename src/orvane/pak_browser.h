@@ -110,4 +110,5 @@ private:
   std::unordered_map<const TreeItem*, size_t> itemEntry_;
   std::string filter_;
   std::string extractFolder_;  // where "Extract..." saved last
+  std::string soundProblem_;   // why the last sound could not play, once told
 };

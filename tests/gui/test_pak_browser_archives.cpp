@@ -113,11 +113,17 @@ private slots:
     ui.answerPopup(PAK_LOAD_WATER);
     right_click(b, "pics/particle.tga");
     QCOMPARE(w->modelView->textures[3], 4u);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // plays into nothing, quietly
+    QVERIFY(ui.boxes.empty());
+    // No sound output (the dummy driver plays into nothing): told once, not
+    // at every double-click.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sound_shutdown();
+    double_click(b, "sound/impact.wav");
     double_click(b, "sound/impact.wav");
     QCOMPARE(test_read_file(PakBrowser::scratchPath("44.wav")), test_read_file(media + "/impact.wav"));
     ::unsetenv("SDL_AUDIODRIVER");
-    QVERIFY(ui.boxes.empty());
+    sound_shutdown();
+    QCOMPARE(only_box_text(ui), std::string("Error playing sound.\nNo sound output."));
   }
 
   // Each case spoils one field of a sound archive: the archive either does
