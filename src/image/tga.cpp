@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "io/byte_reader.h"
+#include "io/error_text.h"
 #include "io/file_io.h"
 #include "io/report.h"
 
@@ -215,8 +216,8 @@ bool tga_encode_image(const image_t* image, std::vector<uint8_t>& out) {
   return true;
 }
 
-bool tga_write_image(const char* path, const image_t* image) {
+bool tga_write_image(const char* path, const image_t* image, std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!path || !tga_encode_image(image, bytes)) return false;
-  return file_write_atomic(path, bytes.data(), bytes.size());
+  if (!path || !tga_encode_image(image, bytes)) return set_error(error, "not a 24-bit picture");
+  return file_write_atomic(path, bytes.data(), bytes.size(), 0644, error);
 }

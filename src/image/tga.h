@@ -18,6 +18,7 @@ image_ptr tga_decode_image(const uint8_t* data, size_t size, std::string* messag
                            std::string* caption = nullptr);
 
 // Writes a 24-bit image as an uncompressed TGA; false for a missing image,
-// another bit depth, or when the file cannot be written completely.
-bool tga_write_image(const char* path, const image_t* image);
+// another bit depth, or when the file cannot be written completely (with
+// the reason in *error when given).
+bool tga_write_image(const char* path, const image_t* image, std::string* error = nullptr);
 bool tga_encode_image(const image_t* image, std::vector<uint8_t>& out);

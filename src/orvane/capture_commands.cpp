@@ -63,8 +63,9 @@ void MainWindow::makeAviCommand() {
 }
 
 void MainWindow::saveScreenshot(const char* path) {
-  if (view_save_screenshot(*modelView, path) == SHOT_WRITE_FAILED)
-    ui_message_box(this, "Error writing screenshot.", "ERROR", ICON_ERROR);
+  std::string reason;
+  if (view_save_screenshot(*modelView, path, &reason) == SHOT_WRITE_FAILED)
+    showError("Error writing screenshot.", std::string(path) + ": " + reason);
 }
 
 bool MainWindow::recordAvi(int first, int last, std::string* scratchProblem) {

@@ -42,11 +42,11 @@ std::string capture_with_extension(const std::string& path, const char* ext) {
   return path.find(ext) == std::string::npos ? path + ext : path;
 }
 
-ShotResult view_save_screenshot(ModelView& view, const char* path) {
+ShotResult view_save_screenshot(ModelView& view, const char* path, std::string* error) {
   view.redraw();
   image_t picture;
   if (!view.readPixels(picture)) return SHOT_NO_PICTURE;
-  return tga_write_image(path, &picture) ? SHOT_OK : SHOT_WRITE_FAILED;
+  return tga_write_image(path, &picture, error) ? SHOT_OK : SHOT_WRITE_FAILED;
 }
 
 std::string recording_shot_path(const std::string& folder, int frame) {

@@ -17,7 +17,8 @@ std::string capture_with_extension(const std::string& path, const char* ext);
 enum ShotResult { SHOT_OK, SHOT_NO_PICTURE, SHOT_WRITE_FAILED };
 // Redraws the view and writes the picture it shows as a 24-bit TGA.
 // SHOT_NO_PICTURE: the picture could not be read back (nothing written).
-ShotResult view_save_screenshot(ModelView& view, const char* path);
+// SHOT_WRITE_FAILED: the file could not be written, *error (when given) says why.
+ShotResult view_save_screenshot(ModelView& view, const char* path, std::string* error = nullptr);
 
 // folder + "/shot%04d.tga": at least four digits, more when frame needs them.
 std::string recording_shot_path(const std::string& folder, int frame);

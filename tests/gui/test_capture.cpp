@@ -95,7 +95,11 @@ private slots:
     QCOMPARE(shot->height, w->modelView->viewHeight());
     QVERIFY(fs::exists(g_dir + "/VIEW.TGA.tga"));
     QCOMPARE(ui.boxes.size(), size_t(1));
-    QCOMPARE(ui.boxes[0].text, std::string("Error writing screenshot."));
+    // The path and the system's reason on the second line.
+    const std::string& text = ui.boxes[0].text;
+    QVERIFY2(text.rfind("Error writing screenshot.\n", 0) == 0, text.c_str());
+    QVERIFY2(text.find("no/such/folder") != std::string::npos && text.find("No such file or directory") != std::string::npos,
+             text.c_str());
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
   }
