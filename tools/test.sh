@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test:
 #   the core, view, platform, tool, shell and layer tests (no display), the
-#   installed tree, the window tests under Xvfb, the core tests again under
-#   AddressSanitizer and UBSan, and the fuzzer of each reader of outside
-#   input (files, the settings file, archive listings, command lines, draw
-#   arrays) for a short bounded time.
+#   installed tree, the window tests under Xvfb, then all of these again in a
+#   second build under AddressSanitizer, UBSan and LeakSanitizer, and the
+#   fuzzer of each reader of outside input (files, the settings file, archive
+#   listings, command lines, draw arrays) for a short bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -47,15 +47,37 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1
 if [ -x build/install-test/bin/orvane ]; then
   DISPLAY=$display QT_QPA_PLATFORM=xcb bash tests/install/check-install.sh --gui build/install-test build/demo || failed=1
 fi
-kill $xvfb_pid 2>/dev/null || true
 
-echo "== core tests under AddressSanitizer and UBSan"
-san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-asan -DORVANE_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="$san" \
-  -DORVANE_TESTDATA_DIR_OVERRIDE="$root/build/testdata" >/dev/null
+echo "== whole suite under AddressSanitizer, UBSan and LeakSanitizer"
+# A second build of everything the tests use (no benchmarks), at -O1 for
+# speed. The first finding aborts the program. AddressSanitizer's and
+# LeakSanitizer's reports go to files, so a finding in a program whose status
+# nobody checks (a viewer the install check kills, a child of a test) still
+# fails the run; GCC's UBSan runtime writes to stderr only.
+cmake -S . -B build-asan -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DORVANE_TESTDATA_DIR_OVERRIDE="$root/build/testdata" >/dev/null
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ctest --output-on-failure) || failed=1
+san_logs=$root/build-asan/sanitizer-logs
+rm -rf "$san_logs" && mkdir -p "$san_logs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:log_path=$san_logs/report"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+(cd build-asan && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -LE gui) || failed=1
+rm -rf build-asan/install-test
+if cmake --install build-asan --prefix build-asan/install-test >build-asan/install-test.log 2>&1; then
+  env -u DISPLAY -u WAYLAND_DISPLAY bash tests/install/check-install.sh build-asan/install-test build-asan/demo || failed=1
+  DISPLAY=$display QT_QPA_PLATFORM=xcb bash tests/install/check-install.sh --gui build-asan/install-test build-asan/demo || failed=1
+else
+  echo "cmake --install failed"; cat build-asan/install-test.log; failed=1
+fi
+(cd build-asan && DISPLAY=$display QT_QPA_PLATFORM=xcb ctest --output-on-failure -L gui) || failed=1
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+if [ -n "$(ls -A "$san_logs")" ]; then
+  echo "sanitizer findings:"
+  for report in "$san_logs"/*; do echo "--- $report"; cat "$report"; done
+  failed=1
+fi
+kill $xvfb_pid 2>/dev/null || true
 
 echo "== fuzzers, ${fuzz_seconds}s each"
 cmake -S . -B build-fuzz -DORVANE_FUZZ=ON -DORVANE_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \

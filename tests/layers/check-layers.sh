@@ -64,9 +64,10 @@ for lib in "${libs[@]}"; do
   else
     # Sections that stay writable at run time: .data and .bss, not the
     # relocated read-only tables (vtables, typeinfo, const pointer arrays).
+    # AddressSanitizer adds an __odr_asan marker byte beside each global.
     extra=$(nm -C --defined-only -f sysv "$lib" 2>/dev/null |
             awk -F'|' '$7 ~ /\.(data|bss)/ && $7 !~ /rel\.ro/ {sub(/ +$/, "", $1); print $1}' |
-            grep -vE '^(mainWindow|DW\.ref\..*|guard variable for .*)$' | sort -u)
+            grep -vE '^(mainWindow|__odr_asan\.mainWindow|DW\.ref\..*|guard variable for .*)$' | sort -u)
     if [ -n "$extra" ]; then
       echo "layers: writable data in the shell library besides mainWindow:"
       echo "$extra"
