@@ -56,7 +56,10 @@ bool MainWindow::loadArchiveModel(int slot, const std::string& path, const SkinF
     std::string skin = skinFile(model->skins[0].data());
     if (!skin.empty() && modelView->loadTexture(skin.data(), skin_texture_slot(slot))) selectRenderMode(RENDER_TEXTURED);
   }
-  if (slot == 0) modelView->centerModel();
+  if (slot == 0) {
+    modelView->centerModel();
+    mainModelName_ = pakBrowser->entryPath.substr(pakBrowser->entryPath.find_last_of('/') + 1);
+  }
   modelView->redraw();
   return true;
 }

@@ -37,7 +37,7 @@ private:
 
 void MainWindow::screenshotCommand() {
   std::string path;
-  if (!ui_save_file(this, "", "*.tga", &path)) return;
+  if (!ui_save_file(this, proposedSaveName(".tga"), "*.tga", &path)) return;
   saveScreenshot(capture_with_extension(path, ".tga").c_str());
 }
 
@@ -71,7 +71,7 @@ void MainWindow::saveScreenshot(const char* path) {
 bool MainWindow::recordAvi(int first, int last, std::string* scratchProblem) {
   if (!modelView->model(0)) return false;
   std::string path;
-  if (!ui_save_file(this, "", "*.avi", &path)) return false;
+  if (!ui_save_file(this, proposedSaveName(".avi"), "*.avi", &path)) return false;
   // A model without frames gives no range to record.
   if (last < first) return false;
 

@@ -148,6 +148,10 @@ public:
   // An error box owned by the window: the message, and on a second line the
   // reason when there is one.
   void showError(const std::string& message, const std::string& reason = std::string());
+  // What a save dialog proposes: the main model's name with `extension`,
+  // beside the model when it came from disk; "" with no main model.
+  std::string proposedSaveName(const std::string& extension) const;
+  void rememberMainModel(const std::string& path);
   // Refreshes the "Model Info" page for a model loaded into slot (or, with
   // none and slot 0, shows "No Models.").
   void updateModelInfo(const mdx_model_t* model, int slot);
@@ -300,6 +304,7 @@ private:
   RecentFiles recentFiles_;
   shown_character_t shownCharacter_;
   pause_snapshot_t pauseSnapshot_ = {};
+  std::string mainModelName_;  // the main model's path, or its entry's name in an archive
   // The compressor picked last, offered first next time during this run.
   compressor_choice_t lastCompressor_{"uncompressed", -1};
 };

@@ -67,6 +67,7 @@ void MainWindow::openModel(const std::string& path, bool merge) {
   if (!model) return showError("Error reading model: " + path, reason);
   if (!merge) resetModels();
   showModel(std::move(model), merge ? modelCount_ : 0);
+  if (!merge) rememberMainModel(path);
   modelCount_ = merge ? modelCount_ + 1 : 1;
   recentFiles_.rememberModel(RECENT_MODEL_PREFIX + path);
   refreshRecentMenus();
@@ -141,7 +142,7 @@ void MainWindow::offerToDropRecent(int i, const std::string& path) {
 
 void MainWindow::saveMd2() {
   std::string path;
-  if (!ui_save_file(this, "", "*.md2", &path)) return;
+  if (!ui_save_file(this, proposedSaveName(".md2"), "*.md2", &path)) return;
   // Case-sensitive on purpose: thug.MD2 becomes thug.MD2.md2.
   if (path.find(".md2") == std::string::npos) path += ".md2";
   const mdx_model_t* main = modelView->model(0);

@@ -1,5 +1,6 @@
 // Loading a model file into a slot, and the "Model Info" page.
 #include <cstdio>
+#include <filesystem>
 
 #include "model/md2_read.h"
 #include "orvane/main_window.h"
@@ -12,7 +13,19 @@ bool MainWindow::loadModel(const char* path, int slot, std::string* reason) {
   mdx_model_ptr model = model_read_file(path, reason);
   if (!model) return false;
   showModel(std::move(model), slot);
+  if (slot == 0) rememberMainModel(path);
   return true;
+}
+
+void MainWindow::rememberMainModel(const std::string& path) {
+  // Scratch copies out of an archive have no name worth proposing.
+  mainModelName_ = std::filesystem::path(path).filename().string().rfind("orvanetemp", 0) == 0 ? "" : path;
+}
+
+std::string MainWindow::proposedSaveName(const std::string& extension) const {
+  if (mainModelName_.empty() || !modelView->model(0)) return std::string();
+  std::filesystem::path p(mainModelName_);
+  return (p.parent_path() / (p.stem().string() + extension)).string();
 }
 
 void MainWindow::showModel(mdx_model_ptr read, int slot) {

@@ -203,10 +203,19 @@ private slots:
     choose(w, ID_SAVE_MD2);
     QCOMPARE(ui.files.back().pattern, std::string("*.md2"));
     QVERIFY(ui.files.back().save);
+    QCOMPARE(ui.files.back().folder, std::string());  // no model: no name to propose
     QVERIFY(!std::filesystem::exists(dir() + "/none.md2"));
 
     ui.answerFile(model_file("m0.mdx"));
     choose(w, ID_LOAD_MODEL);
+    // The save dialogs propose the model's name beside it, with their own
+    // extension.
+    ui.cancelFile();
+    choose(w, ID_SAVE_MD2);
+    QCOMPARE(ui.files.back().folder, dir() + "/m0.md2");
+    ui.cancelFile();
+    choose(w, ID_SCREENSHOT);
+    QCOMPARE(ui.files.back().folder, dir() + "/m0.tga");
     struct Case {
       const char* chosen;
       const char* written;

@@ -216,6 +216,8 @@ private slots:
     QVERIFY(w->infoLabel->text().find("Frames: 3") != std::string::npos);
     QVERIFY(ui.boxes.empty());
     QCOMPARE(w->modelCount(), 0);  // this route leaves the shell's count alone
+    // Save dialogs propose the entry's own name, not the scratch copy's.
+    QCOMPARE(w->proposedSaveName(".md2"), std::string("tris.md2"));
 
     // The scratch copies lie in a folder only this user can enter.
     const std::string scratch = PakBrowser::scratchPath("orvane.mdx0");
