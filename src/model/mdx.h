@@ -19,12 +19,19 @@ struct mdx_header_t {
   int32_t num_tris;
   int32_t num_glcmds;
   int32_t num_frames;
-  int32_t unread_a[3];
+  int32_t num_sfx_defines;
+  int32_t num_sfx_entries;
+  int32_t num_sub_objects;
   int32_t ofs_skins;
   int32_t ofs_tris;
   int32_t ofs_frames;
   int32_t ofs_glcmds;
-  int32_t unread_b[6];
+  int32_t ofs_vertex_info;
+  int32_t ofs_sfx_defines;
+  int32_t ofs_sfx_entries;
+  int32_t ofs_bbox_frames;
+  int32_t ofs_dummy_end;
+  int32_t ofs_end;
 };
 static_assert(sizeof(mdx_header_t) == 92, "the MDX header is 92 bytes");
 
@@ -45,6 +52,12 @@ struct mdx_frame_t {
 
 using mdx_skin_name_t = std::array<char, 64>;  // always zero-terminated
 
+// One sub-object's hit box in one frame: file axes, unscaled, as stored.
+struct mdx_box_t {
+  float min[3];
+  float max[3];
+};
+
 struct mdx_model_t {
   mdx_header_t header{};
   std::vector<mdx_skin_name_t> skins;
@@ -52,7 +65,21 @@ struct mdx_model_t {
   std::vector<mdx_frame_t> frames;
   std::vector<int32_t> glcmds;       // the GL command words as stored (floats by bit pattern)
   std::vector<uint8_t> frame_bytes;  // ofs_frames .. ofs_glcmds, byte for byte
+
+  // Kingpin's own sections; each may be absent. The word after each GL
+  // command's count names the sub-object (from 0) that strip or fan belongs to.
+  bool hd = false;                     // frames carry a refinement byte per coordinate
+  std::vector<mdx_box_t> hit_boxes;    // header.num_sub_objects x frames, object by object
+  std::vector<std::string> warnings;   // what was read tolerantly or left out, for the user
 };
+
+// A body part holds at most this many sub-objects.
+constexpr int MDX_MAX_OBJECTS = 8;
+// The sub-objects the GL commands name: one past the highest number (1 for a
+// model whose commands all say 0; 0 without commands).
+int mdx_object_count(const mdx_model_t* model);
+// The hit box of `object` in `frame`, or null when the model has none.
+const mdx_box_t* mdx_hit_box(const mdx_model_t* model, int object, int frame);
 
 void mdx_free_model(mdx_model_t* model);
 struct mdx_model_deleter {

@@ -10,8 +10,9 @@ constexpr size_t HEADER_SIZE = 92;
 constexpr size_t IDENT_OFS = 0, VERSION = 4, SKIN_WIDTH = 8, SKIN_HEIGHT = 12, FRAME_SIZE = 16,
                  NUM_SKINS = 20, NUM_VERTS = 24, NUM_TRIS = 28, NUM_GLCMDS = 32, NUM_FRAMES = 36,
                  OFS_SKINS = 52, OFS_TRIS = 56, OFS_FRAMES = 60, OFS_GLCMDS = 64;
-// Words kept as stored but never used: three after the counts, six after the offsets.
-constexpr size_t UNREAD_A = 40, UNREAD_B = 68;
+constexpr size_t NUM_SFX_DEFINES = 40, NUM_SFX_ENTRIES = 44, NUM_SUB_OBJECTS = 48;
+constexpr size_t OFS_VERTEX_INFO = 68, OFS_SFX_DEFINES = 72, OFS_SFX_ENTRIES = 76,
+                 OFS_BBOX_FRAMES = 80, OFS_DUMMY_END = 84, OFS_END = 88;
 constexpr size_t SKIN_NAME_SIZE = 64;
 constexpr size_t TRIANGLE_SIZE = 12;
 constexpr size_t FRAME_HEADER_SIZE = 40;  // scale[3], translate[3], name[16]

@@ -45,12 +45,19 @@ void read_header(const uint8_t* data, size_t size, mdx_header_t& h) {
   h.num_tris = le_i32(raw + L::NUM_TRIS);
   h.num_glcmds = le_i32(raw + L::NUM_GLCMDS);
   h.num_frames = le_i32(raw + L::NUM_FRAMES);
-  for (size_t i = 0; i < 3; ++i) h.unread_a[i] = le_i32(raw + L::UNREAD_A + 4 * i);
+  h.num_sfx_defines = le_i32(raw + L::NUM_SFX_DEFINES);
+  h.num_sfx_entries = le_i32(raw + L::NUM_SFX_ENTRIES);
+  h.num_sub_objects = le_i32(raw + L::NUM_SUB_OBJECTS);
   h.ofs_skins = le_i32(raw + L::OFS_SKINS);
   h.ofs_tris = le_i32(raw + L::OFS_TRIS);
   h.ofs_frames = le_i32(raw + L::OFS_FRAMES);
   h.ofs_glcmds = le_i32(raw + L::OFS_GLCMDS);
-  for (size_t i = 0; i < 6; ++i) h.unread_b[i] = le_i32(raw + L::UNREAD_B + 4 * i);
+  h.ofs_vertex_info = le_i32(raw + L::OFS_VERTEX_INFO);
+  h.ofs_sfx_defines = le_i32(raw + L::OFS_SFX_DEFINES);
+  h.ofs_sfx_entries = le_i32(raw + L::OFS_SFX_ENTRIES);
+  h.ofs_bbox_frames = le_i32(raw + L::OFS_BBOX_FRAMES);
+  h.ofs_dummy_end = le_i32(raw + L::OFS_DUMMY_END);
+  h.ofs_end = le_i32(raw + L::OFS_END);
 }
 
 // The bytes of `count` records of `stride` bytes at a stored offset, or null

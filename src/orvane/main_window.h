@@ -11,6 +11,7 @@
 #include "model/character.h"
 #include "model/mdx.h"
 #include "orvane/pak_browser.h"
+#include "orvane/preferences.h"
 #include "orvane/recent_files.h"
 #include "platform/dialogs.h"
 #include "platform/window.h"
@@ -302,6 +303,7 @@ private:
   model_totals_t modelTotals_ = {};
   std::string modelInfoText_;
   RecentFiles recentFiles_;
+  Preferences preferences_;  // beside the settings file: last folders, checkable items
   shown_character_t shownCharacter_;
   pause_snapshot_t pauseSnapshot_ = {};
   std::string mainModelName_;  // the main model's path, or its entry's name in an archive
@@ -313,6 +315,7 @@ extern MainWindow* mainWindow;
 
 // Where the settings file and the error log live.
 std::string settingsFilePath();
+std::string preferencesFilePath();
 std::string errorLogPath();
 // Writes "file:line: message" to the error log and ends the process with
 // status 1 at once (no settings are written).

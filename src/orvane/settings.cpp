@@ -19,10 +19,13 @@ std::string config_file(const char* name) {
 
 std::string settingsFilePath() { return config_file("orvane.ini"); }
 std::string errorLogPath() { return config_file("error.log"); }
+std::string preferencesFilePath() { return config_file("preferences.ini"); }
 
 void MainWindow::readSettings() {
   std::string path = settingsFilePath();
   if (!path.empty()) recentFiles_.read(path);
+  const std::string more = preferencesFilePath();
+  if (!more.empty()) preferences_.read(more);
 }
 
 void MainWindow::writeSettings() {
@@ -30,6 +33,8 @@ void MainWindow::writeSettings() {
   // Through a temporary file: a crash or a full disk cannot leave the lists
   // cut short.
   if (!path.empty()) recentFiles_.write(path);
+  const std::string more = preferencesFilePath();
+  if (!more.empty()) preferences_.write(more);
 }
 
 void MainWindow::refreshRecentMenus() {
