@@ -268,7 +268,7 @@ private slots:
       QCOMPARE(w->progressBar->height(), 15);
       QCOMPARE(w->tabs->y(), c.height - 104);
       QCOMPARE(w->tabs->width(), c.viewW);
-      QCOMPARE(w->tabs->height(), 120);
+      QCOMPARE(w->tabs->height(), 104);
     }
 
     // A real resize of the window gives the same layout.
