@@ -225,10 +225,26 @@ private slots:
   }
   void cleanup() { widget_destroy_all(); }
 
-  void runsAtTheAskedScale() {
+  // The text grows with everything else: the five lines of "Model Info"
+  // (some 8 pixels of ink a line at scale 1) take twice the screen's rows at
+  // scale 2.
+  void runsAtTheAskedScaleWithTextToMatch() {
     MainWindow* w = open_demo();
-    QCOMPARE(w->frame()->devicePixelRatioF(), asked_scale());
-    QCOMPARE(w->modelView->native()->devicePixelRatioF(), asked_scale());
+    const qreal scale = asked_scale();
+    QCOMPARE(w->frame()->devicePixelRatioF(), scale);
+    QCOMPARE(w->modelView->native()->devicePixelRatioF(), scale);
+    w->tabs->selectPage(2);
+    QCoreApplication::processEvents();
+    const QImage text = w->infoLabel->native()->grab().toImage();
+    QCOMPARE(text.height(), qRound(w->infoLabel->height() * scale));
+    int inkRows = 0;
+    for (int y = 0; y < text.height(); ++y)
+      for (int x = 0; x < text.width(); ++x)
+        if (qGray(text.pixel(x, y)) < 100) {
+          ++inkRows;
+          break;
+        }
+    QVERIFY2(inkRows >= int(30 * scale), qPrintable(QString("%1 rows of ink").arg(inkRows)));
   }
 
   // The window's own parts, each page of the tabs (the "Character" page
