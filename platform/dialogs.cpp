@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
@@ -22,6 +23,14 @@
 
 namespace {
 QWidget* owner_widget(Widget* owner) { return owner ? owner->frame() : nullptr; }
+
+// Window managers set a title in their own font, mostly bold, beside an icon
+// and three buttons: a dialog only as wide as its controls shows it cut.
+int title_bar_width(const QString& title) {
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(title) + 160;
+}
 
 class QtDialogs : public Dialogs {
 public:
@@ -112,6 +121,7 @@ public:
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
+    dialog.setMinimumWidth(title_bar_width(dialog.windowTitle()));
     if (dialog.exec() != QDialog::Accepted || list->currentIndex() < 0) return false;
     const avi_compressor_t& c = compressors[size_t(list->currentIndex())];
     choice->id = c.id;

@@ -7,6 +7,11 @@
 #include "platform/tab_control.h"
 #include "view/model_view.h"
 
+namespace {
+// The lower part of the band of TABS_HEIGHT under the view.
+const int TAB_CONTROL_HEIGHT = 104;
+}  // namespace
+
 void MainWindow::redraw() { sendSize(); }
 
 void MainWindow::layout(int width, int height) {
@@ -18,10 +23,11 @@ void MainWindow::layout(int width, int height) {
   // The view's width is always even.
   if (w % 2 != 0) ++w;
   w = std::max(w, 0);
-  // The tab control reaches 16 pixels below the client area.
+  // Under the view, the progress bar and the tab control; the tab control
+  // ends at the client area's bottom, so its pages are seen whole.
   if (modelView) modelView->move(0, 0, w, std::max(h - TABS_HEIGHT, 0));
   if (progressBar) progressBar->move(0, h - TABS_HEIGHT, std::max(w - 1, 0), 15);
-  if (tabs) tabs->move(0, h - 104, w, TABS_HEIGHT);
+  if (tabs) tabs->move(0, h - TAB_CONTROL_HEIGHT, w, TAB_CONTROL_HEIGHT);
 }
 
 int MainWindow::handleEvent(const Event& event) {

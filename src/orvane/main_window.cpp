@@ -165,8 +165,8 @@ void MainWindow::buildPages() {
   renderModeChoice->select(0);
   waterCheck = new CheckBox(viewPage, 5, 30, 100, 22, "Enable Water", ID_WATER);
   lightCheck = new CheckBox(viewPage, 5, 55, 100, 22, "Enable Light", ID_LIGHT);
-  new Label(viewPage, 105, 34, 200, 16, "Brightness");
-  auto* brightnessSlider = new Slider(viewPage, 162, 35, 100, 16, ID_BRIGHTNESS);
+  new Label(viewPage, 105, 34, 62, 16, "Brightness");
+  auto* brightnessSlider = new Slider(viewPage, 170, 35, 100, 16, ID_BRIGHTNESS);
   brightnessSlider->setRange(0, 100);
   brightnessSlider->setPosition(5);
   brightnessSlider->setTooltip("Brightness - don't forget to reload the skin!");
@@ -193,7 +193,7 @@ void MainWindow::buildPages() {
   frameEdit->enable(false);
   frameEdit->setTooltip("Current Frame");
   frameEdit->setEnterAction(ID_SET_FRAME);
-  setFrameButton = new PushButton(animationPage, 232, 51, 35, 20, "Set", ID_SET_FRAME);
+  setFrameButton = new PushButton(animationPage, 232, 53, 35, 20, "Set", ID_SET_FRAME);
   setFrameButton->enable(false);
   setFrameButton->setTooltip("Set Current Frame");
   nextFrameButton = new PushButton(animationPage, 268, 31, 20, 20, ">", ID_NEXT_FRAME);
@@ -201,7 +201,7 @@ void MainWindow::buildPages() {
   nextFrameButton->setTooltip("Increase Current Frame");
   frameNameLabel = new Label(animationPage, 293, 34, 120, 16, "");
 
-  infoLabel = new Label(infoPage, 5, 5, 150, 125, "No Model.");
+  infoLabel = new Label(infoPage, 5, 5, 150, 70, "No Model.");
   modelInfoText_ = "No Model.";
 
   buildCharacterPage();

@@ -17,7 +17,7 @@
 
 namespace {
 
-const int FILTER_HEIGHT = 20;
+const int FILTER_HEIGHT = 22;  // a line edit's height on the pages
 
 // The tab's page: it lays out the filter field and the tree whenever the tab
 // control fits it into its display area, and lets every action climb on to

@@ -182,8 +182,8 @@ private slots:
         {0, 2001, "", 5, 5, 200, 22, true, ""},
         {0, 2002, "Enable Water", 5, 30, 100, 22, true, ""},
         {0, 2003, "Enable Light", 5, 55, 100, 22, true, ""},
-        {0, 0, "Brightness", 105, 34, 200, 16, true, ""},
-        {0, 2004, "", 162, 35, 100, 16, true, "Brightness - don't forget to reload the skin!"},
+        {0, 0, "Brightness", 105, 34, 62, 16, true, ""},
+        {0, 2004, "", 170, 35, 100, 16, true, "Brightness - don't forget to reload the skin!"},
         {0, 2005, "Shininess", 105, 55, 100, 22, true, ""},
         {0, 2006, "Background", 205, 55, 100, 22, true, ""},
         {0, 2007, "", 210, 5, 60, 22, true, "Choose Texture Size Limit"},
@@ -193,9 +193,9 @@ private slots:
         {1, 3005, "Pause", 210, 5, 79, 22, true, ""},
         {1, 3008, "<", 211, 31, 20, 20, false, "Decrease Current Frame"},
         {1, 0, "0", 232, 30, 35, 22, false, "Current Frame"},
-        {1, 3006, "Set", 232, 51, 35, 20, false, "Set Current Frame"},
+        {1, 3006, "Set", 232, 53, 35, 20, false, "Set Current Frame"},
         {1, 3007, ">", 268, 31, 20, 20, false, "Increase Current Frame"},
-        {2, 0, "No Model.", 5, 5, 150, 125, true, ""},
+        {2, 0, "No Model.", 5, 5, 150, 70, true, ""},
     };
     for (const Row& r : rows) {
       Widget* page = w->tabs->page(r.page);
@@ -268,7 +268,7 @@ private slots:
       QCOMPARE(w->progressBar->height(), 15);
       QCOMPARE(w->tabs->y(), c.height - 104);
       QCOMPARE(w->tabs->width(), c.viewW);
-      QCOMPARE(w->tabs->height(), 120);
+      QCOMPARE(w->tabs->height(), 104);
     }
 
     // A real resize of the window gives the same layout.
