@@ -32,6 +32,7 @@ void MainWindow::buildCommandTable() {
   const int skinItems[MODEL_SLOTS] = {ID_LOAD_MAIN_SKIN, ID_LOAD_SKIN_2, ID_LOAD_SKIN_3,
                                       ID_LOAD_SKIN_4,    ID_LOAD_SKIN_5, ID_LOAD_SKIN_6};
   for (int slot = 0; slot < MODEL_SLOTS; ++slot) on(skinItems[slot], [this, slot] { loadSkinCommand(slot); });
+  on(ID_FIND_MODEL_SKINS, [this] { findModelSkinsToggled(); });
   on(ID_LOAD_BACKGROUND, [this] { loadPictureCommand(TEXTURE_BACKGROUND); });
   on(ID_LOAD_WATER, [this] { loadPictureCommand(TEXTURE_WATER); });
   on(ID_SCREENSHOT, [this] { screenshotCommand(); });

@@ -42,6 +42,7 @@ MainWindow::MainWindow(const std::vector<std::string>& startupFiles) : TopWindow
 
   readSettings();
   refreshRecentMenus();
+  menuBar->setItemChecked(ID_FIND_MODEL_SKINS, findsModelSkins());
 
   // The first layout happens here, while the window is still hidden.
   move(20, 20, 690, 550);
@@ -118,6 +119,8 @@ void MainWindow::buildMenus() {
   skin->appendItem("Load Model 4 Skin...", ID_LOAD_SKIN_4);
   skin->appendItem("Load Model 5 Skin...", ID_LOAD_SKIN_5);
   skin->appendItem("Load Model 6 Skin...", ID_LOAD_SKIN_6);
+  skin->appendSeparator();
+  skin->appendItem("Find Model Skins", ID_FIND_MODEL_SKINS);
   skin->appendSeparator();
   skin->appendItem("Load Background Texture...", ID_LOAD_BACKGROUND);
   skin->appendItem("Load Water Texture...", ID_LOAD_WATER);

@@ -27,7 +27,7 @@ class ProgressBar;
 class PushButton;
 class TabControl;
 
-// Menu item ids. 1006, 1018..1020 and 1037..1050 name no item.
+// Menu item ids. 1006, 1018..1020 and 1037..1049 name no item.
 enum {
   ID_LOAD_MODEL = 1001,
   ID_MERGE_MODEL = 1002,
@@ -55,6 +55,7 @@ enum {
   ID_LIGHT_COLOR = 1034,
   ID_CENTER_MODEL = 1035,
   ID_LIGHT_NORMALS = 1036,
+  ID_FIND_MODEL_SKINS = 1050,
   ID_HOMEPAGE = 1051,
   ID_ABOUT = 1052,
 };
@@ -153,6 +154,11 @@ public:
   // beside the model when it came from disk; "" with no main model.
   std::string proposedSaveName(const std::string& extension) const;
   void rememberMainModel(const std::string& path);
+  // With "Find Model Skins" on, the model just read from `path` into `slot`
+  // wears the first skin it names when the folders above it hold that
+  // (model/skin_lookup.h); otherwise nothing changes.
+  void findModelSkin(int slot, const std::string& path);
+  bool findsModelSkins() const;
   // Refreshes the "Model Info" page for a model loaded into slot (or, with
   // none and slot 0, shows "No Models.").
   void updateModelInfo(const mdx_model_t* model, int slot);
@@ -254,6 +260,7 @@ private:
   void saveMd2();
   void exitCommand();
   void loadSkinCommand(int modelSlot);
+  void findModelSkinsToggled();
   void loadPictureCommand(int textureSlot);
   void chooseColor(const float* colour, void (ModelView::*set)(float, float, float));
   void centerModelCommand();
@@ -304,6 +311,7 @@ private:
   std::string modelInfoText_;
   RecentFiles recentFiles_;
   Preferences preferences_;  // beside the settings file: last folders, checkable items
+  static constexpr const char* FIND_MODEL_SKINS = "find_model_skins";
   shown_character_t shownCharacter_;
   pause_snapshot_t pauseSnapshot_ = {};
   std::string mainModelName_;  // the main model's path, or its entry's name in an archive

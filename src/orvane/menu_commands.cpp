@@ -10,6 +10,7 @@
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/menu.h"
 #include "platform/system.h"
 #include "view/model_view.h"
 
@@ -68,6 +69,7 @@ void MainWindow::openModel(const std::string& path, bool merge) {
   if (!merge) resetModels();
   showModel(std::move(model), merge ? modelCount_ : 0);
   if (!merge) rememberMainModel(path);
+  findModelSkin(merge ? modelCount_ : 0, path);
   modelCount_ = merge ? modelCount_ + 1 : 1;
   recentFiles_.rememberModel(RECENT_MODEL_PREFIX + path);
   refreshRecentMenus();
@@ -164,6 +166,13 @@ void MainWindow::loadSkinCommand(int modelSlot) {
   load_texture(modelView, path, skin_texture_slot(modelSlot));
   selectRenderMode(RENDER_TEXTURED);
   modelView->redraw();
+}
+
+void MainWindow::findModelSkinsToggled() {
+  // Off by default: "Load Model..." then shows a model as it always has.
+  const bool on = !findsModelSkins();
+  preferences_.setBool(FIND_MODEL_SKINS, on);
+  menuBar->setItemChecked(ID_FIND_MODEL_SKINS, on);
 }
 
 void MainWindow::loadPictureCommand(int textureSlot) {

@@ -1,8 +1,10 @@
 // Loading a model file into a slot, and the "Model Info" page.
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "model/md2_read.h"
+#include "model/skin_lookup.h"
 #include "orvane/main_window.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -14,7 +16,25 @@ bool MainWindow::loadModel(const char* path, int slot, std::string* reason) {
   if (!model) return false;
   showModel(std::move(model), slot);
   if (slot == 0) rememberMainModel(path);
+  findModelSkin(slot, path);
   return true;
+}
+
+bool MainWindow::findsModelSkins() const { return preferences_.getBool(FIND_MODEL_SKINS, false); }
+
+void MainWindow::findModelSkin(int slot, const std::string& path) {
+  // A character's parts wear the skins of the chosen set, found by the assembly.
+  if (assemblingCharacter_ || !findsModelSkins()) return;
+  const mdx_model_t* model = modelView->model(slot);
+  if (!model || model->skins.empty()) return;
+  const std::string found = skin_lookup(path, model->skins[0].data());
+  if (found.empty()) return;
+  // loadTexture lower-cases the text it is given; the found name stays.
+  std::vector<char> name(found.begin(), found.end());
+  name.push_back('\0');
+  if (!modelView->loadTexture(name.data(), skin_texture_slot(slot))) return;
+  selectRenderMode(RENDER_TEXTURED);
+  modelView->redraw();
 }
 
 void MainWindow::rememberMainModel(const std::string& path) {

@@ -35,14 +35,25 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
   } else if (!tool_view_set_model(command, *view, 0, o.model)) {
     return nullptr;
   }
+  // "--skin none" keeps every model as it is, without looking.
+  const bool none = tool_view_no_skin(o.skin);
   for (size_t i = 0; i < o.merges.size(); ++i) {
     const int slot = static_cast<int>(i) + 1;
+    const std::string& skin = o.merges[i].skin;
     if (!tool_view_set_model(command, *view, slot, o.merges[i].model)) return nullptr;
-    if (!o.merges[i].skin.empty() &&
-        !tool_view_load_texture(command, *view, o.merges[i].skin, skin_texture_slot(slot), "skin"))
+    if (skin.empty() && !none)
+      tool_view_find_skin(command, *view, slot, o.merges[i].model);
+    else if (!skin.empty() && !tool_view_no_skin(skin) &&
+             !tool_view_load_texture(command, *view, skin, skin_texture_slot(slot), "skin"))
       return nullptr;
   }
-  if (!o.skin.empty() && !tool_view_load_texture(command, *view, o.skin, skin_texture_slot(0), "skin")) return nullptr;
+  bool skinned = character;
+  if (o.skin.empty() && !character)
+    skinned = tool_view_find_skin(command, *view, 0, o.model);
+  else if (!o.skin.empty() && !none) {
+    if (!tool_view_load_texture(command, *view, o.skin, skin_texture_slot(0), "skin")) return nullptr;
+    skinned = true;
+  }
   if (!o.background.empty()) {
     if (!tool_view_load_texture(command, *view, o.background, TEXTURE_BACKGROUND, "background")) return nullptr;
     view->setFlag(VIEW_BACKGROUND, true);
@@ -52,7 +63,7 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
     view->setFlag(VIEW_WATER, true);
   }
 
-  view->setRenderMode(o.mode >= 0 ? o.mode : o.skin.empty() && !character ? RENDER_SMOOTH : RENDER_TEXTURED);
+  view->setRenderMode(o.mode >= 0 ? o.mode : skinned ? RENDER_TEXTURED : RENDER_SMOOTH);
   view->setFlag(VIEW_LIGHT, o.light);
   view->setFlag(VIEW_SHININESS, o.shininess);
   if (o.haveBackgroundColor) view->setBackgroundColor(o.backgroundColor[0], o.backgroundColor[1], o.backgroundColor[2]);

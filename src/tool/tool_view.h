@@ -89,6 +89,15 @@ bool tool_view_set_model(const char* command, ModelView& view, int slot, const s
 
 bool tool_view_load_texture(const char* command, ModelView& view, const std::string& path, int slot, const char* what);
 
+// "none" as a --skin or --merge skin: drawn untextured, and no skin looked for.
+bool tool_view_no_skin(const std::string& skin);
+
+// Without a skin given, the first skin the model in `slot` names, looked up
+// in the folders above model_path (model/skin_lookup.h), goes into its
+// texture slot. Says on standard error which file it used, or that none was
+// found; false when none was loaded.
+bool tool_view_find_skin(const char* command, ModelView& view, int slot, const std::string& model_path);
+
 // Puts the character of o.character into the view's slots: body, head and
 // legs with the skins of the chosen set, and the chosen weapon. A folder that
 // holds no character gives o.character alone in slot 0. *assembled tells

@@ -5,15 +5,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
 #include "view/view_slots.h"
 
 const char* const TOOL_VIEW_USAGE =
-    "[--size WxH|N] [--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE] "
+    "[--size WxH|N] [--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE|none] "
     "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
     "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y] [--zoom F]\n"
+    "  --skin: without it, the skin the model names is looked for in the folders above the model "
+    "(any letter case, TGA or PCX); none: no skin\n"
     "  --character MODEL.mdx: any model of a character's folder, in place of MODEL.mdx; "
     "--skins \"018 016 010\": head, body and legs skin numbers; --weapon pistol: w_pistol.mdx beside them";
 
@@ -69,6 +72,8 @@ bool parse_mode(const char* text, int& mode) {
 
 }  // namespace
 
+bool tool_view_no_skin(const std::string& skin) { return strcasecmp(skin.c_str(), "none") == 0; }
+
 int tool_view_usage_error(const char* command, const char* what, const char* arg) {
   const std::string message = arg ? std::string(what) + " '" + arg + "'" : std::string(what);
   return tool_usage_error(command, message.c_str(), TOOL_SYNTAX_SCENE);
@@ -93,7 +98,7 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_size(v, o.width, o.height)); }},
     {{"--mode", true, "wireframe, flat, smooth or textured"},
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
-    {{"--skin", true}, [](Scene& o, const char* v) -> const char* { return (o.skin = v, nullptr); }},
+    {{"--skin", true, "a TGA or PCX file, or none"}, [](Scene& o, const char* v) -> const char* { return (o.skin = v, nullptr); }},
     {{"--background", true}, [](Scene& o, const char* v) -> const char* { return (o.background = v, nullptr); }},
     {{"--water", true}, [](Scene& o, const char* v) -> const char* { return (o.water = v, nullptr); }},
     {{"--merge", true},

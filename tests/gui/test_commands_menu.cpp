@@ -279,6 +279,64 @@ private slots:
     QVERIFY(ui.boxes.empty());
   }
 
+  // Off at first, so "Load Model..." shows a model as it always has; on, a
+  // model read from an unpacked game folder wears the skin it names, spelt
+  // in other letter case with backslashes. The choice outlives the window in
+  // the preferences, the settings file keeping its size.
+  void findModelSkinsIsOffUntilChosenAndRemembered() {
+    ScriptedDialogs ui;
+    std::filesystem::remove(preferencesFilePath());
+    const std::string thug = dir() + "/game/main/models/actors/Thug";
+    std::filesystem::create_directories(thug);
+    mdx_fixture_t m = model_with_frames({"stand1"});
+    m.skins = {"Models\\Actors\\thug\\THUG_001.tga"};
+    QVERIFY(mdx_fixture_write(thug + "/body.mdx", m));
+    QVERIFY(mdx_fixture_write(thug + "/head.mdx", m));
+    QVERIFY(tga_fixture_write(thug + "/thug_001.tga", tga_fixture_file(2, 6, 5, 24, tga_fixture_picture(6, 5))));
+
+    MainWindow* w = start();
+    MenuItem item;
+    QVERIFY(w->menuBar->findItem(ID_FIND_MODEL_SKINS, &item));
+    QVERIFY(item.checkable && !item.checked);
+    ui.answerFile(thug + "/body.mdx");
+    choose(w, ID_LOAD_MODEL);
+    QCOMPARE(w->modelView->textures[0], 0u);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_WIREFRAME));
+
+    choose(w, ID_FIND_MODEL_SKINS);
+    QVERIFY(w->menuBar->findItem(ID_FIND_MODEL_SKINS, &item));
+    QVERIFY(item.checked);
+    ui.answerFile(thug + "/body.mdx");
+    choose(w, ID_LOAD_MODEL);
+    QVERIFY(w->modelView->textures[0] != 0);
+    QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
+    // A merged model wears its own.
+    ui.answerFile(thug + "/head.mdx");
+    choose(w, ID_MERGE_MODEL);
+    QVERIFY(w->modelView->textures[1] != 0);
+
+    widget_destroy_all();
+    QCOMPARE(test_file_size(settingsFilePath()), size_t(2048));
+    const std::vector<uint8_t> kept = test_read_file(preferencesFilePath());
+    QVERIFY(std::string(kept.begin(), kept.end()).find("find_model_skins=1\n") != std::string::npos);
+    w = start(true);
+    QVERIFY(w->menuBar->findItem(ID_FIND_MODEL_SKINS, &item));
+    QVERIFY(item.checked);
+    // Straight from the command line too.
+    widget_destroy_all();
+    w = open_main_window(thug + "/body.mdx");
+    QVERIFY(w->modelView->textures[0] != 0);
+
+    choose(w, ID_FIND_MODEL_SKINS);
+    widget_destroy_all();
+    w = start(true);
+    QVERIFY(w->menuBar->findItem(ID_FIND_MODEL_SKINS, &item));
+    QVERIFY(!item.checked);
+    ui.answerFile(thug + "/body.mdx");
+    choose(w, ID_LOAD_MODEL);
+    QCOMPARE(w->modelView->textures[0], 0u);
+  }
+
   void backgroundAndWaterPictures() {
     ScriptedDialogs ui;
     MainWindow* w = start();

@@ -129,7 +129,7 @@ private slots:
         {"Skin",
          {{"Load Main Model Skin...", 1021}, {"Load Model 2 Skin...", 1022}, {"Load Model 3 Skin...", 1026},
           {"Load Model 4 Skin...", 1027}, {"Load Model 5 Skin...", 1028}, {"Load Model 6 Skin...", 1029},
-          {nullptr, 0}, {"Load Background Texture...", 1023}, {"Load Water Texture...", 1024}, {nullptr, 0},
+          {nullptr, 0}, {"Find Model Skins", 1050}, {nullptr, 0}, {"Load Background Texture...", 1023}, {"Load Water Texture...", 1024}, {nullptr, 0},
           {"Make Screenshot...", 1025}, {"Make AVI File...", 1030}}},
         {"Options",
          {{"Background Color...", 1031}, {"Wireframe Color...", 1032}, {"Shade Color...", 1033},
@@ -151,7 +151,7 @@ private slots:
         // As shown: the mnemonic's '&' is not drawn.
         QCOMPARE(a->text().remove(QRegularExpression("&(?!&)")), QString(rows[i].text));
         QCOMPARE(a->property("orvane_id").toInt(), rows[i].id);
-        QVERIFY(!a->isCheckable());
+        QCOMPARE(a->isCheckable(), rows[i].id == ID_FIND_MODEL_SKINS);
         QCOMPARE(a->shortcut().toString(), QString(shortcut_of(rows[i].id)));
       }
     }

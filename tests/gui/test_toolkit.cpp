@@ -189,6 +189,19 @@ private slots:
     QCOMPARE(got[0].id, 1001);
     QCOMPARE(got[0].sender, static_cast<Widget*>(file));
     QCOMPARE(got[1].id, 1008);
+
+    // A checkable item flips its tick when chosen, before its event arrives.
+    QVERIFY(!file->items()[0].checkable);
+    QVERIFY(bar->setItemChecked(1001, false));
+    QVERIFY(!bar->setItemChecked(4242, true));
+    QVERIFY(bar->findItem(1001, &item));
+    QVERIFY(item.checkable && !item.checked);
+    top[0]->menu()->actions()[0]->trigger();
+    QVERIFY(bar->findItem(1001, &item));
+    QVERIFY(item.checked);
+    QCOMPARE(w->actions().size(), size_t(3));
+    QVERIFY(file->setItemChecked(1001, false));
+    QVERIFY(!file->items()[0].checked);
   }
 
   void popupMenuGoesThroughTheSeam() {

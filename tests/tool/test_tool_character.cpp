@@ -182,9 +182,13 @@ TEST_F(ToolCharacter, LoneModelIsTheMainModel) {
   ASSERT_TRUE(character_fixture_write_folder(dir, lone));
   // Smooth, as a model without a skin is drawn, not textured.
   const std::string model = q(dir + "/props/body.mdx"), green = " --shade-color 0,0.5,0";
-  auto as_character = render("--character " + model + green);
-  auto as_model = render(model + green);
+  // Its skin is looked for, as for any model given alone, and is not there.
+  std::string said_as_character, said_as_model;
+  auto as_character = render("--character " + model + green, &said_as_character);
+  auto as_model = render(model + green, &said_as_model);
   ASSERT_TRUE(as_character && as_model);
+  EXPECT_EQ(said_as_character, "orvane-tool render: no skin found for props/body.tga\n");
+  EXPECT_EQ(said_as_model, said_as_character);
   EXPECT_TRUE(as_character->pixels == as_model->pixels);
   EXPECT_TRUE(shows(*as_character, BODY, rgb{0, 128, 0}));
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fixtures/mdx_writer.h"
+#include "fixtures/tga_fixture.h"
 #include "image/tga.h"
 #include "testing.h"
 
@@ -234,6 +235,32 @@ TEST_F(ToolRecord, UncompressedRowsArePaddedToFourBytes) {
   EXPECT_EQ(bytes[chunk + 8], 102);
   EXPECT_EQ(bytes[chunk + 9], 0);
   EXPECT_EQ(bytes[chunk + 10], 0);
+}
+
+// Without --skin, record looks for the skin the model names as render does
+// and records the frames textured.
+TEST_F(ToolRecord, FindsTheSkinTheModelNames) {
+  const std::string folder = dir + "/main/models/Step";
+  std::filesystem::create_directories(folder);
+  mdx_fixture_t m = stepping_model();
+  m.skins = {"models\\step\\STEP.TGA"};
+  model = folder + "/step.mdx";
+  ASSERT_TRUE(mdx_fixture_write(model, m));
+  const std::string skin = folder + "/Step.tga";
+  ASSERT_TRUE(tga_fixture_write(skin, tga_fixture_file(2, 4, 4, 24, std::vector<tga_rgba>(16, {40, 160, 80, 255}))));
+
+  const std::string avi = dir + "/skinned.avi";
+  run_result r = tool(dir, "record " + model + " " + avi + " --size 16x16 --no-light --first 2 --last 2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "orvane-tool record: skin: " + skin + "\n");
+  r = tool(dir, "render " + model + " " + dir + "/skinned.tga --size 16x16 --no-light --frame 2 --skin " + skin);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::unique_ptr<image_t> textured(tga_read_image((dir + "/skinned.tga").c_str()));
+  ASSERT_TRUE(textured);
+  const std::vector<uint8_t> decoded = decode(dir, avi);
+  ASSERT_EQ(decoded.size(), 16u * 16u * 3u);
+  EXPECT_EQ(difference(decoded.data(), 16, 16, *textured), 0.0);
+  EXPECT_NE(std::find(textured->pixels.begin(), textured->pixels.end(), 200), textured->pixels.end());
 }
 
 TEST_F(ToolRecord, FailuresAndWrongUsage) {

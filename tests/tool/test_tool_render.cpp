@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -194,6 +195,59 @@ TEST_F(ToolRender, MergedModelWithItsSkin) {
   auto img = picture("--size 80x60 --mode textured --no-light --merge " + dir + "/near.mdx:" + dir + "/skin.tga");
   ASSERT_TRUE(img);
   EXPECT_EQ(at(*img, 40, 30), (rgb{100, 150, 200}));
+}
+
+// Without --skin, the skin the model names is found in the game folder above
+// it, as an unpacked archive leaves it: the stored name in other letter case
+// and with backslashes.
+TEST_F(ToolRender, FindsTheSkinTheModelNames) {
+  const std::string thug = dir + "/main/models/actors/Thug";
+  std::filesystem::create_directories(thug);
+  mdx_fixture_t m = square_model();
+  m.skins = {"Models\\Actors\\thug\\THUG_001.tga"};
+  model = thug + "/body.mdx";
+  ASSERT_TRUE(mdx_fixture_write(model, m));
+  ASSERT_TRUE(tga_fixture_write(thug + "/thug_001.tga",
+                                tga_fixture_file(2, 4, 4, 24, std::vector<tga_rgba>(16, {40, 160, 80, 255}))));
+  const std::string skin = thug + "/thug_001.tga";
+
+  struct {
+    const char* args;
+    rgb centre;
+    std::string err;
+  } cases[] = {
+      // Texels x 1.25, as with --skin.
+      {"", {50, 200, 100}, "orvane-tool render: skin: " + skin + "\n"},
+      {"--skin none", {255, 255, 255}, ""},
+      {"--skin NONE", {255, 255, 255}, ""},
+      {"--mode smooth", {255, 255, 255}, "orvane-tool render: skin: " + skin + "\n"},
+      {"--skin SKIN", {100, 150, 200}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string args = c.args;
+    if (auto p = args.find("SKIN"); p != std::string::npos) args.replace(p, 4, dir + "/skin.tga");
+    SCOPED_TRACE(args);
+    std::remove(out.c_str());
+    run_result r = run_render(dir, model + " " + out + " --size 80x60 --no-light " + args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    std::unique_ptr<image_t> img(tga_read_image(out.c_str()));
+    ASSERT_TRUE(img);
+    EXPECT_EQ(at(*img, 45, 25), c.centre);
+  }
+
+  // Gone, it is said so and the model drawn as without a skin; so is a
+  // model that names none.
+  std::filesystem::remove(skin);
+  run_result r = run_render(dir, model + " " + out + " --size 80x60 --no-light");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "orvane-tool render: no skin found for Models\\Actors\\thug\\THUG_001.tga\n");
+  std::unique_ptr<image_t> img(tga_read_image(out.c_str()));
+  ASSERT_TRUE(img);
+  EXPECT_EQ(at(*img, 45, 25), (rgb{255, 255, 255}));
+  r = run_render(dir, dir + "/square.mdx " + out);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "orvane-tool render: no skin found: '" + dir + "/square.mdx' names none\n");
 }
 
 TEST_F(ToolRender, FailuresAndWrongUsage) {

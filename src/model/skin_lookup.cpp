@@ -1,0 +1,101 @@
+#include "model/skin_lookup.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "io/file_name.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool same_letters(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The stored name's components, or false for one that names a place outside
+// the folder it is taken from. Empty and "." components say nothing and go.
+bool split_name(const std::string& name, std::vector<std::string>* parts) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  std::string part;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != '/' && name[i] != '\\') {
+      part += name[i];
+      continue;
+    }
+    // ':' is a drive ("C:") or a stream name on the system the name came from.
+    if (part == ".." || part.find(':') != std::string::npos) return false;
+    if (!part.empty() && part != ".") parts->push_back(part);
+    part.clear();
+  }
+  return !parts->empty();
+}
+
+// The entry of `folder` spelled `name` in any letter case: the exact spelling
+// when it is there, else the first other in listing order.
+bool find_entry(const fs::path& folder, const std::string& name, bool want_folder, fs::path* out) {
+  std::error_code ec;
+  const fs::path exact = folder / name;
+  if (want_folder ? fs::is_directory(exact, ec) : fs::is_regular_file(exact, ec)) {
+    *out = exact;
+    return true;
+  }
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!same_letters(it->path().filename().string(), name)) continue;
+    std::error_code kind;
+    if (want_folder ? it->is_directory(kind) : it->is_regular_file(kind)) {
+      *out = it->path();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool find_below(const fs::path& folder, const std::vector<std::string>& parts, fs::path* out) {
+  fs::path at = folder;
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (!find_entry(at, parts[i], i + 1 < parts.size(), &at)) return false;
+  *out = at;
+  return true;
+}
+
+// The file names to try: the stored one, then the other picture kind; a name
+// of some other kind (or none) tries both in its place.
+std::vector<std::string> file_names(const std::string& stored) {
+  const bool tga = has_extension(stored, ".tga");
+  if (tga || has_extension(stored, ".pcx")) {
+    const std::string stem = stored.substr(0, stored.size() - 4);
+    return {stored, stem + (tga ? ".pcx" : ".tga")};
+  }
+  const size_t dot = stored.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? stored : stored.substr(0, dot);
+  return {stem + ".tga", stem + ".pcx"};
+}
+
+}  // namespace
+
+std::string skin_lookup(const std::string& model_path, const std::string& stored_name) {
+  std::vector<std::string> parts;
+  if (model_path.empty() || !split_name(stored_name, &parts)) return "";
+  std::error_code ec;
+  fs::path folder = fs::absolute(fs::path(model_path), ec).lexically_normal().parent_path();
+  if (ec || folder.empty()) return "";
+  const std::vector<std::string> names = file_names(parts.back());
+  for (int level = 0; level <= SKIN_LOOKUP_MAX_LEVELS; ++level) {
+    for (const std::string& name : names) {
+      parts.back() = name;
+      fs::path found;
+      if (find_below(folder, parts, &found)) return found.string();
+    }
+    const fs::path up = folder.parent_path();
+    if (up == folder) break;
+    folder = up;
+  }
+  return "";
+}

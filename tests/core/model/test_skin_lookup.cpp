@@ -1,0 +1,92 @@
+// Finding a model's stored skin name on disk: in any letter case, with
+// Windows separators, either picture kind, and never outside the folders
+// above the model.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/skin_lookup.h"
+#include "testing.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void touch(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  test_write_file(path.string(), {1});
+}
+
+// The lookup hands back the spelling on disk, so compare by name.
+std::string relative_to(const std::string& found, const fs::path& root) {
+  return found.empty() ? "" : fs::path(found).lexically_relative(root).generic_string();
+}
+
+}  // namespace
+
+// A game folder as an unpacked archive leaves it, with the model four folders
+// below it, and a file outside it that only a climbing name could reach.
+TEST(SkinLookup, FindsTheNamedSkinInTheFoldersAboveTheModel) {
+  const fs::path dir = test_temp_dir("skin-lookup");
+  const fs::path game = dir / "game";
+  const fs::path model = game / "main/models/actors/Thug/body.mdx";
+  touch(model);
+  touch(game / "main/models/actors/Thug/Thug_001.TGA");
+  touch(game / "main/players/Male/grunt.tga");
+  touch(game / "main/models/actors/Thug/both.tga");
+  touch(game / "main/models/actors/Thug/both.pcx");
+  touch(game / "main/pics/plain.pcx");
+  touch(game / "main/models/actors/thugs/Thug_001.tga");  // a folder whose name starts alike
+  touch(dir / "outside/secret.tga");
+
+  struct {
+    std::string stored, found;  // found: relative to `game`, "" for none
+  } cases[] = {
+      {"models/actors/thug/thug_001.tga", "main/models/actors/Thug/Thug_001.TGA"},
+      {"MODELS\\Actors\\THUG\\Thug_001.tga", "main/models/actors/Thug/Thug_001.TGA"},
+      {"models//actors/./thug/thug_001.tga", "main/models/actors/Thug/Thug_001.TGA"},
+      {"thug_001.tga", "main/models/actors/Thug/Thug_001.TGA"},  // beside the model
+      // The stored kind first, then the other.
+      {"players\\male\\grunt.pcx", "main/players/Male/grunt.tga"},
+      {"models/actors/thug/both.pcx", "main/models/actors/Thug/both.pcx"},
+      {"models/actors/thug/both.tga", "main/models/actors/Thug/both.tga"},
+      {"pics/plain", "main/pics/plain.pcx"},
+      {"pics/plain.bmp", "main/pics/plain.pcx"},
+      {"main/pics/PLAIN.pcx", "main/pics/plain.pcx"},  // from the folder above main
+      {"models/actors/thug/thug_002.tga", ""},
+      {"models/actors/thug", ""},  // a folder is no skin
+      {"", ""},
+      {"\\\\", ""},
+      // Names that would climb out of the folders searched find nothing,
+      // though the file they aim at is there.
+      {"../outside/secret.tga", ""},
+      {"models/../../outside/secret.tga", ""},
+      {"..\\..\\..\\..\\..\\outside\\secret.tga", ""},
+      {(dir / "outside/secret.tga").string(), ""},
+      {"/outside/secret.tga", ""},
+      {"\\outside\\secret.tga", ""},
+      {"C:\\outside\\secret.tga", ""},
+      {"C:outside\\secret.tga", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(relative_to(skin_lookup(model.string(), c.stored), game), c.found);
+  }
+}
+
+// The search climbs a fixed number of folders at most, and stops at the root.
+TEST(SkinLookup, ClimbsABoundedNumberOfFolders) {
+  const fs::path dir = test_temp_dir("skin-lookup-deep");
+  for (int depth : {SKIN_LOOKUP_MAX_LEVELS, SKIN_LOOKUP_MAX_LEVELS + 1}) {
+    SCOPED_TRACE(depth);
+    const fs::path top = dir / std::to_string(depth);
+    fs::path folder = top;
+    for (int i = 0; i < depth; ++i) folder /= "d";
+    touch(folder / "m.mdx");
+    touch(top / "skin.tga");
+    const std::string found = skin_lookup((folder / "m.mdx").string(), "skin.tga");
+    EXPECT_EQ(found.empty(), depth > SKIN_LOOKUP_MAX_LEVELS) << found;
+  }
+  EXPECT_EQ(skin_lookup("/m.mdx", "no-such-skin-anywhere.tga"), "");
+  EXPECT_EQ(skin_lookup("", "skin.tga"), "");
+}
