@@ -17,6 +17,7 @@ public:
   void set(const std::string& name, const std::string& value);
   bool getBool(const std::string& name, bool fallback) const;
   void setBool(const std::string& name, bool value);
+  bool empty() const { return values_.empty(); }
 
   // False (and the store as it was) when the file is missing, unreadable or
   // too large to be ours; lines that are not "name=value" are skipped.

@@ -33,8 +33,9 @@ void MainWindow::writeSettings() {
   // Through a temporary file: a crash or a full disk cannot leave the lists
   // cut short.
   if (!path.empty()) recentFiles_.write(path);
+  // Nothing chosen yet, nothing written: a first run leaves the one file.
   const std::string more = preferencesFilePath();
-  if (!more.empty()) preferences_.write(more);
+  if (!more.empty() && !preferences_.empty()) preferences_.write(more);
 }
 
 void MainWindow::refreshRecentMenus() {
