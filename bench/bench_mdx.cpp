@@ -12,9 +12,11 @@
 #include "io/file_io.h"
 #include "model/mdx.h"
 
-BENCH(mdx_read_model) {
-  // 2,048 vertices in each of 512 frames: 8,232-byte frames, near the cap.
-  constexpr int kVerts = 2048, kFrames = 512;
+namespace {
+// 2,048 vertices in each of 512 frames: 8,232-byte frames, near the cap.
+constexpr int kVerts = 2048, kFrames = 512;
+
+mdx_fixture_t bench_model() {
   mdx_fixture_t fx;
   fx.skins = {"models/bench/skin.tga"};
   uint32_t seed = 12345;
@@ -35,6 +37,12 @@ BENCH(mdx_read_model) {
     fx.cmds.push_back(cmd);
   }
   fx.tris = mdx_fixture_triangles_of(fx.cmds);
+  return fx;
+}
+}  // namespace
+
+BENCH(mdx_read_model) {
+  const mdx_fixture_t fx = bench_model();
   const std::string path = "/tmp/orvane-bench-mdx.mdx";
   if (!mdx_fixture_write(path, fx)) {
     std::printf("cannot write %s\n", path.c_str());
@@ -95,4 +103,36 @@ BENCH(mdx_read_model) {
                 t_model, "read+decode", t_bytes, "bytes only");
   }
   std::remove(path.c_str());
+}
+
+// Kingpin's own sections (vertex info, SFX tables, hit boxes for 8
+// sub-objects in every frame) may add at most a tenth to the read.
+BENCH(mdx_read_kingpin_sections) {
+  const mdx_fixture_t plain = bench_model();
+  mdx_fixture_t full = plain;
+  for (int v = 0; v < kVerts; ++v) full.vertex_info.push_back(1 << (v % 8));
+  full.num_sub_objects = 8;
+  for (int b = 0; b < 8 * kFrames; ++b) full.boxes.push_back({0, 0, 0, float(b), 1, 1});
+  full.num_sfx_defines = 16;
+  full.sfx_defines.assign(16 * 64, 7);
+  full.num_sfx_entries = 64;
+  full.sfx_entries.assign(64 * 16, 9);
+  const std::vector<uint8_t> a = mdx_fixture_bytes(plain), b = mdx_fixture_bytes(full);
+  auto read = [](const std::vector<uint8_t>& bytes) {
+    mdx_model_ptr m = mdx_read_model_from_bytes(bytes.data(), bytes.size());
+    bench_keep(m);
+  };
+  // Alternated, so both sides meet the same state of the machine.
+  std::vector<double> ta, tb;
+  for (int i = 0; i < 9; ++i) {
+    ta.push_back(bench_median_seconds([&] { read(a); }, 3));
+    tb.push_back(bench_median_seconds([&] { read(b); }, 3));
+  }
+  std::sort(ta.begin(), ta.end());
+  std::sort(tb.begin(), tb.end());
+  const mdx_model_ptr check = mdx_read_model_from_bytes(b.data(), b.size());
+  std::printf("with sections: %zu hit boxes, vertex info %s, %zu warnings\n", check ? check->hit_boxes.size() : 0,
+              check && check->extras.vertex_info ? "read" : "missing", check ? check->warnings.size() : 0);
+  bench_ratio("mdx read, with / without Kingpin sections (goal <= 1.10x)", tb[tb.size() / 2], "with",
+              ta[ta.size() / 2], "without");
 }

@@ -115,6 +115,24 @@ bool md2_encode_model_with(const mdx_model_t* model, md2_glcmds_builder_fn build
     return set_error(error, "the frame section (%zu bytes) is shorter than %" PRId64 " frames of %" PRId32 " bytes",
                 model->frame_bytes.size(), num_frames, h.frame_size);
 
+  // An HD model's frames go out as standard ones, the 4-byte records (its
+  // 8-bit coordinates) without the refinement that MD2 readers do not know.
+  int32_t frame_size = h.frame_size;
+  std::vector<uint8_t> plain;
+  if (model->hd) {
+    const int64_t hd_size = 40 + 7 * int64_t(h.num_verts);
+    if (h.num_verts <= 0 || h.frame_size != hd_size)
+      return set_error(error, "an HD model's frame size %" PRId32 " is not 40 + 7 x %" PRId32 " vertices",
+                       h.frame_size, h.num_verts);
+    frame_size = 40 + 4 * h.num_verts;
+    plain.reserve(size_t(num_frames) * size_t(frame_size));
+    for (int64_t f = 0; f < num_frames; ++f) {
+      const auto from = model->frame_bytes.begin() + f * int64_t(h.frame_size);
+      plain.insert(plain.end(), from, from + frame_size);
+    }
+  }
+  const std::vector<uint8_t>& frames = model->hd ? plain : model->frame_bytes;
+
   std::vector<md2_st_t> st;
   std::vector<md2_triangle_t> tris;
   if (!md2_cut_glcmds(model, st, tris, error)) return false;
@@ -125,7 +143,7 @@ bool md2_encode_model_with(const mdx_model_t* model, md2_glcmds_builder_fn build
   const int64_t ofs_st = ofs_skins + int64_t(L::SKIN_NAME_SIZE) * num_skins;
   const int64_t ofs_tris = ofs_st + int64_t(L::ST_SIZE * st.size());
   const int64_t ofs_frames = ofs_tris + int64_t(L::TRIANGLE_SIZE * tris.size());
-  const int64_t ofs_glcmds = ofs_frames + int64_t(model->frame_bytes.size());
+  const int64_t ofs_glcmds = ofs_frames + int64_t(frames.size());
   const int64_t ofs_end = ofs_glcmds + 4 * int64_t(cmds.size());
   if (ofs_end > INT32_MAX) return set_error(error, "the MD2 file would be %" PRId64 " bytes, too large", ofs_end);
 
@@ -134,7 +152,7 @@ bool md2_encode_model_with(const mdx_model_t* model, md2_glcmds_builder_fn build
   put_i32(out, L::VERSION);
   put_i32(out, h.skin_width);
   put_i32(out, h.skin_height);
-  put_i32(out, h.frame_size);
+  put_i32(out, frame_size);
   put_i32(out, int32_t(num_skins));
   put_i32(out, h.num_verts);
   put_i32(out, int32_t(st.size()));
@@ -151,7 +169,7 @@ bool md2_encode_model_with(const mdx_model_t* model, md2_glcmds_builder_fn build
     for (int16_t i : tri.index_xyz) put_i16(out, i);
     for (int16_t i : tri.index_st) put_i16(out, i);
   }
-  put_bytes(out, model->frame_bytes.data(), model->frame_bytes.size());
+  put_bytes(out, frames.data(), frames.size());
   for (int32_t w : cmds) put_i32(out, w);
 
   if (stats) {
@@ -159,6 +177,7 @@ bool md2_encode_model_with(const mdx_model_t* model, md2_glcmds_builder_fn build
     stats->num_st = int32_t(st.size());
     stats->num_tris = int32_t(tris.size());
     stats->num_glcmds = int32_t(cmds.size());
+    stats->refinement_dropped = model->hd;
     for (size_t i = 0; i < cmds.size() && cmds[i] != 0; i += 1 + 3 * size_t(std::abs(cmds[i])))
       ++(cmds[i] > 0 ? stats->num_strips : stats->num_fans);
   }

@@ -66,6 +66,7 @@ struct md2_stats_t {
   int32_t num_strips = 0;
   int32_t num_fans = 0;
   int32_t num_glcmds = 0;  // words, the final 0 included
+  bool refinement_dropped = false;  // an HD model written with its 8-bit coordinates
 };
 
 // Cuts the model's MDX GL command list into per-entry texture coordinates

@@ -105,6 +105,11 @@ mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::s
   return mdx_read_model_from_bytes(mdx.data(), mdx.size(), error);
 }
 
+int32_t md2_stored_glcmds(const uint8_t* data, size_t size) {
+  if (!data || size < M::HEADER_SIZE || std::memcmp(data, "IDP2", 4) != 0) return -1;
+  return field(data, M::NUM_GLCMDS);
+}
+
 mdx_model_ptr model_read_from_bytes(const uint8_t* data, size_t size, std::string* error) {
   if (size >= 4 && std::memcmp(data, "IDP2", 4) == 0) return md2_read_model_from_bytes(data, size, error);
   return mdx_read_model_from_bytes(data, size, error);

@@ -21,3 +21,7 @@ mdx_model_ptr model_read_file(const char* path, std::string* error = nullptr);
 mdx_model_ptr model_read_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr);
 // True when the extension is ".mdx" or ".md2", in any letter case.
 bool model_file_name(const char* path);
+
+// The GL command words an MD2 file's own header counts (the model read from
+// it has one more per strip or fan), or -1 for bytes that are not MD2.
+int32_t md2_stored_glcmds(const uint8_t* data, size_t size);

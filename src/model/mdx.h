@@ -36,7 +36,9 @@ struct mdx_header_t {
 static_assert(sizeof(mdx_header_t) == 92, "the MDX header is 92 bytes");
 
 struct mdx_triangle_t {
-  int16_t index_xyz[3];  // vertex indices, checked against num_verts by the reader
+  // Vertex indices: a triangle naming a vertex outside the model is left out
+  // by the reader, so `triangles` may hold fewer than header.num_tris.
+  int16_t index_xyz[3];
   int16_t unused[3];     // kept as stored, never used
 };
 
@@ -58,6 +60,21 @@ struct mdx_box_t {
   float max[3];
 };
 
+// What the reader learnt of the sections it only reports: the vertex info
+// (writers disagree on its meaning) and the SFX tables (records no open tool
+// decodes).
+struct mdx_extras_t {
+  bool vertex_info = false;
+  int32_t vertex_info_distinct = 0;  // distinct values among the vertices
+  // The smallest distinct values, each with the number of vertices holding it.
+  std::vector<std::array<int32_t, 2>> vertex_info_values;
+  int32_t sfx_defines = 0, sfx_entries = 0;        // counts, 0 when absent
+  uint32_t sfx_defines_bytes = 0, sfx_entries_bytes = 0;  // up to the next section
+  int32_t triangles_left_out = 0;  // naming a vertex outside the model
+};
+// The most distinct vertex-info values kept for the report.
+constexpr size_t MDX_VERTEX_INFO_VALUES = 32;  // room for one bit per object
+
 struct mdx_model_t {
   mdx_header_t header{};
   std::vector<mdx_skin_name_t> skins;
@@ -71,6 +88,7 @@ struct mdx_model_t {
   bool hd = false;                     // frames carry a refinement byte per coordinate
   std::vector<mdx_box_t> hit_boxes;    // header.num_sub_objects x frames, object by object
   std::vector<std::string> warnings;   // what was read tolerantly or left out, for the user
+  mdx_extras_t extras;
 };
 
 // A body part holds at most this many sub-objects.

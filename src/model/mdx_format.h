@@ -19,5 +19,11 @@ constexpr size_t FRAME_HEADER_SIZE = 40;  // scale[3], translate[3], name[16]
 constexpr size_t FRAME_NAME_OFS = 24, FRAME_NAME_SIZE = 16;
 constexpr size_t VERTEX_SIZE = 4;         // x, y, z, normal index
 constexpr size_t MAX_FRAME_SIZE = 8320;   // 40 + 4 x 2070 vertices
+// HD frames: after the 4-byte records, a signed refinement byte per
+// coordinate; the 16-bit coordinate is (byte << 8) + refinement.
+constexpr size_t HD_VERTEX_SIZE = 7;
+constexpr size_t HD_MAX_VERTS = 4096;
+constexpr size_t HD_MAX_FRAME_SIZE = FRAME_HEADER_SIZE + HD_VERTEX_SIZE * HD_MAX_VERTS;
+constexpr size_t BOX_SIZE = 24;           // min x, y, z, max x, y, z as float32
 constexpr int NUM_NORMALS = 162;
 }  // namespace mdx_layout

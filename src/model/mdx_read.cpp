@@ -90,22 +90,28 @@ bool read_skins(ByteReader& r, mdx_model_t& m, std::string* error) {
   return true;
 }
 
+// A triangle naming a vertex outside the model is left out rather than
+// refusing the file: a known writer numbers a second object's triangles
+// wrongly while its GL commands, which are what is drawn, are sound.
 bool read_triangles(ByteReader& r, mdx_model_t& m, std::string* error) {
   const int32_t n = m.header.num_tris;
   if (n <= 0) return true;
   const uint8_t* p = section(r, "triangles", m.header.ofs_tris, n, L::TRIANGLE_SIZE, error);
   if (!p) return false;
   const int32_t num_verts = m.header.num_verts;
-  m.triangles.resize(size_t(n));
+  m.triangles.reserve(size_t(n));
   for (int32_t i = 0; i < n; ++i, p += L::TRIANGLE_SIZE) {
-    mdx_triangle_t& t = m.triangles[size_t(i)];
+    mdx_triangle_t t;
+    bool sound = true;
     for (int k = 0; k < 3; ++k) {
       t.index_xyz[k] = le_i16(p + 2 * k);
       t.unused[k] = le_i16(p + 6 + 2 * k);
-      if (t.index_xyz[k] < 0 || t.index_xyz[k] >= num_verts)
-        return set_error(error, "triangle %d uses vertex %d, but the model has %d vertices", i,
-                    t.index_xyz[k], num_verts);
+      if (t.index_xyz[k] < 0 || t.index_xyz[k] >= num_verts) sound = false;
     }
+    if (sound)
+      m.triangles.push_back(t);
+    else
+      ++m.extras.triangles_left_out;
   }
   return true;
 }
@@ -119,8 +125,11 @@ bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
   if (h.frame_size < 0 ||
       uint64_t(h.frame_size) < L::FRAME_HEADER_SIZE + L::VERTEX_SIZE * uint64_t(num_verts))
     return set_error(error, "frame size %d is smaller than 40 + 4 x %d vertices", h.frame_size, num_verts);
-  if (uint64_t(h.frame_size) > L::MAX_FRAME_SIZE)
-    return set_error(error, "frame size %d is larger than %zu bytes", h.frame_size, L::MAX_FRAME_SIZE);
+  // The frame size alone tells the HD form, which may hold more vertices.
+  m.hd = num_verts > 0 && uint64_t(h.frame_size) == L::FRAME_HEADER_SIZE + L::HD_VERTEX_SIZE * uint64_t(num_verts);
+  const size_t max_frame_size = m.hd ? L::HD_MAX_FRAME_SIZE : L::MAX_FRAME_SIZE;
+  if (uint64_t(h.frame_size) > max_frame_size)
+    return set_error(error, "frame size %d is larger than %zu bytes", h.frame_size, max_frame_size);
   const size_t frame_size = size_t(h.frame_size);
   const uint8_t* base = section(r, "frames", h.ofs_frames, n, frame_size, error);
   if (!base) return false;
@@ -135,6 +144,7 @@ bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
     frame.name[L::FRAME_NAME_SIZE - 1] = 0;  // a 16-character name is cut to 15
 
     const uint8_t* v = f + L::FRAME_HEADER_SIZE;
+    const int8_t* refine = m.hd ? reinterpret_cast<const int8_t*>(v + L::VERTEX_SIZE * size_t(num_verts)) : nullptr;
     for (int32_t j = 0; j < num_verts; ++j)
       if (v[4 * j + 3] >= L::NUM_NORMALS)
         return set_error(error, "frame %d vertex %d has normal index %d above %d", i, j, v[4 * j + 3],
@@ -143,13 +153,23 @@ bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
     // frame's array is written once rather than zeroed first.
     frame.verts.reserve(size_t(num_verts));
     mdx_vertex_t block[256];
+    // An HD coordinate counts 256ths of a step: scaled by scale / 256 (exact,
+    // a power of two), a zero refinement gives the 8-bit position bit for bit.
+    const float hx = sx * (1.0f / 256), hy = sy * (1.0f / 256), hz = sz * (1.0f / 256);
     for (int32_t j = 0; j < num_verts;) {
       const int32_t k_end = std::min<int32_t>(256, num_verts - j);
       for (int32_t k = 0; k < k_end; ++k, v += L::VERTEX_SIZE) {
         // The view's axes are the file's (x, z, -y).
-        block[k].pos[0] = float(v[0]) * sx + tx;
-        block[k].pos[1] = float(v[2]) * sz + tz;
-        block[k].pos[2] = -(float(v[1]) * sy + ty);
+        if (refine) {
+          const int8_t* e = refine + 3 * size_t(j + k);
+          block[k].pos[0] = float(v[0] * 256 + e[0]) * hx + tx;
+          block[k].pos[1] = float(v[2] * 256 + e[2]) * hz + tz;
+          block[k].pos[2] = -(float(v[1] * 256 + e[1]) * hy + ty);
+        } else {
+          block[k].pos[0] = float(v[0]) * sx + tx;
+          block[k].pos[1] = float(v[2]) * sz + tz;
+          block[k].pos[2] = -(float(v[1]) * sy + ty);
+        }
         const float* nrm = mdx_normal_table[v[3]];
         block[k].normal[0] = nrm[0];
         block[k].normal[1] = nrm[1];
@@ -210,13 +230,113 @@ bool read_glcmds(ByteReader& r, mdx_model_t& m, std::string* error) {
   return check_glcmds(m, error);
 }
 
+void add_warning(mdx_model_t& m, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void add_warning(mdx_model_t& m, const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  m.warnings.emplace_back(text);
+}
+
+// A section only Kingpin's files have. No records, no offset or an offset at
+// or past the end is a section the file does not have; one that does not lie
+// wholly inside the file is reported and left out, and the model still loads.
+const uint8_t* optional_section(ByteReader& r, mdx_model_t& m, const char* what, int32_t ofs, int64_t count,
+                                size_t stride) {
+  if (count == 0 || ofs == 0 || (ofs > 0 && uint64_t(ofs) >= r.size())) return nullptr;
+  if (count < 0 || ofs < 0 || !r.seekSigned(ofs) || static_cast<uint64_t>(count) > r.remaining() / stride) {
+    add_warning(m, "%s (%lld x %zu bytes at offset %d) lie partly outside the file of %zu bytes and were left out",
+                what, static_cast<long long>(count), stride, ofs, r.size());
+    return nullptr;
+  }
+  return r.view(static_cast<size_t>(count) * stride);
+}
+
+// An SFX table's records are opaque: it runs up to the next section the
+// header names, or to the end of the file.
+void read_sfx(ByteReader& r, mdx_model_t& m, const char* what, int32_t ofs, int32_t count, int32_t& out_count,
+              uint32_t& out_bytes) {
+  if (count == 0 || ofs == 0 || (ofs > 0 && uint64_t(ofs) >= r.size())) return;
+  const mdx_header_t& h = m.header;
+  int64_t next = -1;
+  for (int32_t o : {h.ofs_skins, h.ofs_tris, h.ofs_frames, h.ofs_glcmds, h.ofs_vertex_info, h.ofs_sfx_defines,
+                    h.ofs_sfx_entries, h.ofs_bbox_frames, h.ofs_dummy_end, h.ofs_end})
+    if (o > ofs && (next < 0 || o < next)) next = o;
+  if (next < 0) next = int64_t(r.size());
+  if (count < 0 || ofs < 0 || uint64_t(next) > r.size()) {
+    add_warning(m, "%s (%d at offset %d, up to offset %lld) lie partly outside the file of %zu bytes and were left out",
+                what, count, ofs, static_cast<long long>(next), r.size());
+    return;
+  }
+  out_count = count;
+  out_bytes = uint32_t(next - ofs);
+}
+
+void read_vertex_info(ByteReader& r, mdx_model_t& m) {
+  const int32_t n = m.header.num_verts;
+  const uint8_t* p = optional_section(r, m, "vertex info", m.header.ofs_vertex_info, n, 4);
+  if (!p) return;
+  std::vector<int32_t> values(static_cast<size_t>(n));
+  for (size_t i = 0; i < values.size(); ++i) values[i] = le_i32(p + 4 * i);
+  std::sort(values.begin(), values.end());
+  mdx_extras_t& x = m.extras;
+  x.vertex_info = true;
+  for (size_t i = 0; i < values.size();) {
+    size_t j = i;
+    while (j < values.size() && values[j] == values[i]) ++j;
+    if (x.vertex_info_values.size() < MDX_VERTEX_INFO_VALUES)
+      x.vertex_info_values.push_back(std::array<int32_t, 2>{values[i], int32_t(j - i)});
+    ++x.vertex_info_distinct;
+    i = j;
+  }
+}
+
+void read_hit_boxes(ByteReader& r, mdx_model_t& m) {
+  const mdx_header_t& h = m.header;
+  const int32_t objects = h.num_sub_objects;
+  if (objects == 0 || h.ofs_bbox_frames == 0 || m.frames.empty()) return;
+  if (objects < 0 || objects > MDX_MAX_OBJECTS) {
+    add_warning(m, "%d sub-objects, but a part holds at most %d: the hit boxes were left out", objects,
+                MDX_MAX_OBJECTS);
+    return;
+  }
+  const int64_t count = int64_t(objects) * int64_t(m.frames.size());
+  const uint8_t* p = optional_section(r, m, "hit boxes", h.ofs_bbox_frames, count, L::BOX_SIZE);
+  if (!p) return;
+  m.hit_boxes.resize(size_t(count));
+  for (mdx_box_t& box : m.hit_boxes) {
+    for (int a = 0; a < 3; ++a) box.min[a] = le_f32(p + 4 * a);
+    for (int a = 0; a < 3; ++a) box.max[a] = le_f32(p + 12 + 4 * a);
+    p += L::BOX_SIZE;
+  }
+}
+
+void read_kingpin_sections(ByteReader& r, mdx_model_t& m) {
+  const mdx_header_t& h = m.header;
+  read_vertex_info(r, m);
+  read_sfx(r, m, "SFX defines", h.ofs_sfx_defines, h.num_sfx_defines, m.extras.sfx_defines,
+           m.extras.sfx_defines_bytes);
+  read_sfx(r, m, "SFX entries", h.ofs_sfx_entries, h.num_sfx_entries, m.extras.sfx_entries,
+           m.extras.sfx_entries_bytes);
+  read_hit_boxes(r, m);
+}
+
 bool parse(const uint8_t* data, size_t size, mdx_model_t& m, std::string* error) {
   read_header(data, size, m.header);
   if (std::memcmp(m.header.ident, "IDPX", 4) != 0)
     return set_error(error, "ident \"%s\" is not \"IDPX\"", printable_bytes(m.header.ident, 4).c_str());
   ByteReader r(data, size);
-  return read_skins(r, m, error) && read_frames(r, m, error) && read_triangles(r, m, error) &&
-         read_glcmds(r, m, error);
+  if (!(read_skins(r, m, error) && read_frames(r, m, error) && read_triangles(r, m, error) &&
+        read_glcmds(r, m, error)))
+    return false;
+  if (m.extras.triangles_left_out > 0)
+    add_warning(m, m.extras.triangles_left_out == 1 ? "%d triangle names a missing vertex and was left out"
+                                                    : "%d triangles name missing vertices and were left out",
+                m.extras.triangles_left_out);
+  read_kingpin_sections(r, m);
+  return true;
 }
 }  // namespace
 

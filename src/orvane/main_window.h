@@ -328,6 +328,8 @@ std::string errorLogPath();
 // Writes "file:line: message" to the error log and ends the process with
 // status 1 at once (no settings are written).
 [[noreturn]] void fatalError(const char* file, int line, const char* message);
+// One error-log line per warning the reader left on a model read from path.
+void logModelWarnings(const std::string& path, const mdx_model_t& model);
 
 // The program's manual: beside the executable (build tree) or in
 // ../share/doc/orvane (installed); empty when neither holds it.

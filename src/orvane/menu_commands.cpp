@@ -66,6 +66,7 @@ void MainWindow::openModel(const std::string& path, bool merge) {
   std::string reason;
   mdx_model_ptr model = model_read_file(path.c_str(), &reason);
   if (!model) return showError("Error reading model: " + path, reason);
+  logModelWarnings(path, *model);
   if (!merge) resetModels();
   showModel(std::move(model), merge ? modelCount_ : 0);
   if (!merge) rememberMainModel(path);

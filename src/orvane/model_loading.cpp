@@ -5,15 +5,21 @@
 
 #include "model/md2_read.h"
 #include "model/skin_lookup.h"
+#include "orvane/error_log.h"
 #include "orvane/main_window.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "view/model_view.h"
 
+void logModelWarnings(const std::string& path, const mdx_model_t& model) {
+  for (const std::string& warning : model.warnings) logError(path + ": " + warning);
+}
+
 bool MainWindow::loadModel(const char* path, int slot, std::string* reason) {
   if (!path || slot < 0 || slot >= MODEL_SLOTS) return false;
   mdx_model_ptr model = model_read_file(path, reason);
   if (!model) return false;
+  logModelWarnings(path, *model);
   showModel(std::move(model), slot);
   if (slot == 0) rememberMainModel(path);
   findModelSkin(slot, path);
@@ -92,6 +98,10 @@ void MainWindow::updateModelInfo(const mdx_model_t* model, int slot) {
                   modelTotals_.skins, modelTotals_.vertices, modelTotals_.triangles, modelTotals_.glcmds,
                   modelTotals_.frames);
     modelInfoText_ = text;
+    // What each model on show was read tolerantly for, the main model first.
+    for (int i = 0; i <= slot; ++i)
+      if (const mdx_model_t* shown = i == slot ? model : modelView->model(i))
+        for (const std::string& warning : shown->warnings) modelInfoText_ += warning + "\n";
   }
   if (infoLabel) infoLabel->setText(modelInfoText_);
 }

@@ -64,6 +64,8 @@ int tool_md2(int argc, char** argv) {
   if (stats_wanted) {
     std::printf("texture coordinates: %d\ntriangles: %d\nstrips: %d\nfans: %d\nGL command words: %d\n",
                 stats.num_st, stats.num_tris, stats.num_strips, stats.num_fans, stats.num_glcmds);
+    if (stats.refinement_dropped)
+      std::printf("HD refinement: dropped (MD2 holds the 8-bit coordinates)\n");
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
       std::fprintf(stderr, "orvane-tool md2: cannot write the figures\n");
       return TOOL_FAILED;

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "model/md2.h"
 #include "model/mdx.h"
 #include "model/mdx_anim.h"
+#include "model/mdx_summary.h"
 
 namespace {
 
@@ -49,6 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!m->frames.empty())
     check(m->frame_bytes.size() >= size_t(m->header.num_frames) * size_t(m->header.frame_size));
   walk_glcmds(*m);
+
+  // Kingpin's sections: whole or absent, and the figures drawn from them.
+  check(m->hit_boxes.empty() || m->hit_boxes.size() == size_t(m->header.num_sub_objects) * m->frames.size());
+  for (int o = 0; o < MDX_MAX_OBJECTS; ++o)
+    for (size_t f = 0; f < m->frames.size(); ++f)
+      if (const mdx_box_t* box = mdx_hit_box(m, o, int(f))) check(box == &m->hit_boxes[size_t(o) * m->frames.size() + f]);
+  check(m->extras.vertex_info_values.size() <= MDX_VERTEX_INFO_VALUES);
+  check(m->triangles.size() + size_t(m->extras.triangles_left_out) ==
+        size_t(m->header.num_tris > 0 ? m->header.num_tris : 0));
+  const mdx_object_triangles_t objects = mdx_object_triangles(m);
+  check(objects.per_object.size() == size_t(mdx_object_count(m)));
+  (void)mdx_vertex_info_kind(m->extras);
+  std::vector<uint8_t> md2;
+  if (m->hd && md2_encode_model(m, md2))
+    check(md2.size() >= 20 && int32_t(md2[16] | md2[17] << 8) == 40 + 4 * m->header.num_verts);
 
   const int count = mdx_anim_count(m);
   check(count <= int(m->frames.size()));

@@ -306,6 +306,23 @@ private slots:
     QCOMPARE(w->modelView->renderMode, int(RENDER_WIREFRAME));
   }
 
+  // A triangle naming a missing vertex is left out: the model loads, and the
+  // "Model Info" page and the error log say so.
+  void aTolerantlyReadModelShowsItsWarning() {
+    ScriptedDialogs ui;
+    mdx_fixture_t m = animated_model(1);
+    m.tris.push_back({0, 1, 4});
+    const std::string path = g_dir + "/tolerant.mdx";
+    QVERIFY(mdx_fixture_write(path, m));
+    MainWindow* w = start(path);
+    QVERIFY(ui.boxes.empty());
+    QVERIFY(w->modelView->model(0) != nullptr);
+    const std::string warning = "1 triangle names a missing vertex and was left out";
+    QCOMPARE(w->infoLabel->text(), info(1, 4, 3, 15, 5) + warning + "\n");
+    const std::vector<uint8_t> log = test_read_file(errorLogPath());
+    QVERIFY(std::string(log.begin(), log.end()).find(path + ": " + warning) != std::string::npos);
+  }
+
   // Several files on the command line: the first model is the main model,
   // the next is merged, the skin (named first) dresses the main model, and
   // the archive opens in the panel.

@@ -85,10 +85,13 @@ struct json;
 using json_object = std::map<std::string, json>;
 using json_array = std::vector<json>;
 struct json {
-  std::variant<std::nullptr_t, long, std::string, json_array, json_object> v;
+  std::variant<std::nullptr_t, long, std::string, json_array, json_object, bool, double> v;
   const json_object& obj() const { return std::get<json_object>(v); }
   const json_array& arr() const { return std::get<json_array>(v); }
   long num() const { return std::get<long>(v); }
+  double real() const { return std::holds_alternative<long>(v) ? double(num()) : std::get<double>(v); }
+  bool boolean() const { return std::get<bool>(v); }
+  bool null() const { return std::holds_alternative<std::nullptr_t>(v); }
   const std::string& str() const { return std::get<std::string>(v); }
 };
 
@@ -164,10 +167,21 @@ struct json_parser {
       j.v = a;
     } else if (s[i] == '"') {
       j.v = string();
+    } else if (s.compare(i, 4, "true") == 0 || s.compare(i, 4, "null") == 0) {
+      if (s[i] == 't') j.v = true;
+      i += 4;
+    } else if (s.compare(i, 5, "false") == 0) {
+      j.v = false;
+      i += 5;
     } else {
       size_t used = 0;
+      const size_t end = s.find_first_of(",]} \n", i);
+      const bool real = s.substr(i, end - i).find_first_of(".eE") != std::string::npos;
       try {
-        j.v = std::stol(s.substr(i), &used);
+        if (real)
+          j.v = std::stod(s.substr(i), &used);
+        else
+          j.v = std::stol(s.substr(i), &used);
       } catch (...) {
         ok = false;
       }
@@ -212,7 +226,10 @@ TEST(ToolInfo, DemoModelShowsTheModelInfoFiguresAndItsAnimations) {
   std::ostringstream want;
   want << "Skins: " << h.num_skins << "\nVertices: " << h.num_verts << "\nTriangles: " << h.num_tris
        << "\nGlCommands: " << h.num_glcmds << "\nFrames: " << h.num_frames << "\n"
-       << "Animations: 4\n  stand 0 9\n  run 10 15\n  pain1 16 19\n  jump 20 23\n";
+       << "Animations: 4\n  stand 0 9\n  run 10 15\n  pain1 16 19\n  jump 20 23\n"
+       // One object drawing every triangle, none of Kingpin's own sections.
+       << "HD: no\nSub-objects: 1\n  0: " << h.num_tris << " triangles\nHit boxes: none\n"
+       << "SFX defines: 0 (0 bytes)\nSFX entries: 0 (0 bytes)\nVertex info: none\nWarnings: 0\n";
   EXPECT_EQ(r.out, want.str());
 }
 
@@ -226,7 +243,10 @@ TEST(ToolInfo, JsonCarriesTheSameFigures) {
   json j;
   ASSERT_TRUE(parse_json(r.out, j)) << r.out;
   const json_object& o = j.obj();
-  EXPECT_EQ(o.size(), 6u);
+  // The five figures and the animations, then the Kingpin sections (hd,
+  // sub_objects, other_object_triangles, hit_boxes, sfx_defines, sfx_entries,
+  // vertex_info) and the warnings.
+  EXPECT_EQ(o.size(), 6u + 8u);
   EXPECT_EQ(o.at("skins").num(), h.num_skins);
   EXPECT_EQ(o.at("vertices").num(), h.num_verts);
   EXPECT_EQ(o.at("triangles").num(), h.num_tris);
@@ -267,7 +287,7 @@ TEST(ToolInfo, RawByteNamesAreEscaped) {
   r = run_tool({"info", dir + "/names.mdx"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = lines_of(r.out);
-  ASSERT_EQ(lines.size(), 6u + bases.size());
+  ASSERT_EQ(lines.size(), 6u + bases.size() + 8u);  // then the 8 lines of the Kingpin sections
   EXPECT_EQ(lines[6], "  a\"b 0 0");
   EXPECT_EQ(lines[7], "  c\\x5Cd 1 1");
   EXPECT_EQ(lines[8], "  e\\x0Af 2 2");
@@ -285,6 +305,128 @@ TEST(ToolInfo, ModelWithoutFramesListsNoAnimations) {
   ASSERT_TRUE(parse_json(r.out, j)) << r.out;
   EXPECT_EQ(j.obj().at("frames").num(), 0);
   EXPECT_TRUE(j.obj().at("animations").arr().empty());
+}
+
+// Everything Kingpin stores beyond MD2: two sub-objects, their hit boxes,
+// SFX tables, vertex info as bit masks, HD frames, and a triangle naming a
+// missing vertex.
+namespace {
+std::vector<uint8_t> kingpin_model() {
+  mdx_fixture_t m;
+  const std::vector<std::array<float, 3>> points = {{0, 0, 0}, {8, 0, 0}, {8, 8, 0}, {0, 8, 0},
+                                                    {0, 0, 8}, {8, 0, 8}, {8, 8, 8}, {0, 8, 8}};
+  m.hd = true;
+  for (const char* name : {"a01", "a02"}) m.frames.push_back(mdx_fixture_hd_frame_from_points(name, points));
+  m.cmds = {{false, {{0, 0, 0}, {1, 0, 1}, {0, 1, 3}, {1, 1, 2}}, 0},
+            {true, {{0, 0, 4}, {1, 0, 5}, {1, 1, 6}, {0, 1, 7}}, 1},
+            {false, {{0, 0, 4}, {1, 0, 5}, {1, 1, 6}}, 1}};
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  m.tris.push_back({0, 1, 9});
+  m.num_sub_objects = 2;
+  m.boxes = {{0, 0, 0, 8, 8, 4}, {0, 0, 1, 8, 8, 5}, {0, 0, 4, 8, 8, 8.5f}, {0, 0, 5, 8, 8, 9}};
+  m.vertex_info = {1, 1, 1, 1, 2, 2, 2, 2};
+  m.num_sfx_defines = 2;
+  m.sfx_defines = std::vector<uint8_t>(40, 1);
+  m.num_sfx_entries = 1;
+  m.sfx_entries = std::vector<uint8_t>(12, 2);
+  return mdx_fixture_bytes(m);
+}
+}  // namespace
+
+TEST(ToolInfo, KingpinSectionsInText) {
+  const std::string dir = test_temp_dir("tool-kingpin");
+  test_write_file(dir + "/lamp.mdx", kingpin_model());
+  run_result r = run_tool({"info", dir + "/lamp.mdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Skins: 0\nVertices: 8\nTriangles: 6\nGlCommands: 40\nFrames: 2\nAnimations: 1\n  a 0 1\n"
+            "HD: yes\n"
+            "Sub-objects: 2\n  0: 2 triangles\n  1: 3 triangles\n"
+            "Hit boxes: 2 sub-objects x 2 frames; frame 0:\n  0: min 0 0 0 max 8 8 4\n  1: min 0 0 4 max 8 8 8.5\n"
+            "SFX defines: 2 (40 bytes)\nSFX entries: 1 (12 bytes)\n"
+            "Vertex info: bit masks, 2 distinct: 1 (4 vertices), 2 (4 vertices)\n"
+            "Warnings: 1\n  1 triangle names a missing vertex and was left out\n");
+}
+
+TEST(ToolInfo, KingpinSectionsInJsonWithEveryFramesBoxes) {
+  const std::string dir = test_temp_dir("tool-kingpin-json");
+  test_write_file(dir + "/lamp.mdx", kingpin_model());
+  run_result r = run_tool({"info", "--json", dir + "/lamp.mdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  json j;
+  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
+  const json_object& o = j.obj();
+  EXPECT_TRUE(o.at("hd").boolean());
+  const json_array& objects = o.at("sub_objects").arr();
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[1].obj().at("triangles").num(), 3);
+  EXPECT_EQ(o.at("other_object_triangles").num(), 0);
+  const json_array& frames = o.at("hit_boxes").arr();
+  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_EQ(frames[1].arr().size(), 2u);
+  const json_object& box = frames[1].arr()[1].obj();  // object 1, frame 1
+  EXPECT_EQ(box.at("min").arr()[2].real(), 5.0);
+  EXPECT_EQ(box.at("max").arr()[2].real(), 9.0);
+  EXPECT_EQ(frames[0].arr()[1].obj().at("max").arr()[2].real(), 8.5);
+  EXPECT_EQ(o.at("sfx_defines").obj().at("count").num(), 2);
+  EXPECT_EQ(o.at("sfx_defines").obj().at("bytes").num(), 40);
+  EXPECT_EQ(o.at("sfx_entries").obj().at("bytes").num(), 12);
+  const json_object& info = o.at("vertex_info").obj();
+  EXPECT_EQ(info.at("kind").str(), "bit masks");
+  EXPECT_EQ(info.at("distinct").num(), 2);
+  EXPECT_EQ(info.at("values").arr()[1].obj().at("value").num(), 2);
+  EXPECT_EQ(info.at("values").arr()[1].obj().at("vertices").num(), 4);
+  ASSERT_EQ(o.at("warnings").arr().size(), 1u);
+  EXPECT_EQ(o.at("warnings").arr()[0].str(), "1 triangle names a missing vertex and was left out");
+
+  // A box corner that is no number gives JSON's null, not a broken document.
+  std::vector<uint8_t> bytes = kingpin_model();
+  const int32_t at = int32_t(bytes[80] | bytes[81] << 8 | bytes[82] << 16 | bytes[83] << 24);  // hit boxes
+  const uint32_t nan = 0x7fc00000;
+  std::memcpy(bytes.data() + at, &nan, 4);
+  test_write_file(dir + "/nan.mdx", bytes);
+  r = run_tool({"info", "--json", dir + "/nan.mdx"});
+  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
+  EXPECT_TRUE(j.obj().at("hit_boxes").arr()[0].arr()[0].obj().at("min").arr()[0].null());
+}
+
+// An MD2 file is read through the MDX layout, which has a word more per strip
+// or fan; info gives the file's own count.
+TEST(ToolInfo, Md2FileShowsItsOwnGlCommandCount) {
+  const std::string dir = test_temp_dir("tool-md2-count");
+  test_write_file(dir + "/lamp.mdx", kingpin_model());
+  run_result r = run_tool({"md2", dir + "/lamp.mdx", dir + "/lamp.md2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<uint8_t> md2 = test_read_file(dir + "/lamp.md2");
+  ASSERT_GE(md2.size(), 68u);
+  int32_t stored;
+  std::memcpy(&stored, md2.data() + 36, 4);
+  const mdx_model_ptr read = mdx_read_model((dir + "/lamp.mdx").c_str());
+  ASSERT_TRUE(read);
+
+  r = run_tool({"info", "--json", dir + "/lamp.md2"});
+  json j;
+  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
+  EXPECT_EQ(j.obj().at("glcommands").num(), stored);
+  EXPECT_FALSE(j.obj().at("hd").boolean()) << "the MD2 holds the 8-bit coordinates";
+  r = run_tool({"info", dir + "/lamp.md2"});
+  EXPECT_NE(r.out.find("\nGlCommands: " + std::to_string(stored) + "\n"), std::string::npos) << r.out;
+}
+
+TEST(ToolMd2, StatsSayAnHdModelsRefinementWasDropped) {
+  const std::string dir = test_temp_dir("tool-md2-hd");
+  test_write_file(dir + "/lamp.mdx", kingpin_model());
+  run_result r = run_tool({"md2", dir + "/lamp.mdx", "--stats", dir + "/lamp.md2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("HD refinement: dropped (MD2 holds the 8-bit coordinates)\n"), std::string::npos) << r.out;
+  const std::vector<uint8_t> md2 = test_read_file(dir + "/lamp.md2");
+  int32_t frame_size;
+  std::memcpy(&frame_size, md2.data() + 16, 4);
+  EXPECT_EQ(frame_size, 40 + 4 * 8);
+
+  test_write_file(dir + "/plain.mdx", model_with_frames({"a1"}));
+  r = run_tool({"md2", dir + "/plain.mdx", "--stats", dir + "/plain.md2"});
+  EXPECT_EQ(r.out.find("HD"), std::string::npos) << r.out;
 }
 
 // ------------------------------------------------------------------ pak

@@ -56,6 +56,7 @@ TEST(ToolMd2Models, RealModelsOpenWithTheirOwnFigures) {
     EXPECT_EQ(json_number(info.out, "vertices"), header[6]) << name;
     EXPECT_EQ(json_number(info.out, "triangles"), header[8]) << name;
     EXPECT_EQ(json_number(info.out, "frames"), header[10]) << name;
+    EXPECT_EQ(json_number(info.out, "glcommands"), header[9]) << name << ": the file's own count";
     EXPECT_NE(info.out.find("\"first\""), std::string::npos) << name << ": no animations";
 
     if (assimp) {  // an independent reader of the same file agrees on the faces

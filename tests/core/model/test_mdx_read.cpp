@@ -265,7 +265,7 @@ TEST(MdxRead, RejectsCorruptFiles) {
       {HEADER, L::FRAME_SIZE, 4, 8324, "frame size 8324 is larger than 8320 bytes"},
       {HEADER, L::NUM_VERTS, 4, -1, "2 frames of a negative number of vertices (-1)"},
       {HEADER, L::NUM_VERTS, 4, 3000, "frame size 60 is smaller than 40 + 4 x 3000 vertices"},
-      {HEADER, L::NUM_VERTS, 4, 3, "triangle 1 uses vertex 3, but the model has 3 vertices"},
+      {HEADER, L::NUM_VERTS, 4, 3, "GL command at word 11 uses vertex 3, but the model has 3 vertices"},
       {HEADER, L::NUM_GLCMDS, 4, -1, "negative GL command count -1"},
       {HEADER, L::NUM_GLCMDS, 4, 25, "GL command list of 25 words has no terminating 0"},
       {HEADER, L::NUM_GLCMDS, 4, 20, "GL command at word 11 (-4 vertices) runs past the 20 words of the list"},
@@ -285,8 +285,6 @@ TEST(MdxRead, RejectsCorruptFiles) {
       {HEADER, L::OFS_GLCMDS, 4, 481,
        "frame section up to the GL commands at offset 481 runs past the end of the file (480 bytes)"},
       {HEADER, L::OFS_GLCMDS, 4, 480, "GL commands (26 x 4 bytes at offset 480) lie outside the file of 480 bytes"},
-      {L::OFS_TRIS, 12 + 4, 2, 5, "triangle 1 uses vertex 5, but the model has 5 vertices"},
-      {L::OFS_TRIS, 0, 2, -1, "triangle 0 uses vertex -1, but the model has 5 vertices"},
       {L::OFS_FRAMES, 60 + 40 + 4 * 3 + 3, 1, 162, "frame 1 vertex 3 has normal index 162 above 161"},
       {L::OFS_FRAMES, 40 + 3, 1, 255, "frame 0 vertex 0 has normal index 255 above 161"},
       {L::OFS_GLCMDS, 4 * (11 + 2 + 3 * 3 + 2), 4, 5,
@@ -327,7 +325,8 @@ TEST(MdxRead, WordsAfterTheEndOfTheListAreKept) {
 TEST(MdxRead, FuzzSeedsReadAsNamed) {
   const std::string dir = test_temp_dir("mdx_seeds");
   ASSERT_TRUE(mdx_write_fuzz_seeds(dir));
-  for (const char* name : {"box.mdx", "box-shuffled.mdx", "no-frames.mdx", "empty.mdx"}) {
+  for (const char* name :
+       {"box.mdx", "box-shuffled.mdx", "no-frames.mdx", "empty.mdx", "kingpin-hd.mdx", "kingpin-cut.mdx"}) {
     std::string error;
     mdx_model_ptr m(mdx_read_model((dir + "/" + name).c_str(), &error));
     EXPECT_TRUE(m) << name << ": " << error;
