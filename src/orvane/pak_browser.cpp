@@ -102,9 +102,11 @@ PakBrowser::~PakBrowser() {
 
 bool PakBrowser::openArchive(const char* path, std::string* reason) {
   std::vector<pak_entry_t> listing;
-  if (!path || !*path || !pak_read_directory(path, listing, reason)) return false;
+  uint64_t size = 0;
+  if (!path || !*path || !pak_read_directory(path, listing, reason, &size)) return false;
   pakPath = path;
   entries_ = std::move(listing);
+  archiveSize_ = size;
   buildTree();
   return true;
 }
@@ -155,7 +157,10 @@ void PakBrowser::buildTree() {
       remembered[k] = parts[k];
       items[k] = item;
     }
-    itemEntry_.emplace(items[parts.size() - 1], i);
+    if (!itemEntry_.emplace(items[parts.size() - 1], i).second) continue;
+    // Listed, but its data is not all there: greyed, the reason at hand.
+    const std::string fault = pak_entry_fault(entries_[i], archiveSize_);
+    if (!fault.empty()) tree->setItemProblem(items[parts.size() - 1], fault);
   }
   // Every match on show, inside however many folders it lies.
   if (!filter_.empty()) tree->expandAll();

@@ -107,8 +107,9 @@ private:
   // behind file items (names with odd bytes or empty components are not
   // rebuilt from the labels).
   std::vector<pak_entry_t> entries_;
+  uint64_t archiveSize_ = 0;  // for telling entries whose data is not all there
   std::unordered_map<const TreeItem*, size_t> itemEntry_;
   std::string filter_;
-  std::string extractFolder_;  // where "Extract..." saved last
+  std::string extractFolder_;  // where "Extract..." saved last, without a host
   std::string soundProblem_;   // why the last sound could not play, once told
 };
