@@ -173,8 +173,9 @@ public:
   // Asks for the AVI file and the compressor, then records frames first..last
   // of the main model; false when nothing was recorded (no main model, a
   // dialog cancelled, or a failure). Without a private scratch folder for
-  // the frames, *scratchProblem (when given) says which paths were refused.
-  bool recordAvi(int first, int last, std::string* scratchProblem = nullptr);
+  // the frames, *scratchProblem (when given) says which paths were refused;
+  // after a failed recording *reason (when given) holds the recorder's message.
+  bool recordAvi(int first, int last, std::string* scratchProblem = nullptr, std::string* reason = nullptr);
   // character_commands.cpp: assembles the character whose folder holds
   // `chosen` (a path on disk, or an entry of `archive`) in the model slots
   // and shows the "Character" page. False, with nothing changed, when the
