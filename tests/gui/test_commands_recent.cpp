@@ -112,10 +112,11 @@ private slots:
       std::string first(reinterpret_cast<const char*>(bytes.data()));
       QCOMPARE(first, "[m] " + dir() + "/kept.mdx");
       QCOMPARE(std::string(reinterpret_cast<const char*>(bytes.data() + 1024)), std::string("/games/kingpin/pak0.pak"));
-      // No temporary file is left beside it.
+      // No temporary file is left beside it (the preferences file is the
+      // program's own).
       int files = 0;
       for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(settingsFilePath()).parent_path()))
-        files += e.path().filename() != "error.log";
+        files += e.path().filename() != "error.log" && e.path() != preferencesFilePath();
       QCOMPARE(files, 1);
 
       // The next run reads them back.
