@@ -38,6 +38,7 @@ private:
 void MainWindow::screenshotCommand() {
   std::string path;
   if (!ui_save_file(this, proposedSaveName(".tga"), "*.tga", &path)) return;
+  rememberFolder("capture", path);
   saveScreenshot(capture_with_extension(path, ".tga").c_str());
 }
 
@@ -68,6 +69,7 @@ bool MainWindow::recordAvi(int first, int last, std::string* scratchProblem, std
   if (!modelView->model(0)) return false;
   std::string path;
   if (!ui_save_file(this, proposedSaveName(".avi"), "*.avi", &path)) return false;
+  rememberFolder("capture", path);
   // A model without frames gives no range to record.
   if (last < first) return false;
 

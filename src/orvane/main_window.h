@@ -149,9 +149,16 @@ public:
   // An error box owned by the window: the message, and on a second line the
   // reason when there is one.
   void showError(const std::string& message, const std::string& reason = std::string());
-  // What a save dialog proposes: the main model's name with `extension`,
-  // beside the model when it came from disk; "" with no main model.
+  // What a save dialog of pictures, AVI or MD2 files proposes: the main
+  // model's name with `extension`, in the folder last saved into (else beside
+  // the model when it came from disk); that folder alone with no main model.
   std::string proposedSaveName(const std::string& extension) const;
+  // settings.cpp: where an open or save dialog for a kind of file ("model",
+  // "skin", "pak", "capture", "extract") starts: the folder last used for it,
+  // remembered between runs; "" before any (or when it has gone).
+  std::string startFolder(const std::string& kind) const override;
+  // Remembers the folder of a path chosen in such a dialog.
+  void rememberFolder(const std::string& kind, const std::string& chosenPath) override;
   void rememberMainModel(const std::string& path);
   // Refreshes the "Model Info" page for a model loaded into slot (or, with
   // none and slot 0, shows "No Models.").
