@@ -155,6 +155,13 @@ void ui_message_box(Widget* owner, const std::string& text, const std::string& c
   g_dialogs->messageBox(owner, text, caption, icon);
 }
 
+void Dialogs::notify(Widget* owner, const std::string& text) { messageBox(owner, text, "Orvane", ICON_INFO); }
+
+void ui_notify(Widget* owner, const std::string& text) {
+  ModalScope modal;
+  g_dialogs->notify(owner, text);
+}
+
 bool ui_ask_yes_no(Widget* owner, const std::string& text, const std::string& caption) {
   ModalScope modal;
   return g_dialogs->askYesNo(owner, text, caption);

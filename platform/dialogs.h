@@ -32,6 +32,10 @@ public:
   // A modal box with an OK button. owner may be null.
   virtual void messageBox(Widget* owner, const std::string& text, const std::string& caption,
                           MessageIcon icon) = 0;
+  // Word that a command did what was asked (such as where an extraction
+  // wrote its files), apart from the message boxes. By default an
+  // information box with the program's name as its caption.
+  virtual void notify(Widget* owner, const std::string& text);
   // A modal question with "Yes" and "No"; true for "Yes".
   virtual bool askYesNo(Widget* owner, const std::string& text, const std::string& caption) = 0;
   // folder: where the dialog starts, empty for the default (a path ending in
@@ -59,6 +63,7 @@ void ui_set_dialogs(Dialogs* d);
 Dialogs& ui_dialogs();
 
 void ui_message_box(Widget* owner, const std::string& text, const std::string& caption, MessageIcon icon);
+void ui_notify(Widget* owner, const std::string& text);
 bool ui_ask_yes_no(Widget* owner, const std::string& text, const std::string& caption);
 bool ui_open_file(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path);
 bool ui_save_file(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path);

@@ -113,6 +113,21 @@ void TreeView::expandAll() {
   if (auto* tree = static_cast<QTreeWidget*>(native())) tree->expandAll();
 }
 
+void TreeView::setItemProblem(TreeItem* item, const std::string& tooltip) {
+  auto* tree = static_cast<QTreeWidget*>(native());
+  if (!tree || !item) return;
+  QTreeWidgetItem* q = qitem(item);
+  q->setToolTip(0, QString::fromUtf8(tooltip.c_str()));
+  if (tooltip.empty()) q->setData(0, Qt::ForegroundRole, QVariant());
+  else q->setForeground(0, tree->palette().brush(QPalette::Disabled, QPalette::Text));
+}
+
+std::string TreeView::itemTooltip(TreeItem* item) const {
+  return item ? qitem(item)->toolTip(0).toStdString() : std::string();
+}
+
+bool TreeView::isGreyed(TreeItem* item) const { return item && qitem(item)->data(0, Qt::ForegroundRole).isValid(); }
+
 bool TreeView::labelPosition(TreeItem* item, int* x, int* y) const {
   auto* tree = static_cast<QTreeWidget*>(native());
   if (!tree || !item) return false;

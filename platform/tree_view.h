@@ -29,6 +29,12 @@ public:
   bool isExpanded(TreeItem* item) const;
   // Opens every folder of the tree.
   void expandAll();
+  // Shows item greyed with tooltip as its hint (it can still be selected and
+  // clicked, so acting on it can say why it fails); an empty tooltip shows it
+  // as usual again.
+  void setItemProblem(TreeItem* item, const std::string& tooltip);
+  std::string itemTooltip(TreeItem* item) const;
+  bool isGreyed(TreeItem* item) const;
   // The label position of item (see above); false when it is not on show.
   bool labelPosition(TreeItem* item, int* x, int* y) const;
 

@@ -28,7 +28,10 @@ void MainWindow::openPakFile(const std::string& path) {
 
 void MainWindow::openPakCommand() {
   std::string path;
-  if (ui_open_file(this, pak_start_folder(), "*.pak", &path)) openPakFile(path);
+  const std::string last = startFolder("pak");
+  if (!ui_open_file(this, last.empty() ? pak_start_folder() : last, "*.pak", &path)) return;
+  rememberFolder("pak", path);
+  openPakFile(path);
 }
 
 void MainWindow::closePak() {

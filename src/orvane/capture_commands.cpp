@@ -38,6 +38,7 @@ private:
 void MainWindow::screenshotCommand() {
   std::string path;
   if (!ui_save_file(this, proposedSaveName(".tga"), "*.tga", &path)) return;
+  rememberFolder("capture", path);
   saveScreenshot(capture_with_extension(path, ".tga").c_str());
 }
 
@@ -46,19 +47,15 @@ void MainWindow::makeAviCommand() {
   if (index < 0) return;
   mdx_model_t* model = modelView->model(0);
   bool recorded = false;
-  std::string scratchProblem;
+  std::string scratchProblem, reason;
   if (model) {
     // "<All Animations>" records every frame. A one-frame animation at
     // frame 0 also has the range (0, 0) and records just that frame.
     int first = 0, last = static_cast<int>(model->frames.size()) - 1;
     if (index > 0) animationRange(model, index - 1, &first, &last);
-    recorded = recordAvi(first, last, &scratchProblem);
+    recorded = recordAvi(first, last, &scratchProblem, &reason);
   }
-  if (!recorded) {
-    std::string text = "Error creating AVI File.";
-    if (!scratchProblem.empty()) text += "\n" + logNoScratchFolder(scratchProblem);
-    ui_message_box(this, text, "ERROR", ICON_ERROR);
-  }
+  if (!recorded) showError("Error creating AVI File.", scratchProblem.empty() ? reason : logNoScratchFolder(scratchProblem));
   modelView->redraw();
 }
 
@@ -68,10 +65,11 @@ void MainWindow::saveScreenshot(const char* path) {
     showError("Error writing screenshot.", std::string(path) + ": " + reason);
 }
 
-bool MainWindow::recordAvi(int first, int last, std::string* scratchProblem) {
+bool MainWindow::recordAvi(int first, int last, std::string* scratchProblem, std::string* reason) {
   if (!modelView->model(0)) return false;
   std::string path;
   if (!ui_save_file(this, proposedSaveName(".avi"), "*.avi", &path)) return false;
+  rememberFolder("capture", path);
   // A model without frames gives no range to record.
   if (last < first) return false;
 
@@ -89,5 +87,10 @@ bool MainWindow::recordAvi(int first, int last, std::string* scratchProblem) {
   recording.quality = choice.quality;
   recording.shotFolder = sys_private_temp_folder(scratchProblem);
   WindowMonitor monitor(*this);
-  return view_record_avi(*modelView, recording, &monitor, &error);
+  if (view_record_avi(*modelView, recording, &monitor, &error)) return true;
+  // Every reason names the file; an empty one was already told (the frames'
+  // own reader reports).
+  if (reason && !error.empty())
+    *reason = error.find(recording.path) == std::string::npos ? recording.path + ": " + error : error;
+  return false;
 }

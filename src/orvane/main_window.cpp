@@ -12,9 +12,11 @@
 MainWindow* mainWindow = nullptr;
 
 namespace {
-// The TGA reader's messages become message boxes over the main window.
+// The TGA reader's messages become message boxes over the main window, under
+// the window's one caption for errors (the tool keeps the readers' own).
 void show_report(const char* text, const char* caption, ReportIcon icon) {
-  ui_message_box(mainWindow, text, caption, icon == REPORT_ERROR ? ICON_ERROR : ICON_INFO);
+  if (icon == REPORT_ERROR) ui_message_box(mainWindow, text, "ERROR", ICON_ERROR);
+  else ui_message_box(mainWindow, text, caption, ICON_INFO);
 }
 }  // namespace
 

@@ -150,9 +150,16 @@ public:
   // An error box owned by the window: the message, and on a second line the
   // reason when there is one.
   void showError(const std::string& message, const std::string& reason = std::string());
-  // What a save dialog proposes: the main model's name with `extension`,
-  // beside the model when it came from disk; "" with no main model.
+  // What a save dialog of pictures, AVI or MD2 files proposes: the main
+  // model's name with `extension`, in the folder last saved into (else beside
+  // the model when it came from disk); that folder alone with no main model.
   std::string proposedSaveName(const std::string& extension) const;
+  // settings.cpp: where an open or save dialog for a kind of file ("model",
+  // "skin", "pak", "capture", "extract") starts: the folder last used for it,
+  // remembered between runs; "" before any (or when it has gone).
+  std::string startFolder(const std::string& kind) const override;
+  // Remembers the folder of a path chosen in such a dialog.
+  void rememberFolder(const std::string& kind, const std::string& chosenPath) override;
   void rememberMainModel(const std::string& path);
   // With "Find Model Skins" on, the model just read from `path` into `slot`
   // wears the first skin it names when the folders above it hold that
@@ -179,8 +186,9 @@ public:
   // Asks for the AVI file and the compressor, then records frames first..last
   // of the main model; false when nothing was recorded (no main model, a
   // dialog cancelled, or a failure). Without a private scratch folder for
-  // the frames, *scratchProblem (when given) says which paths were refused.
-  bool recordAvi(int first, int last, std::string* scratchProblem = nullptr);
+  // the frames, *scratchProblem (when given) says which paths were refused;
+  // after a failed recording *reason (when given) holds the recorder's message.
+  bool recordAvi(int first, int last, std::string* scratchProblem = nullptr, std::string* reason = nullptr);
   // character_commands.cpp: assembles the character whose folder holds
   // `chosen` (a path on disk, or an entry of `archive`) in the model slots
   // and shows the "Character" page. False, with nothing changed, when the

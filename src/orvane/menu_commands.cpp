@@ -90,12 +90,15 @@ void MainWindow::resetModels() {
 
 void MainWindow::loadModelCommand(bool merge) {
   std::string path;
-  if (ui_open_file(this, "", MODEL_FILE_PATTERN, &path)) openModel(path, merge);
+  if (!ui_open_file(this, startFolder("model"), MODEL_FILE_PATTERN, &path)) return;
+  rememberFolder("model", path);
+  openModel(path, merge);
 }
 
 void MainWindow::loadCharacterCommand() {
   std::string path;
-  if (!ui_open_file(this, "", "*.mdx", &path)) return;
+  if (!ui_open_file(this, startFolder("model"), "*.mdx", &path)) return;
+  rememberFolder("model", path);
   // Any model of a character's folder brings the whole character; a model
   // anywhere else opens alone.
   if (!loadCharacter(path, "")) openModel(path, false);
@@ -146,6 +149,7 @@ void MainWindow::offerToDropRecent(int i, const std::string& path) {
 void MainWindow::saveMd2() {
   std::string path;
   if (!ui_save_file(this, proposedSaveName(".md2"), "*.md2", &path)) return;
+  rememberFolder("capture", path);
   // Case-sensitive on purpose: thug.MD2 becomes thug.MD2.md2.
   if (path.find(".md2") == std::string::npos) path += ".md2";
   const mdx_model_t* main = modelView->model(0);
@@ -162,7 +166,8 @@ void MainWindow::exitCommand() {
 
 void MainWindow::loadSkinCommand(int modelSlot) {
   std::string path;
-  if (!ui_open_file(this, "", PICTURE_FILE_PATTERN, &path)) return;
+  if (!ui_open_file(this, startFolder("skin"), PICTURE_FILE_PATTERN, &path)) return;
+  rememberFolder("skin", path);
   // An unreadable picture is reported by the TGA reader itself.
   load_texture(modelView, path, skin_texture_slot(modelSlot));
   selectRenderMode(RENDER_TEXTURED);
@@ -178,7 +183,8 @@ void MainWindow::findModelSkinsToggled() {
 
 void MainWindow::loadPictureCommand(int textureSlot) {
   std::string path;
-  if (!ui_open_file(this, "", PICTURE_FILE_PATTERN, &path)) return;
+  if (!ui_open_file(this, startFolder("skin"), PICTURE_FILE_PATTERN, &path)) return;
+  rememberFolder("skin", path);
   if (!showPicture(textureSlot, path)) ui_message_box(this, "Error loading texture.", "ERROR", ICON_ERROR);
 }
 

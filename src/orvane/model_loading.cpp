@@ -49,9 +49,11 @@ void MainWindow::rememberMainModel(const std::string& path) {
 }
 
 std::string MainWindow::proposedSaveName(const std::string& extension) const {
-  if (mainModelName_.empty() || !modelView->model(0)) return std::string();
+  const std::string folder = startFolder("capture");
+  if (mainModelName_.empty() || !modelView->model(0)) return folder;
   std::filesystem::path p(mainModelName_);
-  return (p.parent_path() / (p.stem().string() + extension)).string();
+  return ((folder.empty() ? p.parent_path() : std::filesystem::path(folder)) / (p.stem().string() + extension))
+      .string();
 }
 
 void MainWindow::showModel(mdx_model_ptr read, int slot) {

@@ -102,9 +102,11 @@ PakBrowser::~PakBrowser() {
 
 bool PakBrowser::openArchive(const char* path, std::string* reason) {
   std::vector<pak_entry_t> listing;
-  if (!path || !*path || !pak_read_directory(path, listing, reason)) return false;
+  uint64_t size = 0;
+  if (!path || !*path || !pak_read_directory(path, listing, reason, &size)) return false;
   pakPath = path;
   entries_ = std::move(listing);
+  archiveSize_ = size;
   buildTree();
   return true;
 }
@@ -155,7 +157,10 @@ void PakBrowser::buildTree() {
       remembered[k] = parts[k];
       items[k] = item;
     }
-    itemEntry_.emplace(items[parts.size() - 1], i);
+    if (!itemEntry_.emplace(items[parts.size() - 1], i).second) continue;
+    // Listed, but its data is not all there: greyed, the reason at hand.
+    const std::string fault = pak_entry_fault(entries_[i], archiveSize_);
+    if (!fault.empty()) tree->setItemProblem(items[parts.size() - 1], fault);
   }
   // Every match on show, inside however many folders it lies.
   if (!filter_.empty()) tree->expandAll();
@@ -294,24 +299,32 @@ void PakBrowser::playSoundEntry() {
 
 void PakBrowser::extractWithDialog() {
   namespace fs = std::filesystem;
-  if (extractFolder_.empty()) extractFolder_ = fs::path(pakPath).parent_path().string();
+  std::string start = host_ ? host_->startFolder("extract") : extractFolder_;
+  if (start.empty()) start = fs::path(pakPath).parent_path().string();
   const std::string name = entryPath.substr(entryPath.find_last_of('/') + 1);
   std::string dest;
-  if (!ui_save_file(this, (fs::path(extractFolder_) / name).string(), "*.*", &dest)) return;
+  if (!ui_save_file(this, (fs::path(start) / name).string(), "*.*", &dest)) return;
   extractFolder_ = fs::path(dest).parent_path().string();
+  if (host_) host_->rememberFolder("extract", dest);
   TreeItem* selected = tree ? tree->selectedItem() : nullptr;
   const bool folder = selected && !tree->itemChildren(selected).empty();
   std::string reason;
-  const bool done =
-      folder ? extractFolderEntry(dest) : pak_extract_entry(pakPath.c_str(), entryPath.c_str(), dest.c_str(), &reason);
-  if (!done) extractionError("", reason);
+  size_t written = 1;
+  const bool done = folder ? extractFolderEntry(dest, &written)
+                           : pak_extract_entry(pakPath.c_str(), entryPath.c_str(), dest.c_str(), &reason);
+  if (!done) return extractionError("", reason);
+  // Told over the main window, as its boxes are.
+  Widget* top = this;
+  while (top->parent()) top = top->parent();
+  ui_notify(top, "Extracted " + std::to_string(written) + (written == 1 ? " file to " : " files to ") + dest);
 }
 
-bool PakBrowser::extractFolderEntry(const std::string& dest) {
+bool PakBrowser::extractFolderEntry(const std::string& dest, size_t* written) {
   namespace fs = std::filesystem;
   const std::string prefix = entryPath + "/";
   std::error_code ec;
   bool all = true;
+  *written = 0;
   for (const pak_entry_t& e : entries_) {
     const std::string name = e.name;
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
@@ -332,7 +345,8 @@ bool PakBrowser::extractFolderEntry(const std::string& dest) {
       continue;
     }
     fs::create_directories(out.parent_path(), ec);
-    if (!pak_extract_entry(pakPath.c_str(), name.c_str(), out.string().c_str())) all = false;
+    if (pak_extract_entry(pakPath.c_str(), name.c_str(), out.string().c_str())) ++*written;
+    else all = false;
   }
   return all && fs::is_directory(dest, ec);
 }

@@ -33,6 +33,10 @@ public:
   // Assembles the character whose folder in archive holds entry; false when
   // that folder is no character folder.
   virtual bool loadArchiveCharacter(const std::string& entry, const std::string& archive) = 0;
+  // The folder a dialog for a kind of file ("extract") starts in, last used
+  // and kept between runs ("" before any), and remembering a chosen path's.
+  virtual std::string startFolder(const std::string& kind) const = 0;
+  virtual void rememberFolder(const std::string& kind, const std::string& chosenPath) = 0;
 
 protected:
   ~PakBrowserHost() = default;
@@ -92,9 +96,10 @@ private:
   void loadPictureEntry(PakBrowserHost::Picture which);
   void playSoundEntry();
   // "Extract...": proposes the entry's own name in the folder last used (at
-  // first the archive's); a folder entry comes out whole, as a folder.
+  // first the archive's); a folder entry comes out whole, as a folder. Says
+  // what it wrote when all of it came out.
   void extractWithDialog();
-  bool extractFolderEntry(const std::string& dest);
+  bool extractFolderEntry(const std::string& dest, size_t* written);
   void error(const char* text);
   // A failed extraction; without a scratch folder the second line says why.
   // "Error extracting from PAK file." and, on a second line, why: the
@@ -107,8 +112,9 @@ private:
   // behind file items (names with odd bytes or empty components are not
   // rebuilt from the labels).
   std::vector<pak_entry_t> entries_;
+  uint64_t archiveSize_ = 0;  // for telling entries whose data is not all there
   std::unordered_map<const TreeItem*, size_t> itemEntry_;
   std::string filter_;
-  std::string extractFolder_;  // where "Extract..." saved last
+  std::string extractFolder_;  // where "Extract..." saved last, without a host
   std::string soundProblem_;   // why the last sound could not play, once told
 };

@@ -4,6 +4,7 @@
 // cannot write beside its executable, and the lists would be lost silently.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "orvane/error_log.h"
 #include "orvane/main_window.h"
@@ -36,6 +37,18 @@ void MainWindow::writeSettings() {
   // Nothing chosen yet, nothing written: a first run leaves the one file.
   const std::string more = preferencesFilePath();
   if (!more.empty() && !preferences_.empty()) preferences_.write(more);
+}
+
+std::string MainWindow::startFolder(const std::string& kind) const {
+  const std::string folder = preferences_.get("folder." + kind);
+  // A folder removed since starts the dialog where it would start anyway.
+  std::error_code ec;
+  return !folder.empty() && std::filesystem::is_directory(folder, ec) ? folder : std::string();
+}
+
+void MainWindow::rememberFolder(const std::string& kind, const std::string& chosenPath) {
+  const std::string folder = std::filesystem::path(chosenPath).parent_path().string();
+  if (!folder.empty()) preferences_.set("folder." + kind, folder);
 }
 
 void MainWindow::refreshRecentMenus() {

@@ -76,15 +76,9 @@ bool find_record(const uint8_t* dir, size_t count, const char* name, size_t name
 }
 
 bool check_data(const pak_entry_t& e, uint64_t archive_size, std::string* error) {
-  const std::string what = "entry \"" + std::string(e.name) + "\": ";
-  if (e.offset < 0 || e.length < 0)
-    return set_error(error, what + "negative offset " + std::to_string(e.offset) + " or length " +
-                                std::to_string(e.length));
-  const uint64_t off = uint64_t(e.offset), len = uint64_t(e.length);
-  if (len > 0 && (off > archive_size || len > archive_size - off))
-    return set_error(error, what + std::to_string(len) + " bytes at offset " + std::to_string(off) +
-                                " run past the end of the archive (" + std::to_string(archive_size) + " bytes)");
-  return true;
+  const std::string fault = pak_entry_fault(e, archive_size);
+  if (fault.empty()) return true;
+  return set_error(error, "entry \"" + std::string(e.name) + "\": " + fault);
 }
 
 std::string not_found(const char* name) { return "no entry named \"" + std::string(name) + "\""; }
@@ -318,6 +312,16 @@ void decode_listing(const uint8_t* records, size_t count, std::vector<pak_entry_
 
 }  // namespace
 
+std::string pak_entry_fault(const pak_entry_t& e, uint64_t archive_size) {
+  if (e.offset < 0 || e.length < 0)
+    return "negative offset " + std::to_string(e.offset) + " or length " + std::to_string(e.length);
+  const uint64_t off = uint64_t(e.offset), len = uint64_t(e.length);
+  if (len > 0 && (off > archive_size || len > archive_size - off))
+    return std::to_string(len) + " bytes at offset " + std::to_string(off) +
+           " run past the end of the archive (" + std::to_string(archive_size) + " bytes)";
+  return std::string();
+}
+
 int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b) {
   const size_t la = strnlen(a.name, L::NAME_SIZE), lb = strnlen(b.name, L::NAME_SIZE);
   const bool fa = std::memchr(a.name, '/', la) != nullptr, fb = std::memchr(b.name, '/', lb) != nullptr;
@@ -377,11 +381,13 @@ bool pak_read_entry_mem(const uint8_t* data, size_t size, const char* name, std:
   return true;
 }
 
-bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std::string* error) {
+bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std::string* error,
+                        uint64_t* archive_size) {
   entries.clear();
   File f;
   DirectorySpan span;
   if (!f.open(path, error) || !f.header(span, error)) return false;
+  if (archive_size) *archive_size = f.size();
   // The span counts only records inside the file, so the file backs these.
   std::vector<KeyRef> refs;
   entries.reserve(size_t(span.count));

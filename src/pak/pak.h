@@ -19,8 +19,16 @@ struct pak_entry_t {
 // Only records wholly inside the file are listed, and a record whose name
 // fills all 56 bytes without a terminating zero is left out, so every listed
 // name is a zero-terminated string. Offsets and lengths are as stored; they
-// are checked when an entry is read.
-bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std::string* error = nullptr);
+// are checked when an entry is read, and pak_entry_fault tells beforehand
+// which entries will not come out. *archive_size (when given) receives the
+// file's size in bytes.
+bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std::string* error = nullptr,
+                        uint64_t* archive_size = nullptr);
+
+// Why the entry's data cannot be read from an archive of archive_size bytes
+// (a negative field, or data lying past the end), or "" when it can. The
+// readers below refuse such an entry with this reason after its name.
+std::string pak_entry_fault(const pak_entry_t& e, uint64_t archive_size);
 
 // Folders first, then byte order of the names.
 int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b);

@@ -38,12 +38,19 @@ int tool_pak_list(int argc, char** argv) {
 
   std::vector<pak_entry_t> entries;
   std::string error;
-  if (!pak_read_directory(path, entries, &error))
+  uint64_t size = 0;
+  if (!pak_read_directory(path, entries, &error, &size))
     return tool_fail(command, "Error loading PAK file %s: %s", path, error.c_str());
   // The browser's order, as the reader sorted it; names are escaped so that
-  // each entry stays on one line.
-  for (const pak_entry_t& e : entries)
-    std::printf("%d\t%d\t%s\n", e.offset, e.length, tool_printable(e.name, sizeof e.name).c_str());
+  // each entry stays on one line. An entry that cannot come out is listed
+  // still, and said once on standard error, as the panel greys it.
+  for (const pak_entry_t& e : entries) {
+    const std::string name = tool_printable(e.name, sizeof e.name);
+    std::printf("%d\t%d\t%s\n", e.offset, e.length, name.c_str());
+    const std::string fault = pak_entry_fault(e, size);
+    if (!fault.empty())
+      std::fprintf(stderr, "orvane-tool %s: warning: entry \"%s\": %s\n", command, name.c_str(), fault.c_str());
+  }
   return tool_finish_output(command);
 }
 

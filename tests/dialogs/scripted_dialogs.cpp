@@ -9,6 +9,7 @@ ScriptedDialogs::~ScriptedDialogs() {
 void ScriptedDialogs::clearRecords() {
   boxes.clear();
   questions.clear();
+  notes.clear();
   files.clear();
   colors.clear();
   popups.clear();

@@ -13,6 +13,7 @@
 //   ... work the program ...
 //   ui.boxes[0].text, .caption, .icon     // every message box, in order
 //   ui.questions[0].text, .caption        // every yes/no question, in order
+//   ui.notes[0].text, .owner              // every notice of work done, in order
 //   ui.files[0].pattern, ui.colors[0].rgb, ui.popups[0].items,
 //   ui.compressors[0].offered, ui.compressors[0].start
 //
@@ -81,6 +82,7 @@ public:
 
   std::vector<Box> boxes;
   std::vector<Box> questions;  // icon: ICON_INFO
+  std::vector<Box> notes;      // caption empty, icon: ICON_INFO
   std::vector<FileRequest> files;
   std::vector<ColorRequest> colors;
   std::vector<PopupRequest> popups;
@@ -88,6 +90,7 @@ public:
   int unanswered = 0;
 
   void messageBox(Widget* owner, const std::string& text, const std::string& caption, MessageIcon icon) override;
+  void notify(Widget* owner, const std::string& text) override { notes.push_back({owner, text, "", ICON_INFO}); }
   bool askYesNo(Widget* owner, const std::string& text, const std::string& caption) override;
   bool openFile(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path) override;
   bool saveFile(Widget* owner, const std::string& folder, const std::string& pattern, std::string* path) override;

@@ -186,10 +186,16 @@ private slots:
     for (int i = 0; i < 3; ++i) choose(w, ID_MAKE_AVI);
     QCOMPARE(ui.boxes.size(), size_t(3));
     for (const auto& box : ui.boxes) {
-      QCOMPARE(box.text, std::string("Error creating AVI File."));
       QCOMPARE(box.caption, std::string("ERROR"));
+      QCOMPARE(box.icon, ICON_ERROR);
       QCOMPARE(box.owner, static_cast<Widget*>(w));
     }
+    // A cancelled dialog has nothing to explain; a file that cannot be made
+    // keeps the first line and says which file and why on the second.
+    QCOMPARE(ui.boxes[0].text, std::string("Error creating AVI File."));
+    QCOMPARE(ui.boxes[1].text, std::string("Error creating AVI File."));
+    QCOMPARE(ui.boxes[2].text, "Error creating AVI File.\nCannot create the AVI file \"" + g_dir +
+                                   "/no/such/folder/x.avi\": No such file or directory.");
     QVERIFY(!fs::exists(g_dir + "/cancelled.avi"));
     QVERIFY(!fs::exists(g_dir + "/no/such/folder/x.avi"));
     QVERIFY(!shots_left());

@@ -60,7 +60,8 @@ private slots:
     ui.answerFile(model_file("new.mdx", 3));
     choose(w, ID_LOAD_MODEL);
     QCOMPARE(ui.files.back().pattern, std::string("*.mdx *.md2"));
-    QCOMPARE(ui.files.back().folder, std::string());
+    // The folder the earlier models came from.
+    QCOMPARE(ui.files.back().folder, dir());
     QVERIFY(!ui.files.back().save);
     QCOMPARE(w->modelCount(), 1);
     QVERIFY(w->modelView->model(0));

@@ -112,10 +112,11 @@ private slots:
       std::string first(reinterpret_cast<const char*>(bytes.data()));
       QCOMPARE(first, "[m] " + dir() + "/kept.mdx");
       QCOMPARE(std::string(reinterpret_cast<const char*>(bytes.data() + 1024)), std::string("/games/kingpin/pak0.pak"));
-      // No temporary file is left beside it.
+      // No temporary file is left beside it (the preferences file is the
+      // program's own).
       int files = 0;
       for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(settingsFilePath()).parent_path()))
-        files += e.path().filename() != "error.log";
+        files += e.path().filename() != "error.log" && e.path() != preferencesFilePath();
       QCOMPARE(files, 1);
 
       // The next run reads them back.
@@ -130,6 +131,71 @@ private slots:
     quit_later(w, false);
     QCOMPARE(app_run(), 0);
     QCOMPARE(test_read_file(settingsFilePath()), settings_bytes({}));
+  }
+
+  // Each kind of file dialog starts in the folder last used for that kind,
+  // in this run and in the next; save dialogs propose the model's name there.
+  void dialogsStartInTheFolderLastUsedForTheirKind() {
+    namespace fs = std::filesystem;
+    fs::remove(preferencesFilePath());
+    const std::string models = dir() + "/kinds/models", pictures = dir() + "/kinds/pictures",
+                      shots = dir() + "/kinds/shots", paks = dir() + "/kinds/paks";
+    for (const std::string& d : {models, pictures, shots, paks}) fs::create_directories(d);
+    mdx_fixture_write(models + "/m.mdx", model_with_frames({"a", "b"}));
+    fs::copy_file(picture_file("kinds.tga"), pictures + "/p.tga", fs::copy_options::overwrite_existing);
+    {
+      ScriptedDialogs ui;
+      MainWindow* w = start();
+      // Nothing used yet: the dialogs start where they always did.
+      ui.answerFile(models + "/m.mdx");
+      choose(w, ID_LOAD_MODEL);
+      QCOMPARE(ui.files.back().folder, std::string());
+      ui.answerFile(pictures + "/p.tga");
+      choose(w, ID_LOAD_BACKGROUND);
+      QCOMPARE(ui.files.back().folder, std::string());
+      ui.answerFile(shots + "/view.tga");
+      choose(w, ID_SCREENSHOT);
+      QCOMPARE(ui.files.back().folder, models + "/m.tga");
+      QVERIFY(fs::exists(shots + "/view.tga"));
+      ui.answerFile(paks + "/none.pak");
+      choose(w, ID_OPEN_PAK);
+      // Already in this run.
+      ui.cancelFile();
+      choose(w, ID_MERGE_MODEL);
+      QCOMPARE(ui.files.back().folder, models);
+      QCOMPARE(ui.unanswered, 0);
+      widget_destroy_all();
+    }
+    // The next run, from the file beside the settings file.
+    ScriptedDialogs ui;
+    MainWindow* w = start(true);
+    const struct {
+      int id;
+      std::string folder;
+    } expected[] = {{ID_LOAD_MODEL, models},
+                    {ID_LOAD_CHARACTER, models},
+                    {ID_LOAD_BACKGROUND, pictures},
+                    {ID_LOAD_MAIN_SKIN, pictures},
+                    {ID_SCREENSHOT, shots},  // no model: the folder alone
+                    {ID_OPEN_PAK, paks}};
+    for (const auto& e : expected) {
+      ui.cancelFile();
+      choose(w, e.id);
+      QCOMPARE(ui.files.back().folder, e.folder);
+    }
+    ui.answerFile(models + "/m.mdx");
+    choose(w, ID_LOAD_MODEL);
+    ui.cancelFile();
+    choose(w, ID_SAVE_MD2);
+    QCOMPARE(ui.files.back().folder, shots + "/m.md2");
+    // A remembered folder that is gone starts the dialog where it would at first.
+    fs::remove_all(pictures);
+    ui.cancelFile();
+    choose(w, ID_LOAD_BACKGROUND);
+    QCOMPARE(ui.files.back().folder, std::string());
+    // The settings file keeps its layout.
+    widget_destroy_all();
+    QCOMPARE(test_file_size(settingsFilePath()), size_t(2048));
   }
 
   void fatalErrorWritesOneLineAndExitsWithOne() {

@@ -429,6 +429,16 @@ private slots:
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     // Over the main window, not somewhere on the screen.
     QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(mainWindow));
+    // The readers' other captions ("Invalid Image", the recording's "Orvane")
+    // give way to the one for errors; information keeps its own.
+    report_message("TGA file be type 2 or type 10 ", "Invalid Image", REPORT_ERROR);
+    report_message("Error writing screenshot.", "Orvane", REPORT_ERROR);
+    report_message("Done.", "Orvane", REPORT_INFO);
+    QCOMPARE(ui.boxes.size(), size_t(4));
+    QCOMPARE(ui.boxes[1].caption, std::string("ERROR"));
+    QCOMPARE(ui.boxes[2].caption, std::string("ERROR"));
+    QCOMPARE(ui.boxes[3].caption, std::string("Orvane"));
+    QCOMPARE(ui.boxes[3].icon, ICON_INFO);
   }
 
   void draggingInTheViewTurnsTheCamera() {

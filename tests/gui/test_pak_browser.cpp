@@ -84,7 +84,11 @@ private slots:
     // No settings of an earlier run.
     ::setenv("XDG_CONFIG_HOME", (g_dir + "/config").c_str(), 1);
   }
-  void cleanup() { widget_destroy_all(); }
+  void cleanup() {
+    widget_destroy_all();
+    // Each test starts with no folder remembered from the one before.
+    fs::remove(preferencesFilePath());
+  }
 
   void panelHoldsTheTabAndTheTree() {
     MainWindow* w = start();
@@ -401,6 +405,50 @@ private slots:
     right_click(b, "readme.txt");
     QCOMPARE(ui.files.back().folder, g_dir + "/readme.txt");
     QCOMPARE(test_read_file(g_dir + "/readme"), text_bytes("hello"));
+  }
+
+  // A whole extraction says what it wrote, over the main window; a cancelled
+  // or failed one says nothing of the kind. The next run's "Extract..."
+  // starts in the folder the last one went to.
+  void extractionSaysWhatItWroteAndTheNextRunStartsThere() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    QVERIFY(b->openArchive(model_archive().c_str()));
+    const std::string out = g_dir + "/said";
+    fs::create_directories(out);
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(out + "/readme.txt");
+    right_click(b, "readme.txt");
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(out + "/a");
+    right_click(b, "models/a");
+    ui.answerPopup(PAK_EXTRACT);
+    ui.cancelFile();
+    right_click(b, "readme.txt");
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(out + "/no/such/folder/x");
+    right_click(b, "pics/back.tga");
+    QCOMPARE(ui.boxes.size(), size_t(1));  // the failure's own box
+    QCOMPARE(ui.notes.size(), size_t(2));
+    QCOMPARE(ui.notes[0].text, "Extracted 1 file to " + out + "/readme.txt");
+    QCOMPARE(ui.notes[1].text, "Extracted 3 files to " + out + "/a");
+    for (const auto& note : ui.notes) QCOMPARE(note.owner, static_cast<Widget*>(w));
+    QCOMPARE(test_read_file(out + "/readme.txt"), text_bytes("hello"));
+
+    // The next run starts in the folder chosen last.
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(out + "/back.tga");
+    right_click(b, "pics/back.tga");
+    QCOMPARE(ui.notes.size(), size_t(3));
+    widget_destroy_all();
+    w = start();
+    b = w->pakBrowser;
+    QVERIFY(b->openArchive(model_archive().c_str()));
+    ui.answerPopup(PAK_EXTRACT);
+    ui.cancelFile();
+    right_click(b, "models/a/skin.tga");
+    QCOMPARE(ui.files.back().folder, out + "/skin.tga");
   }
 
   // With no private scratch folder to be had, the message box and the error

@@ -1,6 +1,7 @@
 // The PAK panel over archives nobody here wrote (a game's own archive, one
 // built from Irrlicht's models, pictures and sounds), over hostile archives,
 // and playing sounds out of an archive through SDL's disk driver.
+#include <QTreeWidget>
 #include <QtTest>
 #include <chrono>
 #include <cstdlib>
@@ -205,6 +206,71 @@ private slots:
         QVERIFY2(ui.boxes.empty(), c.name);
       }
     }
+  }
+
+  // An entry whose data lies past the end stays listed, greyed, the reason
+  // in its tooltip; loading, extracting or playing it tells that reason.
+  void anEntryPastTheEndIsGreyedWithItsReason() {
+    std::vector<uint8_t> bytes = pak_fixture_bytes({{"models/a/tris.mdx", model_bytes({}, 2)},
+                                                    {"pics/b.tga", picture_bytes()},
+                                                    {"sound/c.wav", text_bytes("RIFF")}});
+    const size_t model = pak_fixture_record_offset(bytes, 0), sound = pak_fixture_record_offset(bytes, 2);
+    put_i32(bytes, model, 90000);
+    put_i32(bytes, model + 4, 4096);
+    const size_t soundOffset = 12 + model_bytes({}, 2).size() + picture_bytes().size();
+    put_i32(bytes, sound + 4, 1 << 20);
+    const std::string path = g_dir + "/past-end.pak";
+    test_write_file(path, bytes);
+    const std::string size = std::to_string(bytes.size());
+    const std::string modelWhy = "4096 bytes at offset 90000 run past the end of the archive (" + size + " bytes)";
+    const std::string soundWhy = "1048576 bytes at offset " + std::to_string(soundOffset) +
+                                 " run past the end of the archive (" + size + " bytes)";
+
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    w->openPakFile(path);
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(b->pakPath, path);
+    QCOMPARE(w->recentFiles().entry(4), path);
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"models/a/tris.mdx", modelWhy}, {"sound/c.wav", soundWhy}, {"pics/b.tga", ""}, {"models/a", ""}, {"models", ""}};
+    auto* qtree = static_cast<QTreeWidget*>(b->tree->native());
+    const QColor grey = qtree->palette().color(QPalette::Disabled, QPalette::Text);
+    for (const auto& [row, why] : rows) {
+      TreeItem* item = item_at(b->tree, row);
+      QVERIFY2(item, row.c_str());
+      QCOMPARE(b->tree->isGreyed(item), !why.empty());
+      QCOMPARE(b->tree->itemTooltip(item), why);
+      // What Qt draws and shows for the row.
+      auto* q = reinterpret_cast<QTreeWidgetItem*>(item);
+      QCOMPARE(q->data(0, Qt::ToolTipRole).toString().toStdString(), why);
+      if (!why.empty()) QCOMPARE(q->foreground(0).color(), grey);
+    }
+
+    // A real double-click on the greyed row: the reason, and nothing loaded.
+    qtree->expandAll();
+    QCoreApplication::processEvents();
+    auto* row = reinterpret_cast<QTreeWidgetItem*>(item_at(b->tree, "models/a/tris.mdx"));
+    qtree->scrollToItem(row);
+    QTest::mouseDClick(qtree->viewport(), Qt::LeftButton, Qt::NoModifier, qtree->visualItemRect(row).center());
+    QTRY_COMPARE(ui.boxes.size(), size_t(1));
+    const std::string modelText = "Error extracting from PAK file.\nentry \"models/a/tris.mdx\": " + modelWhy;
+    QCOMPARE(ui.boxes[0].text, modelText);
+    QCOMPARE(w->modelView->model(0), nullptr);
+    ui.boxes.clear();
+
+    const std::string out = g_dir + "/past-end.out";
+    ui.answerPopup(PAK_EXTRACT);
+    ui.answerFile(out);
+    right_click(b, "models/a/tris.mdx");
+    QCOMPARE(only_box_text(ui), modelText);
+    QVERIFY(!fs::exists(out));
+    QVERIFY(ui.notes.empty());
+    ui.boxes.clear();
+
+    double_click(b, "sound/c.wav");
+    QCOMPARE(only_box_text(ui), "Error extracting from PAK file.\nentry \"sound/c.wav\": " + soundWhy);
   }
 
   void listsSixtyFiveThousandEntries() {

@@ -184,7 +184,8 @@ TEST(PakHostile, CorruptionsTable) {
 
     std::vector<pak_entry_t> entries;
     std::string error;
-    EXPECT_EQ(pak_read_directory(path.c_str(), entries, &error), c.lists);
+    uint64_t archive_size = 0;
+    EXPECT_EQ(pak_read_directory(path.c_str(), entries, &error, &archive_size), c.lists);
     EXPECT_EQ(names_of(entries), c.listed);
     if (!c.lists) {
       EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
@@ -200,6 +201,16 @@ TEST(PakHostile, CorruptionsTable) {
       EXPECT_EQ(test_read_file(dest), bytes_of("AAAA"));
     } else {
       EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    // The listing knows beforehand what the extraction says.
+    for (const pak_entry_t& e : entries) {
+      if (std::string(e.name) != "models/a.mdx") continue;
+      EXPECT_EQ(archive_size, c.bytes.size());
+      const std::string fault = pak_entry_fault(e, archive_size);
+      EXPECT_EQ(fault.empty(), c.extracts) << fault;
+      if (!c.extracts) {
+        EXPECT_EQ(error, "entry \"models/a.mdx\": " + fault);
+      }
     }
     std::vector<uint8_t> data;
     EXPECT_EQ(pak_read_entry_mem(c.bytes.data(), c.bytes.size(), "models/a.mdx", data), c.extracts);
