@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/mdx.h"
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
 #include "view/view_slots.h"
@@ -15,7 +16,10 @@ const char* const TOOL_VIEW_USAGE =
     "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
     "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y] [--zoom F]\n"
     "  --character MODEL.mdx: any model of a character's folder, in place of MODEL.mdx; "
-    "--skins \"018 016 010\": head, body and legs skin numbers; --weapon pistol: w_pistol.mdx beside them";
+    "--skins \"018 016 010\": head, body and legs skin numbers; --weapon pistol: w_pistol.mdx beside them\n"
+    "  --hide-object N: leave out sub-object N (from 1, as the viewer's Objects page counts) of the main model; "
+    "repeatable\n"
+    "  --hitboxes: draw each sub-object's hit box over the models, one colour per sub-object";
 
 namespace {
 
@@ -129,6 +133,14 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
      }},
     {{"--weapon", true},
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(*(o.weapon = v).c_str() != '\0'); }},
+    {{"--hide-object", true, "a sub-object number from 1 to 8"},
+     [](Scene& o, const char* v) -> const char* {
+       int n = 0;
+       if (!tool_parse_int(v, n, 1, MDX_MAX_OBJECTS)) return TOOL_BAD_VALUE;
+       o.hiddenObjects |= 1u << (n - 1);
+       return nullptr;
+     }},
+    {{"--hitboxes", false}, [](Scene& o, const char*) -> const char* { return (o.hitBoxes = true, nullptr); }},
 };
 
 }  // namespace
