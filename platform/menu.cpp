@@ -98,6 +98,13 @@ bool set_shortcut(QWidget* w, int id, const std::string& keys) {
   if (a) a->setShortcut(QKeySequence(QString::fromStdString(keys)));
   return a != nullptr;
 }
+bool set_checked(QWidget* w, int id, bool on) {
+  QAction* a = find_action(w, id);
+  if (!a) return false;
+  a->setCheckable(true);
+  a->setChecked(on);
+  return true;
+}
 bool find(QWidget* w, int id, MenuItem* out) {
   QAction* a = find_action(w, id);
   if (a && out) {
@@ -105,6 +112,8 @@ bool find(QWidget* w, int id, MenuItem* out) {
     out->text = plain_text(a);
     out->enabled = a->isEnabled();
     out->separator = false;
+    out->checkable = a->isCheckable();
+    out->checked = a->isChecked();
     out->submenu = nullptr;
   }
   return a != nullptr;
@@ -151,6 +160,7 @@ bool Menu::replaceItem(int itemId, int newId, const std::string& text) {
   return replace(menu_, itemId, newId, text);
 }
 bool Menu::setItemShortcut(int itemId, const std::string& keys) { return set_shortcut(menu_, itemId, keys); }
+bool Menu::setItemChecked(int itemId, bool on) { return set_checked(menu_, itemId, on); }
 bool Menu::findItem(int itemId, MenuItem* out) const { return find(menu_, itemId, out); }
 
 std::vector<MenuItem> Menu::items() const {
@@ -163,6 +173,8 @@ std::vector<MenuItem> Menu::items() const {
       item.id = action_id(a);
       item.text = plain_text(a);
       item.enabled = a->isEnabled();
+      item.checkable = a->isCheckable();
+      item.checked = a->isChecked();
       if (a->menu()) item.submenu = static_cast<Menu*>(a->property("orvane_submenu").value<void*>());
     }
     out.push_back(item);
@@ -218,4 +230,5 @@ bool MenuBar::replaceItem(int itemId, int newId, const std::string& text) {
   return replace(bar_, itemId, newId, text);
 }
 bool MenuBar::setItemShortcut(int itemId, const std::string& keys) { return set_shortcut(bar_, itemId, keys); }
+bool MenuBar::setItemChecked(int itemId, bool on) { return set_checked(bar_, itemId, on); }
 bool MenuBar::findItem(int itemId, MenuItem* out) const { return find(bar_, itemId, out); }

@@ -2,8 +2,9 @@
 // Menus of the toolkit: the menu bar of a top-level window, menus, submenus
 // and popup menus. Choosing an item sends an action event with the item's id
 // (sender: the menu) to the menu's owner window, climbing its parents.
-// Items carry no mnemonics and are never ticked; an item may be given a
-// keyboard shortcut, which the menu shows beside its label.
+// An item may be given a keyboard shortcut, which the menu shows beside its
+// label, or made checkable: choosing it then flips its tick before the
+// action event is sent.
 //
 // For tests walking the Qt side: every item's QAction holds its id in the
 // property "orvane_id" (0 for separators and submenu entries).
@@ -21,6 +22,8 @@ struct MenuItem {
   std::string text;         // empty for separators
   bool enabled = true;
   bool separator = false;
+  bool checkable = false;
+  bool checked = false;
   class Menu* submenu = nullptr;
 };
 
@@ -40,6 +43,8 @@ public:
   bool replaceItem(int itemId, int newId, const std::string& text);
   // keys as Qt writes them ("Ctrl+O", "F12"); empty removes the shortcut.
   bool setItemShortcut(int itemId, const std::string& keys);
+  // Makes the item checkable and ticks it or not.
+  bool setItemChecked(int itemId, bool on);
   std::vector<MenuItem> items() const;
   // Finds an item here or in a submenu.
   bool findItem(int itemId, MenuItem* out) const;
@@ -69,6 +74,7 @@ public:
   bool enableItem(int itemId, bool on);
   bool replaceItem(int itemId, int newId, const std::string& text);
   bool setItemShortcut(int itemId, const std::string& keys);
+  bool setItemChecked(int itemId, bool on);
   bool findItem(int itemId, MenuItem* out) const;
 
   QMenuBar* bar() const { return bar_; }
