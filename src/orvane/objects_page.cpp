@@ -1,0 +1,75 @@
+// The "Objects" page: a visibility box for each sub-object of the main
+// model, and the "Show Hit Boxes" item of the "Options" menu.
+#include <string>
+
+#include "orvane/main_window.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/tab_control.h"
+#include "view/model_view.h"
+
+namespace {
+
+// Triangles of one sub-object's strips and fans: a command of n corners
+// makes n - 2. The reader has checked that every command fits the list.
+int object_triangles(const mdx_model_t* model, int object) {
+  const std::vector<int32_t>& w = model->glcmds;
+  int triangles = 0;
+  for (size_t at = 0; at + 1 < w.size() && w[at] != 0;) {
+    const int64_t n = w[at] < 0 ? -int64_t(w[at]) : int64_t(w[at]);
+    if (w[at + 1] == object && n > 2) triangles += int(n - 2);
+    at += 2 + 3 * size_t(n);
+  }
+  return triangles;
+}
+
+}  // namespace
+
+void MainWindow::buildObjectsPage() {
+  auto* page = new ChildWindow(this);
+  tabs->addPage(page, "Objects");
+  // Two rows of four, the most a part holds; the line under them says
+  // what the page is about, so the page is never empty.
+  for (int o = 0; o < MDX_MAX_OBJECTS; ++o) {
+    const int x = 5 + (o % 4) * 125, y = 5 + (o / 4) * 23;
+    objectChecks[o] = new CheckBox(page, x, y, 120, 22, "Object " + std::to_string(o + 1), ID_OBJECT_1 + o);
+    objectChecks[o]->hide();
+  }
+  objectsLabel = new Label(page, 5, 55, 300, 16, "No Model.");
+}
+
+void MainWindow::fillObjectsPage(const mdx_model_t* model) {
+  const int objects = mdx_object_count(model);
+  for (int o = 0; o < MDX_MAX_OBJECTS; ++o) {
+    CheckBox* box = objectChecks[o];
+    if (!box) continue;
+    if (o >= objects) {
+      box->hide();
+      continue;
+    }
+    const int triangles = object_triangles(model, o);
+    box->setText("Object " + std::to_string(o + 1) + " (" + std::to_string(triangles) + ")");
+    box->setTooltip(std::to_string(triangles) + " triangles; untick to hide them");
+    box->setTicked(!modelView->objectHidden(0, o));
+    box->show();
+  }
+  if (objectsLabel)
+    objectsLabel->setText(!model ? "No Model."
+                                 : objects == 1 ? "One sub-object; triangles in brackets."
+                                                : std::to_string(objects) + " sub-objects; triangles in brackets.");
+}
+
+void MainWindow::objectToggled(int object, Widget* sender) {
+  auto* box = dynamic_cast<CheckBox*>(sender);
+  if (!box) box = objectChecks[object];
+  modelView->setObjectHidden(0, object, !box->isTicked());
+  modelView->redraw();
+}
+
+void MainWindow::hitBoxesToggled() {
+  // Choosing the item has ticked or unticked it already.
+  MenuItem item;
+  if (!menuBar->findItem(ID_SHOW_HIT_BOXES, &item)) return;
+  modelView->setFlag(VIEW_HITBOXES, item.checked);
+  modelView->redraw();
+}
