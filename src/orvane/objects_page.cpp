@@ -31,8 +31,8 @@ void MainWindow::buildObjectsPage() {
   // Two rows of four, the most a part holds; the line under them says
   // what the page is about, so the page is never empty.
   for (int o = 0; o < MDX_MAX_OBJECTS; ++o) {
-    const int x = 5 + (o % 4) * 125, y = 5 + (o / 4) * 23;
-    objectChecks[o] = new CheckBox(page, x, y, 120, 22, "Object " + std::to_string(o + 1), ID_OBJECT_1 + o);
+    const int x = 5 + (o % 4) * 122, y = 5 + (o / 4) * 23;
+    objectChecks[o] = new CheckBox(page, x, y, 118, 22, "Object " + std::to_string(o + 1), ID_OBJECT_1 + o);
     objectChecks[o]->hide();
   }
   objectsLabel = new Label(page, 5, 55, 300, 16, "No Model.");
