@@ -1,8 +1,9 @@
 #pragma once
 // The program's one top-level window: the menu bar, the model view, the
 // progress bar, the tab control with the "View", "Animation", "Model Info"
-// and "Objects" pages, and the PAK panel in a column at the right edge. Every menu item,
-// control and playback key runs its row of the command table (command_table.cpp).
+// and "Objects" pages, and the PAK panel in a column at the right edge.
+// Every menu item, control and playback key runs its row of the command
+// table (command_table.cpp).
 #include <functional>
 #include <string>
 #include <unordered_map>
