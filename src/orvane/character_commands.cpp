@@ -121,7 +121,9 @@ bool MainWindow::loadCharacter(const std::string& chosen, const std::string& arc
   modelView->centerModel();
 
   showCharacterChoices();
-  if (tabs->pageCount() < 4) tabs->addPage(characterPage, "Character");
+  bool onTabs = false;
+  for (int i = 0; i < tabs->pageCount(); ++i) onTabs = onTabs || tabs->page(i) == characterPage;
+  if (!onTabs) tabs->addPage(characterPage, "Character");
   tabs->selectPage(tabs->pageCount() - 1);
   modelView->redraw();
 

@@ -45,6 +45,7 @@ void MainWindow::buildCommandTable() {
   on(ID_LIGHT_COLOR, [this] { chooseColor(modelView->lightColor, &ModelView::setLightColor); });
   on(ID_CENTER_MODEL, [this] { centerModelCommand(); });
   on(ID_LIGHT_NORMALS, [this] { generateLightNormals(); });
+  on(ID_SHOW_HIT_BOXES, [this] { hitBoxesToggled(); });
 
   // "Help"
   on(ID_HOMEPAGE, [this] { openHomepage(); });
@@ -81,4 +82,8 @@ void MainWindow::buildCommandTable() {
   on(ID_WEAPON, [this] { itemChosen(CHARACTER_WEAPON_SLOT); });
   for (int i = 0; i < CHARACTER_EXTRA_SLOTS; ++i)
     on(ID_EXTRA_1 + i, [this, i] { itemChosen(CHARACTER_EXTRA_SLOT + i); });
+
+  // "Objects" page
+  for (int o = 0; o < MDX_MAX_OBJECTS; ++o)
+    commands_[ID_OBJECT_1 + o] = [this, o](Widget* s) { objectToggled(o, s); };
 }

@@ -137,6 +137,9 @@ void MainWindow::buildMenus() {
   options->appendSeparator();
   options->appendItem("Center Model", ID_CENTER_MODEL);
   options->appendItem("Generate Light Normals", ID_LIGHT_NORMALS);
+  options->appendSeparator();
+  options->appendItem("Show Hit Boxes", ID_SHOW_HIT_BOXES);
+  options->setItemChecked(ID_SHOW_HIT_BOXES, false);
 
   help->appendItem("Goto Homepage...", ID_HOMEPAGE);
   help->appendSeparator();
@@ -209,6 +212,7 @@ void MainWindow::buildPages() {
   infoLabel = new Label(infoPage, 5, 5, 150, 70, "No Model.");
   modelInfoText_ = "No Model.";
 
+  buildObjectsPage();
   buildCharacterPage();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The program's one top-level window: the menu bar, the model view, the
-// progress bar, the tab control with the "View", "Animation" and "Model Info"
-// pages, and the PAK panel in a column at the right edge. Every menu item,
-// control and playback key runs its row of the command table (command_table.cpp).
+// progress bar, the tab control with the "View", "Animation", "Model Info"
+// and "Objects" pages, and the PAK panel in a column at the right edge.
+// Every menu item, control and playback key runs its row of the command
+// table (command_table.cpp).
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -58,6 +59,7 @@ enum {
   ID_FIND_MODEL_SKINS = 1050,
   ID_HOMEPAGE = 1051,
   ID_ABOUT = 1052,
+  ID_SHOW_HIT_BOXES = 1053,  // "Options", checkable
 };
 
 // Control ids of the "View" and "Animation" pages (3003 names none).
@@ -87,6 +89,11 @@ enum {
   ID_WEAPON = 4005,
   ID_EXTRA_1 = 4006,
   ID_EXTRA_2 = 4007,
+};
+
+// The boxes of the "Objects" page, one for each sub-object (0..7).
+enum {
+  ID_OBJECT_1 = 5001,  // .. 5008
 };
 
 // Keyboard shortcuts of the playback, routed like the page controls.
@@ -242,6 +249,10 @@ public:
   LineEdit* skinSetEdit = nullptr;
   ChoiceList* weaponChoice = nullptr;
   ChoiceList* extraChoices[CHARACTER_EXTRA_SLOTS] = {};
+  // The "Objects" page: a box for each sub-object of the main model (only
+  // as many shown as it has), and the line under them.
+  CheckBox* objectChecks[MDX_MAX_OBJECTS] = {};
+  Label* objectsLabel = nullptr;
 
   // Models loaded by "Load Model..." and "Merge Model..." since the last
   // reset; the next merge goes into slot modelCount().
@@ -303,6 +314,11 @@ private:
   void itemChosen(int slot);
   void buildPages();
   void buildCharacterPage();
+  // objects_page.cpp: the "Objects" page and "Show Hit Boxes"
+  void buildObjectsPage();
+  void fillObjectsPage(const mdx_model_t* model);
+  void objectToggled(int object, Widget* sender);
+  void hitBoxesToggled();
   // character_commands.cpp
   void showCharacterChoices();
   class CharacterFilesOfWindow;

@@ -81,6 +81,7 @@ void MainWindow::showError(const std::string& message, const std::string& reason
 }
 
 void MainWindow::updateModelInfo(const mdx_model_t* model, int slot) {
+  if (slot == 0) fillObjectsPage(model);
   if (slot == 0 && model) {
     const mdx_header_t& h = model->header;
     modelTotals_ = {h.num_skins, h.num_verts, h.num_tris, h.num_glcmds, h.num_frames};

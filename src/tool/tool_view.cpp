@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "view/hit_boxes.h"
 #include "view/model_view.h"
 
 bool tool_view_load_texture(const char* command, ModelView& view, const std::string& path, int slot,
@@ -22,6 +23,32 @@ bool tool_view_set_model(const char* command, ModelView& view, int slot, const s
   std::fprintf(stderr, "orvane-tool %s: cannot read model '%s': %s\n", command, path.c_str(), error.c_str());
   return false;
 }
+
+namespace {
+
+// --hide-object and --hitboxes, once the models are in their slots (a new
+// model shows all of its sub-objects). A number past the main model's
+// sub-objects is refused; boxes asked of models without any are told.
+bool tool_view_show_objects(const char* command, ModelView& view, const tool_view_options_t& o) {
+  const int objects = mdx_object_count(view.model(0));
+  for (int n = 0; n < MDX_MAX_OBJECTS; ++n) {
+    if (!(o.hiddenObjects >> n & 1u)) continue;
+    if (n >= objects) {
+      std::fprintf(stderr, "orvane-tool %s: --hide-object %d: '%s' has %d sub-object%s\n", command, n + 1,
+                   o.model.c_str(), objects, objects == 1 ? "" : "s");
+      return false;
+    }
+    view.setObjectHidden(0, n, true);
+  }
+  if (!o.hitBoxes) return true;
+  view.setFlag(VIEW_HITBOXES, true);
+  bool any = false;
+  for (int slot = 0; slot < MODEL_SLOTS; ++slot) any = any || hit_box_objects(view.model(slot)) > 0;
+  if (!any) std::fprintf(stderr, "orvane-tool %s: --hitboxes: the models have no hit boxes\n", command);
+  return true;
+}
+
+}  // namespace
 
 std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options_t& o) {
   auto view = std::make_unique<ModelView>(o.width, o.height);
@@ -62,6 +89,8 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
     if (!tool_view_load_texture(command, *view, o.water, TEXTURE_WATER, "water texture")) return nullptr;
     view->setFlag(VIEW_WATER, true);
   }
+
+  if (!tool_view_show_objects(command, *view, o)) return nullptr;
 
   view->setRenderMode(o.mode >= 0 ? o.mode : skinned ? RENDER_TEXTURED : RENDER_SMOOTH);
   view->setFlag(VIEW_LIGHT, o.light);

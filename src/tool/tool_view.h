@@ -34,6 +34,10 @@ struct tool_view_options_t {
   bool light = true, shininess = false;
   float rotateX = 0, rotateY = 0;
   float zoom = 1;
+  // --hide-object N (from 1, as the viewer's "Objects" page numbers them):
+  // bit N - 1 leaves that sub-object of the main model out. --hitboxes.
+  unsigned hiddenObjects = 0;
+  bool hitBoxes = false;
   bool haveBackgroundColor = false, haveShadeColor = false, haveWireframeColor = false, haveLightColor = false;
   float backgroundColor[3] = {}, shadeColor[3] = {}, wireframeColor[3] = {}, lightColor[3] = {};
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "model/mdx.h"
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
 #include "view/view_slots.h"
@@ -18,7 +19,10 @@ const char* const TOOL_VIEW_USAGE =
     "  --skin: without it, the skin the model names is looked for in the folders above the model "
     "(any letter case, TGA or PCX); none: no skin\n"
     "  --character MODEL.mdx: any model of a character's folder, in place of MODEL.mdx; "
-    "--skins \"018 016 010\": head, body and legs skin numbers; --weapon pistol: w_pistol.mdx beside them";
+    "--skins \"018 016 010\": head, body and legs skin numbers; --weapon pistol: w_pistol.mdx beside them\n"
+    "  --hide-object N: leave out sub-object N (from 1, as the viewer's Objects page counts) of the main model; "
+    "repeatable\n"
+    "  --hitboxes: draw each sub-object's hit box over the models, one colour per sub-object";
 
 namespace {
 
@@ -134,6 +138,14 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
      }},
     {{"--weapon", true},
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(*(o.weapon = v).c_str() != '\0'); }},
+    {{"--hide-object", true, "a sub-object number from 1 to 8"},
+     [](Scene& o, const char* v) -> const char* {
+       int n = 0;
+       if (!tool_parse_int(v, n, 1, MDX_MAX_OBJECTS)) return TOOL_BAD_VALUE;
+       o.hiddenObjects |= 1u << (n - 1);
+       return nullptr;
+     }},
+    {{"--hitboxes", false}, [](Scene& o, const char*) -> const char* { return (o.hitBoxes = true, nullptr); }},
 };
 
 }  // namespace

@@ -20,6 +20,11 @@ namespace {
 // added twice only costs a duplicate with the same values.
 constexpr int SHARE_LOOKUPS = 16;
 
+// Object numbers past the eight a part may hold cannot be hidden.
+bool object_hidden(int32_t object, unsigned hidden) {
+  return object >= 0 && object < MDX_MAX_OBJECTS && (hidden >> object & 1u);
+}
+
 bool frame_ok(const mdx_model_t* model, int k) {
   return model && k >= 0 && static_cast<size_t>(k) < model->frames.size();
 }
@@ -43,7 +48,7 @@ unsigned DrawArrays::cornerId(int32_t vertex, int32_t s, int32_t t) {
 // `indices_`. A command that would run past the list's end or names a vertex
 // the frames lack ends the walk; the reader refuses such files, this only
 // keeps a model built by other code from reading out of bounds.
-void DrawArrays::walkCommands(const mdx_model_t* model, size_t numVerts) {
+void DrawArrays::walkCommands(const mdx_model_t* model, size_t numVerts, unsigned hidden) {
   corners_.clear();
   indices_.clear();
   firstCorner_.assign(numVerts, -1);
@@ -52,11 +57,16 @@ void DrawArrays::walkCommands(const mdx_model_t* model, size_t numVerts) {
   while (i < words.size()) {
     const int32_t count = words[i];
     if (count == 0) break;
-    // The count, then a word the drawing skips.
+    // The count, then the sub-object the strip or fan belongs to.
     if (words.size() - i < 2) break;
+    const int32_t object = words[i + 1];
     i += 2;
     const size_t n = count > 0 ? static_cast<size_t>(count) : static_cast<size_t>(-static_cast<int64_t>(count));
     if (n > (words.size() - i) / 3) break;
+    if (object_hidden(object, hidden)) {
+      i += 3 * n;
+      continue;
+    }
     commandCorners_.clear();
     for (size_t c = 0; c < n; ++c, i += 3) {
       const int32_t vertex = words[i + 2];
@@ -76,10 +86,10 @@ void DrawArrays::walkCommands(const mdx_model_t* model, size_t numVerts) {
   }
 }
 
-bool DrawArrays::buildFrame(const mdx_model_t* model, int k) {
+bool DrawArrays::buildFrame(const mdx_model_t* model, int k, unsigned hidden) {
   if (!frame_ok(model, k)) return false;
   const std::vector<mdx_vertex_t>& verts = model->frames[static_cast<size_t>(k)].verts;
-  walkCommands(model, verts.size());
+  walkCommands(model, verts.size(), hidden);
   vertices_.resize(corners_.size());
   for (size_t c = 0; c < corners_.size(); ++c) {
     const Corner& k0 = corners_[c];
@@ -91,11 +101,11 @@ bool DrawArrays::buildFrame(const mdx_model_t* model, int k) {
   return true;
 }
 
-bool DrawArrays::buildBlend(const mdx_model_t* model, int a, int b, float f) {
+bool DrawArrays::buildBlend(const mdx_model_t* model, int a, int b, float f, unsigned hidden) {
   if (!frame_ok(model, a) || !frame_ok(model, b)) return false;
   const std::vector<mdx_vertex_t>& va = model->frames[static_cast<size_t>(a)].verts;
   const std::vector<mdx_vertex_t>& vb = model->frames[static_cast<size_t>(b)].verts;
-  walkCommands(model, va.size() < vb.size() ? va.size() : vb.size());
+  walkCommands(model, va.size() < vb.size() ? va.size() : vb.size(), hidden);
   const float g = 1.0f - f;
   vertices_.resize(corners_.size());
   for (size_t c = 0; c < corners_.size(); ++c) {

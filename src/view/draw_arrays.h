@@ -19,11 +19,13 @@ public:
   };
 
   // Frame k as stored: positions as they are, normals turned into view axes.
-  // False, arrays untouched, when k is no frame of the model.
-  bool buildFrame(const mdx_model_t* model, int k);
+  // False, arrays untouched, when k is no frame of the model. The strips and
+  // fans of a sub-object whose bit is set in `hidden` (bit o for object o)
+  // are left out.
+  bool buildFrame(const mdx_model_t* model, int k, unsigned hidden = 0);
   // Positions and normals blended from frame a (f = 0) to frame b (f = 1);
   // the blended normal is not rescaled to unit length.
-  bool buildBlend(const mdx_model_t* model, int a, int b, float f);
+  bool buildBlend(const mdx_model_t* model, int a, int b, float f, unsigned hidden = 0);
 
   const std::vector<Vertex>& vertices() const { return vertices_; }
   // Three a triangle, in OpenGL's own order for strips and fans.
@@ -37,7 +39,7 @@ private:
   };
 
   unsigned cornerId(int32_t vertex, int32_t s, int32_t t);
-  void walkCommands(const mdx_model_t* model, size_t numVerts);
+  void walkCommands(const mdx_model_t* model, size_t numVerts, unsigned hidden);
 
   // Kept between pictures, so they are allocated once.
   std::vector<Corner> corners_;

@@ -10,12 +10,17 @@
 class ModelDrawer {
 public:
   // Blends a towards b by fraction when interpolate is on; otherwise draws a.
-  void draw(const mdx_model_t* model, int a, int b, float fraction, bool interpolate);
+  // Sub-objects whose bit is set in `hidden` (bit o for object o) are left out.
+  void draw(const mdx_model_t* model, int a, int b, float fraction, bool interpolate, unsigned hidden = 0);
   // Frame k as stored: positions as they are, normals turned into view axes.
-  void drawFrame(const mdx_model_t* model, int k);
+  void drawFrame(const mdx_model_t* model, int k, unsigned hidden = 0);
   // Positions and normals blended from frame a (f = 0) to frame b (f = 1);
   // the blended normal is not rescaled to unit length.
-  void drawBlend(const mdx_model_t* model, int a, int b, float f);
+  void drawBlend(const mdx_model_t* model, int a, int b, float f, unsigned hidden = 0);
+  // The hit box of each shown sub-object as lines in its colour, over
+  // whatever is drawn already, at the same frames and fraction as draw().
+  // Leaves OpenGL's state as it found it.
+  void drawHitBoxes(const mdx_model_t* model, int a, int b, float fraction, bool interpolate, unsigned hidden = 0);
 
 private:
   void sendTriangles();

@@ -55,6 +55,7 @@ mdx_model_t* ModelView::setModel(int slot, const char* path, std::string* error)
   if (!valid_model_slot(slot)) return nullptr;
   // The old model goes first, also when the new file then fails to read.
   models[slot].reset();
+  hiddenObjects[slot] = 0;
   if (path && *path) models[slot] = model_read_file(path, error);
   return models[slot].get();
 }
@@ -66,11 +67,24 @@ mdx_model_t* ModelView::setModel(int slot, mdx_model_ptr model) {
     (void)model.release();
   } else {
     models[slot] = std::move(model);
+    hiddenObjects[slot] = 0;
   }
   return models[slot].get();
 }
 
 mdx_model_t* ModelView::model(int slot) const { return valid_model_slot(slot) ? models[slot].get() : nullptr; }
+
+void ModelView::setObjectHidden(int slot, int object, bool hidden) {
+  if (!valid_model_slot(slot) || object < 0 || object >= MDX_MAX_OBJECTS) return;
+  if (hidden)
+    hiddenObjects[slot] |= 1u << object;
+  else
+    hiddenObjects[slot] &= ~(1u << object);
+}
+
+bool ModelView::objectHidden(int slot, int object) const {
+  return valid_model_slot(slot) && object >= 0 && object < MDX_MAX_OBJECTS && (hiddenObjects[slot] >> object & 1u);
+}
 
 void ModelView::setFlag(int flag, bool on) {
   if (on)

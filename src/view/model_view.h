@@ -17,6 +17,7 @@ enum {
   VIEW_INTERPOLATE = 8,
   VIEW_PAUSED = 32,
   VIEW_BACKGROUND = 64,
+  VIEW_HITBOXES = 128,  // each sub-object's hit box, over the models
 };
 
 enum {
@@ -44,6 +45,10 @@ public:
   // Puts an already read model into a slot.
   mdx_model_t* setModel(int slot, mdx_model_ptr model);
   mdx_model_t* model(int slot) const;
+  // Sub-objects (from 0) of a slot's model left out of the picture, with
+  // their hit boxes; a new model in the slot shows all of its own.
+  void setObjectHidden(int slot, int object, bool hidden);
+  bool objectHidden(int slot, int object) const;
   // path is lower-cased in place; returns the slot on success, else 0.
   int loadTexture(char* path, int slot);
 
@@ -77,6 +82,7 @@ public:
   float rotationX = 0, rotationY = 0, panX = 0, panY = 0, distance = 50.0f;
   // Slots.
   mdx_model_ptr models[MODEL_SLOTS];
+  unsigned hiddenObjects[MODEL_SLOTS] = {};  // bit o: sub-object o is hidden
   unsigned textures[TEXTURE_SLOTS] = {};  // index slot - 1
   int textureSizeLimit = 512;
   int renderMode = RENDER_WIREFRAME;
@@ -94,6 +100,7 @@ public:
 
 private:
   void init();
+  bool frameShown(const mdx_model_t* model) const;
   // Mouse state at the last mouse-down.
   int mouseX0_ = 0, mouseY0_ = 0;
   float rotationX0_ = 0, rotationY0_ = 0, panX0_ = 0, panY0_ = 0, distance0_ = 0;

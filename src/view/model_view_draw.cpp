@@ -66,6 +66,13 @@ void draw_water(GLuint texture) {
 
 }  // namespace
 
+// A merged model with fewer frames than the main one sits out the frames it
+// lacks.
+bool ModelView::frameShown(const mdx_model_t* model) const {
+  const int frames = static_cast<int>(model->frames.size());
+  return currentFrame >= 0 && currentFrame < frames && nextFrame >= 0 && nextFrame < frames;
+}
+
 void ModelView::draw() {
   const int width = viewWidth();
   const int height = viewHeight();
@@ -168,15 +175,23 @@ void ModelView::draw() {
       }
     }
     glBindTexture(GL_TEXTURE_2D, texture);
-    // A merged model with fewer frames than the main one sits out the frames
-    // it lacks.
-    const int frames = static_cast<int>(model->frames.size());
-    if (currentFrame >= 0 && currentFrame < frames && nextFrame >= 0 && nextFrame < frames)
-      drawer_.draw(model, currentFrame, nextFrame, frameFraction, hasFlag(VIEW_INTERPOLATE));
+    if (frameShown(model))
+      drawer_.draw(model, currentFrame, nextFrame, frameFraction, hasFlag(VIEW_INTERPOLATE), hiddenObjects[slot]);
   }
 
   const GLuint waterTexture = textures[TEXTURE_WATER - 1];
   if (hasFlag(VIEW_WATER) && waterTexture) draw_water(waterTexture);
+
+  // Last, so the water and the models' state are as before and the boxes
+  // show over both.
+  if (hasFlag(VIEW_HITBOXES)) {
+    for (int slot = 0; slot < MODEL_SLOTS; ++slot) {
+      const mdx_model_t* model = models[slot].get();
+      if (model && frameShown(model))
+        drawer_.drawHitBoxes(model, currentFrame, nextFrame, frameFraction, hasFlag(VIEW_INTERPOLATE),
+                             hiddenObjects[slot]);
+    }
+  }
 
   glPopMatrix();
 }

@@ -8,6 +8,7 @@
 #include "model/md2_read.h"
 #include "model/mdx.h"
 #include "view/draw_arrays.h"
+#include "view/hit_boxes.h"
 
 namespace {
 void check(bool ok) {
@@ -15,16 +16,19 @@ void check(bool ok) {
 }
 
 // Triangles and corners of the command list, as one GL call per corner
-// would draw them.
-void count_commands(const mdx_model_t& m, size_t& triangles, size_t& corners) {
+// would draw them, leaving out the sub-objects whose bit is set in `hidden`.
+void count_commands(const mdx_model_t& m, size_t& triangles, size_t& corners, unsigned hidden = 0) {
   triangles = corners = 0;
   const std::vector<int32_t>& w = m.glcmds;
   size_t at = 0;
   while (at < w.size() && w[at] != 0) {
     const int64_t count = w[at];
     const size_t n = size_t(count < 0 ? -count : count);
-    if (n >= 3) triangles += n - 2;
-    corners += n;
+    const int32_t object = w[at + 1];
+    if (!(object >= 0 && object < MDX_MAX_OBJECTS && (hidden >> object & 1u))) {
+      if (n >= 3) triangles += n - 2;
+      corners += n;
+    }
     at += 2 + 3 * n;
   }
 }
@@ -54,5 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(arrays.buildBlend(model.get(), 0, frames - 1, 0.25f));
   check_arrays(arrays, triangles, corners);
   check(arrays.indices() == stored);
+
+  // Some sub-objects hidden (the mask from the input's last byte), and the
+  // hit boxes the view would draw.
+  const unsigned hidden = data[size - 1];
+  count_commands(*model, triangles, corners, hidden);
+  check(arrays.buildBlend(model.get(), 0, frames - 1, 0.5f, hidden));
+  check_arrays(arrays, triangles, corners);
+  view_box_t box;
+  for (int o = 0; o < hit_box_objects(model.get()); ++o) check(hit_box_view(model.get(), o, 0, frames - 1, 0.5f, &box));
   return 0;
 }

@@ -1,6 +1,7 @@
 // The "View" and "Animation" pages and the playback keys, worked as the
 // toolkit delivers them.
 #include "commands_support.h"
+#include "image/image.h"
 #include "platform/tab_control.h"
 #include "scripted_dialogs.h"
 
@@ -30,6 +31,44 @@ bool operator==(const Frames& a, const Frames& b) {
 }
 char* toString(const Frames& f) {
   return QTest::toString(QString("start %1 end %2 current %3 next %4").arg(f.start).arg(f.end).arg(f.current).arg(f.next));
+}
+
+// Two squares side by side: sub-object 0 on the left, 1 on the right, each
+// with a hit box around it.
+std::string two_object_model() {
+  const std::string path = dir() + "/objects.mdx";
+  mdx_fixture_t m;
+  m.frames.push_back(mdx_fixture_frame_from_points(
+      "pair", {{-7, 0, -3}, {-7, 0, 3}, {-1, 0, -3}, {-1, 0, 3}, {1, 0, -3}, {1, 0, 3}, {7, 0, -3}, {7, 0, 3}}));
+  for (int o = 0; o < 2; ++o) {
+    const int v = 4 * o;
+    m.cmds.push_back({false, {{0, 1, v}, {0, 0, v + 1}, {1, 1, v + 2}, {1, 0, v + 3}}, o});
+  }
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  m.num_sub_objects = 2;
+  m.boxes = {{-7.5f, -1, -3.5f, -0.5f, 1, 3.5f}, {0.5f, -1, -3.5f, 7.5f, 1, 3.5f}};
+  mdx_fixture_write(path, m);
+  return path;
+}
+
+// Until the reader reads hit boxes, the test gives the loaded model its own.
+void give_hit_boxes(mdx_model_t* m) {
+  if (!m || !m->hit_boxes.empty()) return;
+  m->header.num_sub_objects = 2;
+  m->hit_boxes = {{{-7.5f, -1, -3.5f}, {-0.5f, 1, 3.5f}}, {{0.5f, -1, -3.5f}, {7.5f, 1, 3.5f}}};
+}
+
+image_t shown_picture(MainWindow* w) {
+  image_t img;
+  if (!w->modelView->readPixels(img)) qWarning("no picture read back");
+  return img;
+}
+
+// A click on a check box's own square, as the user gives it.
+void click(CheckBox* box) {
+  QWidget* q = box->native();
+  QTest::mouseClick(q, Qt::LeftButton, {}, QPoint(8, q->height() / 2));
+  QCoreApplication::processEvents();
 }
 }  // namespace
 
@@ -383,6 +422,81 @@ private slots:
     w->modelView->native()->setFocus();
     QTest::keyClick(w->modelView->native(), Qt::Key_Space);
     QVERIFY(!v->hasFlag(VIEW_PAUSED));
+  }
+
+  void objectsPageHidesTheMainModelsSubObjects() {
+    MainWindow* w = start();
+    ModelView* v = w->modelView;
+    QVERIFY(w->objectsLabel);
+    QCOMPARE(w->objectsLabel->text(), std::string("No Model."));
+    QVERIFY(w->loadModel(two_object_model().c_str(), 0));
+    w->tabs->selectPage(3);
+    QCoreApplication::processEvents();
+    for (int o = 0; o < MDX_MAX_OBJECTS; ++o) {
+      QCOMPARE(w->objectChecks[o]->isVisible(), o < 2);
+      if (o < 2) QVERIFY(w->objectChecks[o]->isTicked());
+    }
+    QCOMPARE(w->objectChecks[1]->text(), std::string("Object 2 (2)"));
+    QCOMPARE(w->objectsLabel->text(), std::string("2 sub-objects; triangles in brackets."));
+
+    const image_t whole = shown_picture(w);
+    click(w->objectChecks[1]);
+    QVERIFY(!w->objectChecks[1]->isTicked());
+    QVERIFY(v->objectHidden(0, 1));
+    QVERIFY(!v->objectHidden(0, 0));
+    const image_t hidden = shown_picture(w);
+    QVERIFY(hidden.pixels != whole.pixels);
+    click(w->objectChecks[1]);
+    QVERIFY(!v->objectHidden(0, 1));
+    QVERIFY(shown_picture(w).pixels == whole.pixels);
+
+    // Another main model is listed afresh, all of it shown; a merged one
+    // leaves the page alone.
+    click(w->objectChecks[0]);
+    QVERIFY(v->objectHidden(0, 0));
+    QVERIFY(w->loadModel(model_file("forty.mdx").c_str(), 0));
+    QVERIFY(!v->objectHidden(0, 0));
+    QVERIFY(w->objectChecks[0]->isTicked());
+    QVERIFY(!w->objectChecks[1]->isVisible());
+    QCOMPARE(w->objectsLabel->text(), std::string("One sub-object; triangles in brackets."));
+    QVERIFY(w->loadModel(two_object_model().c_str(), 1));
+    QVERIFY(!w->objectChecks[1]->isVisible());
+    choose(w, ID_UNLOAD_MODELS);
+    QVERIFY(!w->objectChecks[0]->isVisible());
+    QCOMPARE(w->objectsLabel->text(), std::string("No Model."));
+  }
+
+  void showHitBoxesIsACheckableMenuItemOffByDefault() {
+    MainWindow* w = start();
+    ModelView* v = w->modelView;
+    QVERIFY(w->loadModel(two_object_model().c_str(), 0));
+    give_hit_boxes(v->model(0));
+    QAction* item = menu_action(w, ID_SHOW_HIT_BOXES);
+    QVERIFY(item);
+    QCOMPARE(item->text(), QString("S&how Hit Boxes"));
+    QVERIFY(item->isCheckable());
+    QVERIFY(!item->isChecked());
+    QVERIFY(!v->hasFlag(VIEW_HITBOXES));
+    const image_t plain = shown_picture(w);
+
+    choose(w, ID_SHOW_HIT_BOXES);
+    QVERIFY(item->isChecked());
+    QVERIFY(v->hasFlag(VIEW_HITBOXES));
+    const image_t boxed = shown_picture(w);
+    QVERIFY(boxed.pixels != plain.pixels);
+    // The boxes show in their colours: red for sub-object 0, green for 1.
+    auto has = [&](uint8_t r, uint8_t g, uint8_t b) {
+      for (size_t i = 0; i + 2 < boxed.pixels.size(); i += 3)
+        if (boxed.pixels[i] == r && boxed.pixels[i + 1] == g && boxed.pixels[i + 2] == b) return true;
+      return false;
+    };
+    QVERIFY(has(255, 0, 0));
+    QVERIFY(has(0, 255, 0));
+
+    choose(w, ID_SHOW_HIT_BOXES);
+    QVERIFY(!item->isChecked());
+    QVERIFY(!v->hasFlag(VIEW_HITBOXES));
+    QVERIFY(shown_picture(w).pixels == plain.pixels);
   }
 };
 

@@ -98,10 +98,11 @@ private slots:
     QCOMPARE(w->width(), 690);
     QCOMPARE(w->height(), 550);
     QVERIFY(w->isVisible());
-    QCOMPARE(w->tabs->pageCount(), 3);
+    QCOMPARE(w->tabs->pageCount(), 4);
     QCOMPARE(w->tabs->pageTitle(0), std::string("View"));
     QCOMPARE(w->tabs->pageTitle(1), std::string("Animation"));
     QCOMPARE(w->tabs->pageTitle(2), std::string("Model Info"));
+    QCOMPARE(w->tabs->pageTitle(3), std::string("Objects"));
     QCOMPARE(w->tabs->selectedPage(), 0);
     QCOMPARE(w->infoLabel->text(), std::string("No Model."));
     QCOMPARE(w->animationChoice->count(), 0);
@@ -133,7 +134,8 @@ private slots:
           {"Make Screenshot...", 1025}, {"Make AVI File...", 1030}}},
         {"Options",
          {{"Background Color...", 1031}, {"Wireframe Color...", 1032}, {"Shade Color...", 1033},
-          {"Light Color...", 1034}, {nullptr, 0}, {"Center Model", 1035}, {"Generate Light Normals", 1036}}},
+          {"Light Color...", 1034}, {nullptr, 0}, {"Center Model", 1035}, {"Generate Light Normals", 1036},
+          {nullptr, 0}, {"Show Hit Boxes", 1053}}},
         {"Help", {{"Goto Homepage...", 1051}, {nullptr, 0}, {"About", 1052}}},
     };
     // Walk the Qt menu bar itself: what a person sees.
@@ -151,7 +153,7 @@ private slots:
         // As shown: the mnemonic's '&' is not drawn.
         QCOMPARE(a->text().remove(QRegularExpression("&(?!&)")), QString(rows[i].text));
         QCOMPARE(a->property("orvane_id").toInt(), rows[i].id);
-        QCOMPARE(a->isCheckable(), rows[i].id == ID_FIND_MODEL_SKINS);
+        QCOMPARE(a->isCheckable(), rows[i].id == ID_FIND_MODEL_SKINS || rows[i].id == ID_SHOW_HIT_BOXES);
         QCOMPARE(a->shortcut().toString(), QString(shortcut_of(rows[i].id)));
       }
     }

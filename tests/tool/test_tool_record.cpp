@@ -282,6 +282,8 @@ TEST_F(ToolRecord, FailuresAndWrongUsage) {
       {model + " " + out + " --first 3 --last 2", 2, "--last is before --first"},
       {model + " " + out + " --first 1 --last 2 --animation run", 2, "--animation cannot go with"},
       {model + " " + out + " --frame 2", 2, "unknown option '--frame'"},
+      {model + " " + out + " --hide-object 2", 1, "--hide-object 2: '" + model + "' has 1 sub-object"},
+      {model + " " + out + " --hide-object one", 2, "bad value for '--hide-object'"},
       {model, 2, "expected MODEL.mdx and OUT.avi"},
   };
   for (const auto& c : cases) {

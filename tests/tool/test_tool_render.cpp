@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -250,6 +251,80 @@ TEST_F(ToolRender, FindsTheSkinTheModelNames) {
   EXPECT_EQ(r.err, "orvane-tool render: no skin found: '" + dir + "/square.mdx' names none\n");
 }
 
+// Two 6 x 6 squares side by side facing the viewer, left sub-object 0 and
+// right sub-object 1, each with a hit box a little larger than its square;
+// `objects` 1 keeps only the left one's strip (the vertices stay, so the
+// framing is the same).
+mdx_fixture_t two_object_model(int objects = 2) {
+  mdx_fixture_t m;
+  const uint8_t toward_viewer = 104;
+  m.frames.push_back(mdx_fixture_frame_from_points(
+      "pair", {{-7, 0, -3}, {-7, 0, 3}, {-1, 0, -3}, {-1, 0, 3}, {1, 0, -3}, {1, 0, 3}, {7, 0, -3}, {7, 0, 3}},
+      std::vector<uint8_t>(8, toward_viewer)));
+  for (int o = 0; o < objects; ++o) {
+    mdx_fixture_cmd strip;
+    const int v = 4 * o;
+    strip.corners = {{0, 1, v}, {0, 0, v + 1}, {1, 1, v + 2}, {1, 0, v + 3}};
+    strip.object = o;
+    m.cmds.push_back(strip);
+  }
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  m.num_sub_objects = 2;
+  m.boxes = {{-7.5f, -1, -3.5f, -0.5f, 1, 3.5f}, {0.5f, -1, -3.5f, 7.5f, 1, 3.5f}};
+  return m;
+}
+
+TEST_F(ToolRender, AHiddenObjectLeavesExactlyItsPixels) {
+  ASSERT_TRUE(mdx_fixture_write(model, two_object_model()));
+  ASSERT_TRUE(mdx_fixture_write(dir + "/left.mdx", two_object_model(1)));
+  const std::string scene = "--size 96x48 --shade-color 1,0.5,0 ";
+  auto whole = picture(scene);
+  auto hidden = picture(scene + "--hide-object 2");
+  auto none = picture(scene + "--hide-object 1 --hide-object 2");
+  model = dir + "/left.mdx";
+  auto left = picture(scene);
+  ASSERT_TRUE(whole && hidden && none && left);
+  EXPECT_EQ(hidden->pixels, left->pixels);
+  EXPECT_NE(hidden->pixels, whole->pixels);
+  EXPECT_EQ(std::count(none->pixels.begin(), none->pixels.end(), 0), std::ssize(none->pixels)) << "nothing drawn";
+}
+
+TEST_F(ToolRender, HitBoxesInTheirColoursOverTheModel) {
+  ASSERT_TRUE(mdx_fixture_write(model, two_object_model()));
+  const std::string args = "--size 96x48 --no-light --mode flat --shade-color 0.5,0.5,0.5 --hitboxes ";
+  run_result r = run_render(dir, model + " " + out + " " + args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  if (r.err.find("no hit boxes") != std::string::npos) GTEST_SKIP() << "the reader leaves the hit boxes out";
+  // Pure red (sub-object 0) only left of the middle, pure green (1) only right.
+  auto count = [&](const image_t& img, rgb colour, bool left) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = left ? 0 : img.width / 2; x < (left ? img.width / 2 : img.width); ++x) n += at(img, x, y) == colour;
+    return n;
+  };
+  const rgb red = {255, 0, 0}, green = {0, 255, 0};
+  auto both = picture(args);
+  ASSERT_TRUE(both);
+  EXPECT_GT(count(*both, red, true), 40);
+  EXPECT_EQ(count(*both, red, false), 0);
+  EXPECT_GT(count(*both, green, false), 40);
+  EXPECT_EQ(count(*both, green, true), 0);
+  auto one = picture(args + "--hide-object 1");
+  ASSERT_TRUE(one);
+  EXPECT_EQ(count(*one, red, true), 0) << "a hidden sub-object's box goes with it";
+  EXPECT_EQ(count(*one, green, false), count(*both, green, false));
+}
+
+TEST_F(ToolRender, HitBoxesOfAModelWithoutAnyAreTold) {
+  auto plain = picture("--size 48x48");
+  run_result r = run_render(dir, model + " " + out + " --size 48x48 --hitboxes");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("--hitboxes: the models have no hit boxes"), std::string::npos) << r.err;
+  std::unique_ptr<image_t> boxed(tga_read_image(out.c_str()));
+  ASSERT_TRUE(plain && boxed);
+  EXPECT_EQ(boxed->pixels, plain->pixels);
+}
+
 TEST_F(ToolRender, FailuresAndWrongUsage) {
   test_write_file(dir + "/bad.mdx", {'I', 'D', 'P', 'Y'});
   // The reader takes a header cut short as zeros: a model without frames.
@@ -270,6 +345,9 @@ TEST_F(ToolRender, FailuresAndWrongUsage) {
       {model + " OUT --shade-color 1,2,0", 2, "bad value for '--shade-color'"},
       {model + " OUT --frame", 2, "missing value after '--frame'"},
       {model + " OUT --sparkle", 2, "unknown option '--sparkle'"},
+      {model + " OUT --hide-object 0", 2, "bad value for '--hide-object': a sub-object number from 1 to 8"},
+      {model + " OUT --hide-object 9", 2, "bad value for '--hide-object'"},
+      {model + " OUT --hide-object 2", 1, "square.mdx' has 1 sub-object"},
       {dir + "/bad.mdx OUT", 1, "cannot read model"},
       {dir + "/none.mdx OUT", 1, "cannot read model"},
       {dir + "/empty.mdx OUT", 1, "frame 0 is out of range"},

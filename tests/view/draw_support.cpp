@@ -20,7 +20,7 @@ mdx_model_ptr make_test_model(const std::vector<std::vector<test_vertex>>& frame
   for (const mdx_fixture_cmd& c : cmds) {
     const int32_t n = static_cast<int32_t>(c.corners.size());
     m->glcmds.push_back(c.fan ? -n : n);
-    m->glcmds.push_back(0);
+    m->glcmds.push_back(c.object);
     for (const mdx_fixture_corner& k : c.corners) {
       m->glcmds.push_back(mdx_float_word(k.s));
       m->glcmds.push_back(mdx_float_word(k.t));
