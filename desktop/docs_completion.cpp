@@ -82,12 +82,12 @@ const char* kind_name(docs_kind_t kind) {
 std::string action(const std::string& placeholder) {
   const docs_kind_t kind = docs_kind(placeholder);
   if (kind == DOCS_NOTHING) return ":";
-  if (kind == DOCS_WORDS) {
-    std::string words;
-    for (const std::string& w : docs_words(placeholder)) words += (words.empty() ? "" : " ") + w;
-    return "COMPREPLY=($(compgen -W \"" + words + "\" -- \"$3\"))";
-  }
-  return std::string("_orvane_tool_files ") + kind_name(kind) + " \"$3\"";
+  std::string words;
+  for (const std::string& w : docs_words(placeholder)) words += (words.empty() ? "" : " ") + w;
+  const std::string offer_words = "COMPREPLY+=($(compgen -W \"" + words + "\" -- \"$3\"))";
+  if (kind == DOCS_WORDS) return offer_words;
+  // A file or a word ("FILE|none").
+  return std::string("_orvane_tool_files ") + kind_name(kind) + " \"$3\"" + (words.empty() ? "" : "; " + offer_words);
 }
 
 std::vector<docs_option_t> all_options(const docs_tool_t& tool, const docs_command_t& c) {
