@@ -59,7 +59,7 @@ const std::map<std::string, std::string>& command_summaries() {
 std::string docs_tool_man_page(const docs_tool_t& tool, const std::string& version, const std::string& date) {
   std::ostringstream out;
   out << header("ORVANE-TOOL", version, date);
-  out << ".SH NAME\norvane\\-tool \\- inspect, convert and render Kingpin MDX models from the shell\n";
+  out << ".SH NAME\norvane\\-tool \\- read, convert and render Kingpin MDX models from the shell\n";
   out << ".SH SYNOPSIS\n";
   for (const docs_command_t& c : tool.commands)
     out << "\\fBorvane\\-tool " << roff(c.name) << "\\fR " << roff(c.usage) << "\n.br\n";
