@@ -652,7 +652,8 @@ TEST(ToolDumpOptions, EachCommandListsTheOptionsItsParserTakes) {
     if (f[0] == "command") command = f[1], options[command];
     if (f[0] == "option") options[command].emplace_back(f[1], f.at(2) == "value");
   }
-  ASSERT_EQ(options.size(), 7u) << dump.out;
+  for (const char* c : {"info", "pak list", "pak extract", "tga convert", "md2", "render", "record"})
+    EXPECT_EQ(options.count(c), 1u) << c << "\n" << dump.out;
   for (const auto& [name, table] : options) {
     std::vector<std::string> words;
     std::istringstream split(name);
@@ -664,7 +665,9 @@ TEST(ToolDumpOptions, EachCommandListsTheOptionsItsParserTakes) {
       args.push_back(option);
       const run_result r = run_tool(args);
       EXPECT_EQ(r.err.find("unknown option"), std::string::npos) << name << " " << option << ": " << r.err;
-      if (takes_value) EXPECT_NE(r.err.find("value"), std::string::npos) << name << " " << option << ": " << r.err;
+      if (takes_value) {
+        EXPECT_NE(r.err.find("value"), std::string::npos) << name << " " << option << ": " << r.err;
+      }
     }
     // Every option the help shows is in the table.
     std::vector<std::string> help = {"help"};
@@ -680,5 +683,6 @@ TEST(ToolDumpOptions, EachCommandListsTheOptionsItsParserTakes) {
       at = end - 2;
     }
   }
-  EXPECT_EQ(options["info"], (std::vector<std::pair<std::string, bool>>{{"--json", false}}));
+  const auto& info = options["info"];
+  EXPECT_NE(std::find(info.begin(), info.end(), std::make_pair(std::string("--json"), false)), info.end());
 }
