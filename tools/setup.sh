@@ -23,6 +23,7 @@ packages=(
   xvfb xauth
   ffmpeg imagemagick assimp-utils
   desktop-file-utils libxml2-utils
+  dpkg-dev file fakeroot lintian man-db
 )
 if [ "$bench" -eq 1 ]; then packages+=(f3d); fi
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test:
 #   the core, view, platform, tool, shell and layer tests (no display), the
-#   installed tree, the window tests under Xvfb, then all of these again in a
-#   second build under AddressSanitizer, UBSan and LeakSanitizer, and the
-#   fuzzer of each reader of outside input (files, the settings file, archive
-#   listings, command lines, draw arrays) for a short bounded time.
+#   installed tree, the Debian package, the window tests under Xvfb, then all
+#   of these but the package again in a second build under AddressSanitizer,
+#   UBSan and LeakSanitizer, and the fuzzer of each reader of outside input
+#   (files, the settings file, archive listings, command lines, draw arrays)
+#   for a short bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -31,6 +32,10 @@ if cmake --install build --prefix build/install-test >build/install-test.log 2>&
 else
   echo "cmake --install failed"; cat build/install-test.log; failed=1
 fi
+
+echo "== the Debian package"
+# The normal build only: the sanitized one makes no package.
+env -u DISPLAY -u WAYLAND_DISPLAY bash tests/install/check-package.sh build build/demo || failed=1
 
 echo "== window tests under Xvfb"
 display=""

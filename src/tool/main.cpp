@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
     return TOOL_OK;
   }
   if (!std::strcmp(argv[1], "help")) return help(argc, argv);
+  if (!std::strcmp(argv[1], "--dump-options")) {
+    tool_dump_options();
+    return tool_finish_output("--dump-options");
+  }
   if (!std::strcmp(argv[1], "--version")) {
     std::printf("orvane-tool " ORVANE_VERSION "\n");
     return TOOL_OK;

@@ -92,8 +92,9 @@ void tool_print_help(FILE* out, const char* command) {
   if (c && std::strstr(c->usage, "[scene options]")) tool_print_scene_options(out);
 }
 
-void tool_print_scene_options(FILE* out) {
-  std::fprintf(out, "scene options of render and record:\n");
+// The lines of the scene options' usage, without their indent.
+static std::vector<std::string> scene_usage_lines() {
+  std::vector<std::string> lines;
   const std::string usage = TOOL_VIEW_USAGE;
   size_t start = 0;
   while (start < usage.size()) {
@@ -101,9 +102,15 @@ void tool_print_scene_options(FILE* out) {
     if (end == std::string::npos) end = usage.size();
     std::string line = usage.substr(start, end - start);
     while (!line.empty() && line[0] == ' ') line.erase(0, 1);
-    print_wrapped(out, "  ", line, 4);
+    lines.push_back(line);
     start = end + 1;
   }
+  return lines;
+}
+
+void tool_print_scene_options(FILE* out) {
+  std::fprintf(out, "scene options of render and record:\n");
+  for (const std::string& line : scene_usage_lines()) print_wrapped(out, "  ", line, 4);
 }
 
 void tool_print_usage(FILE* out) {
@@ -112,6 +119,25 @@ void tool_print_usage(FILE* out) {
     print_wrapped(out, std::string("  orvane-tool ") + tool_commands[i].name, tool_commands[i].usage, 6);
   std::fprintf(out, "  orvane-tool help [COMMAND] | --help | --version\n");
   tool_print_scene_options(out);
+}
+
+static void dump_option(FILE* out, const char* kind, const tool_option_t& o) {
+  std::fprintf(out, "%s\t%s\t%s\t%s\n", kind, o.name, o.takes_value ? "value" : "flag", o.good ? o.good : "");
+}
+
+void tool_dump_options() {
+  FILE* out = stdout;
+  for (int i = 0; i < tool_command_count; ++i) {
+    const tool_command_t& c = tool_commands[i];
+    std::fprintf(out, "command\t%s\t%s\n", c.name, c.usage);
+    // The command's own line check meets the option and prints its table.
+    const char* last = std::strrchr(c.name, ' ');
+    std::string word = last ? last + 1 : c.name, dump = "--dump-options";
+    char* argv[] = {word.data(), dump.data(), nullptr};
+    c.check_line(2, argv);
+  }
+  for (const tool_option_t& o : tool_view_option_table()) dump_option(out, "scene-option", o);
+  for (const std::string& line : scene_usage_lines()) std::fprintf(out, "scene-usage\t%s\n", line.c_str());
 }
 
 int tool_usage_error(const char* command, const char* message, tool_syntax_t syntax) {
@@ -158,6 +184,11 @@ bool tool_parse_line(const char* command, tool_syntax_t syntax, int argc, char**
     }
     if (!std::strcmp(a, "--help") || (plain && !std::strcmp(a, "-h"))) {
       tool_print_help(stdout, command);
+      status = TOOL_OK;
+      return false;
+    }
+    if (!std::strcmp(a, "--dump-options")) {
+      for (const auto& k : known) dump_option(stdout, "option", k);
       status = TOOL_OK;
       return false;
     }

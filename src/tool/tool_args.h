@@ -41,8 +41,9 @@ using tool_take_t = std::function<int(const tool_option_t* option, const char* v
 // last name word) and hands every option of `known` and every argument to
 // `take`, in order, so that a mistake is told where it stands on the line.
 // Returns true to go on. Otherwise the command ends with `status`: TOOL_OK
-// after printing its usage for --help, TOOL_USAGE after an unknown option
-// or a missing value, or what `take` returned.
+// after printing its usage for --help (or its table for the hidden
+// --dump-options), TOOL_USAGE after an unknown option or a missing value, or
+// what `take` returned.
 bool tool_parse_line(const char* command, tool_syntax_t syntax, int argc, char** argv,
                      const std::vector<tool_option_t>& known, const tool_take_t& take, int& status);
 
@@ -101,6 +102,14 @@ bool tool_parse_args(const char* command, int argc, char** argv, const std::vect
 void tool_print_usage(FILE* out);
 void tool_print_help(FILE* out, const char* command);
 void tool_print_scene_options(FILE* out);
+
+// The hidden "orvane-tool --dump-options", on standard output (where the
+// parsers print): every command's usage and the option table its parser
+// takes, then the scene options, as tab-separated
+// lines ("command NAME USAGE", "option NAME flag|value GOOD",
+// "scene-option ...", "scene-usage LINE"). The manual pages and the shell
+// completion are made from it, so they name exactly what the parsers take.
+void tool_dump_options();
 
 // The table entry of a command by its full name ("pak list"), or null.
 const tool_command_t* tool_find_command(const char* name);

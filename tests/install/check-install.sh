@@ -34,7 +34,9 @@ mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 if [ $gui -eq 0 ]; then
   share=$prefix/share
   for f in bin/orvane bin/orvane-tool share/applications/orvane.desktop share/mime/packages/orvane.xml \
-           share/thumbnailers/orvane.thumbnailer share/icons/hicolor/scalable/apps/orvane.svg; do
+           share/thumbnailers/orvane.thumbnailer share/icons/hicolor/scalable/apps/orvane.svg \
+           share/man/man1/orvane.1.gz share/man/man1/orvane-tool.1.gz \
+           share/bash-completion/completions/orvane-tool; do
     if [ -e "$prefix/$f" ]; then pass "installed $f"; else fail "missing $f"; fi
   done
   if [ -e "$src/docs/manual.html" ]; then

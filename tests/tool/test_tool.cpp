@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -793,4 +794,56 @@ TEST(ToolFailures, DoubleDashEndsTheOptions) {
   std::filesystem::current_path(before);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("{\"skins\": 1,", 0), 0u) << r.out;
+}
+
+// The hidden --dump-options, from which the manual pages and the completion
+// are made: each command's section names exactly what its parser takes,
+// and every option its help shows.
+TEST(ToolDumpOptions, EachCommandListsTheOptionsItsParserTakes) {
+  const run_result dump = run_tool({"--dump-options"});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  std::map<std::string, std::vector<std::pair<std::string, bool>>> options;  // name, takes a value
+  std::string command;
+  std::istringstream lines(dump.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
+    ASSERT_GE(f.size(), 2u) << line;
+    if (f[0] == "command") command = f[1], options[command];
+    if (f[0] == "option") options[command].emplace_back(f[1], f.at(2) == "value");
+  }
+  for (const char* c : {"info", "pak list", "pak extract", "tga convert", "md2", "render", "record"})
+    EXPECT_EQ(options.count(c), 1u) << c << "\n" << dump.out;
+  for (const auto& [name, table] : options) {
+    std::vector<std::string> words;
+    std::istringstream split(name);
+    for (std::string w; split >> w;) words.push_back(w);
+    // Each option is known to the parser: a flag or a value is never an
+    // "unknown option", and a value option without its value is missing one.
+    for (const auto& [option, takes_value] : table) {
+      std::vector<std::string> args = words;
+      args.push_back(option);
+      const run_result r = run_tool(args);
+      EXPECT_EQ(r.err.find("unknown option"), std::string::npos) << name << " " << option << ": " << r.err;
+      if (takes_value) {
+        EXPECT_NE(r.err.find("value"), std::string::npos) << name << " " << option << ": " << r.err;
+      }
+    }
+    // Every option the help shows is in the table.
+    std::vector<std::string> help = {"help"};
+    help.insert(help.end(), words.begin(), words.end());
+    const std::string shown = run_tool(help).out;
+    for (size_t at = shown.find("--"); at != std::string::npos; at = shown.find("--", at + 2)) {
+      size_t end = at + 2;
+      while (end < shown.size() && (std::isalnum(static_cast<unsigned char>(shown[end])) || shown[end] == '-')) ++end;
+      const std::string option = shown.substr(at, end - at);
+      if (option == "--") continue;
+      const bool listed = std::any_of(table.begin(), table.end(), [&](const auto& o) { return o.first == option; });
+      EXPECT_TRUE(listed) << name << ": " << option;
+      at = end - 2;
+    }
+  }
+  const auto& info = options["info"];
+  EXPECT_NE(std::find(info.begin(), info.end(), std::make_pair(std::string("--json"), false)), info.end());
 }

@@ -1,0 +1,134 @@
+// The manual pages orvane(1) and orvane-tool(1) in troff: the commands and
+// options from the tools' own tables and usage, the prose around them here.
+#include <map>
+#include <sstream>
+
+#include "docs_output.h"
+
+namespace {
+
+// Text for a troff line: backslashes and hyphens escaped, no control
+// character at the start.
+std::string roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\e";
+    else if (c == '-')
+      out += "\\-";
+    else
+      out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+std::string header(const char* name, const std::string& version, const std::string& date) {
+  // Left-aligned and unhyphenated: the usage lines are long and full of options.
+  return std::string(".TH ") + name + " 1 \"" + date + "\" \"Orvane " + version + "\" \"User Commands\"\n.ad l\n.nh\n";
+}
+
+void option_item(std::ostringstream& out, const docs_option_t& o) {
+  out << ".TP\n\\fB" << roff(o.name) << "\\fR";
+  if (o.takes_value) out << " \\fI" << roff(o.placeholder.empty() ? "VALUE" : o.placeholder) << "\\fR";
+  out << "\n";
+  std::string text = o.about;
+  if (!o.good.empty()) text += (text.empty() ? "Takes " : "; takes ") + o.good;
+  // An option its tables say nothing more of keeps a line of its own.
+  out << (text.empty() ? std::string("\\&") : roff(text) + ".") << "\n";
+}
+
+// A line of what each command does; a command without one is still listed.
+const std::map<std::string, std::string>& command_summaries() {
+  static const std::map<std::string, std::string> summaries = {
+      {"info", "Prints the model's figures (skins, vertices, triangles, GL commands, frames) and its named "
+               "animations, as the viewer's \"Model Info\" page shows them, or as JSON."},
+      {"pak list", "Prints the archive's directory: each entry's offset, length and name."},
+      {"pak extract", "Writes one entry of the archive to DEST, a file or a folder to put it in."},
+      {"tga convert", "Reads a TGA or PCX picture and writes it as TGA or PNG, by the output's name."},
+      {"md2", "Saves the model as a Quake II MD2 model, as the viewer's \"Save as MD2\" does."},
+      {"render", "Draws the model as the viewer would show it and writes the picture, or a numbered sequence "
+                 "of pictures, as TGA or PNG."},
+      {"record", "Records the model's animation as the viewer would play it into an AVI video."},
+  };
+  return summaries;
+}
+
+}  // namespace
+
+std::string docs_tool_man_page(const docs_tool_t& tool, const std::string& version, const std::string& date) {
+  std::ostringstream out;
+  out << header("ORVANE-TOOL", version, date);
+  out << ".SH NAME\norvane\\-tool \\- read, convert and render Kingpin MDX models from the shell\n";
+  out << ".SH SYNOPSIS\n";
+  for (const docs_command_t& c : tool.commands)
+    out << "\\fBorvane\\-tool " << roff(c.name) << "\\fR " << roff(c.usage) << "\n.br\n";
+  out << "\\fBorvane\\-tool help\\fR [\\fICOMMAND\\fR] | \\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR\n";
+  out << ".SH DESCRIPTION\n"
+         "\\fBorvane\\-tool\\fR reads the models (MDX, and Quake II's MD2), skins (TGA, PCX) and PAK archives that "
+         "\\fBorvane\\fR(1) opens. Its pictures and videos come from the same view and drawing as the viewer's "
+         "window, so each is one the window would show.\n"
+         ".PP\n\\fBorvane\\-tool help\\fR \\fICOMMAND\\fR or \\fBorvane\\-tool\\fR \\fICOMMAND\\fR "
+         "\\fB\\-\\-help\\fR prints one command's usage.\n";
+  out << ".SH COMMANDS\n";
+  for (const docs_command_t& c : tool.commands) {
+    out << ".SS " << roff(c.name) << "\n\\fBorvane\\-tool " << roff(c.name) << "\\fR " << roff(c.usage) << "\n";
+    const auto summary = command_summaries().find(c.name);
+    if (summary != command_summaries().end()) out << ".PP\n" << roff(summary->second) << "\n";
+    if (c.scene) out << ".PP\nTakes the scene options below.\n";
+    for (const docs_option_t& o : c.options) option_item(out, o);
+  }
+  out << ".SH SCENE OPTIONS\nThe options \\fBrender\\fR and \\fBrecord\\fR share: how the model is drawn, as the "
+         "viewer's pages set it.\n";
+  for (const docs_option_t& o : tool.scene) option_item(out, o);
+  out << ".SH EXIT STATUS\n0 on success, 1 when a file cannot be read or written (with the reason on standard "
+         "error), 2 for a wrong command line (with the usage).\n";
+  out << ".SH SEE ALSO\n\\fBorvane\\fR(1); the manual in /usr/share/doc/orvane/manual.html\n";
+  return out.str();
+}
+
+std::string docs_viewer_man_page(const std::string& usage, const std::string& version, const std::string& date) {
+  // "usage: orvane [FILE]...", indented prose, then further synopsis lines.
+  std::vector<std::string> synopsis, prose;
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) {
+    size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    line.erase(0, start);
+    if (line.rfind("usage: ", 0) == 0) line.erase(0, 7);
+    if (line.rfind("orvane ", 0) == 0)
+      synopsis.push_back(line);
+    else
+      prose.push_back(line);
+  }
+  std::ostringstream out;
+  out << header("ORVANE", version, date);
+  out << ".SH NAME\norvane \\- viewer for Kingpin MDX models, their skins and PAK archives\n";
+  out << ".SH SYNOPSIS\n";
+  for (size_t i = 0; i < synopsis.size(); ++i)
+    out << "\\fBorvane\\fR " << roff(synopsis[i].substr(7)) << "\n" << (i + 1 < synopsis.size() ? ".br\n" : "");
+  out << ".SH DESCRIPTION\n";
+  for (const std::string& line : prose) out << roff(line) << "\n";
+  out << ".PP\nThe window's menus, pages, keys and the archive panel are described in the manual, "
+         "\\fI/usr/share/doc/orvane/manual.html\\fR.\n";
+  // The options the synopsis names ("orvane --help | --version").
+  out << ".SH OPTIONS\n";
+  for (const std::string& line : synopsis) {
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (word[0] != '-') continue;
+      out << ".TP\n\\fB" << roff(word) << "\\fR\n";
+      if (word == "--help") out << "Prints the usage and exits.\n";
+      if (word == "--version") out << "Prints the version and exits.\n";
+    }
+  }
+  out << ".PP\nAny other option is refused with the usage on standard error and status 2.\n";
+  out << ".SH FILES\n.TP\n\\fI~/.config/orvane/orvane.ini\\fR\nThe settings and the recent lists "
+         "(\\fI$XDG_CONFIG_HOME/orvane/orvane.ini\\fR when \\fBXDG_CONFIG_HOME\\fR is set); an \\fIerror.log\\fR "
+         "is written beside it.\n"
+         ".TP\n\\fI/usr/share/doc/orvane/manual.html\\fR\nThe manual.\n";
+  out << ".SH ENVIRONMENT\n.TP\n\\fBXDG_CONFIG_HOME\\fR\nThe configuration folder; \\fI~/.config\\fR when "
+         "unset.\n";
+  out << ".SH SEE ALSO\n\\fBorvane\\-tool\\fR(1)\n";
+  return out.str();
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The files made from the tools' tables: manual pages and the completion.
+#include <string>
+
+#include "docs_table.h"
+
+std::string docs_tool_man_page(const docs_tool_t& tool, const std::string& version, const std::string& date);
+// From the viewer's "--help" text.
+std::string docs_viewer_man_page(const std::string& usage, const std::string& version, const std::string& date);
+// A bash completion script for orvane-tool.
+std::string docs_tool_completion(const docs_tool_t& tool);
