@@ -215,7 +215,7 @@ public:
   void openPakFile(const std::string& path);
   // Reads a picture into TEXTURE_BACKGROUND or TEXTURE_WATER, ticks its box
   // and shows it textured; false (nothing else changed) when it cannot.
-  bool showPicture(int textureSlot, const std::string& path);
+  bool showPicture(int textureSlot, const std::string& path, std::string* why = nullptr);
   // archive_commands.cpp: what the PAK panel loads out of an archive.
   bool loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile) override;
   bool loadArchivePicture(Picture which, const std::string& path) override;

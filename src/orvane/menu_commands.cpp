@@ -20,10 +20,10 @@
 
 namespace {
 // loadTexture lower-cases its argument in place; the caller's text stays.
-int load_texture(ModelView* view, const std::string& path, int slot) {
+int load_texture(ModelView* view, const std::string& path, int slot, std::string* why = nullptr) {
   std::vector<char> buf(path.begin(), path.end());
   buf.push_back('\0');
-  return view->loadTexture(buf.data(), slot);
+  return view->loadTexture(buf.data(), slot, why);
 }
 
 
@@ -154,8 +154,8 @@ void MainWindow::saveMd2() {
   if (path.find(".md2") == std::string::npos) path += ".md2";
   const mdx_model_t* main = modelView->model(0);
   if (!main) return;
-  if (md2_write_model(path.c_str(), main) != 1)
-    ui_message_box(this, "Error saving model: " + path, "ERROR", ICON_ERROR);
+  std::string reason;
+  if (md2_write_model(path.c_str(), main, &reason) != 1) showError("Error saving model: " + path, reason);
 }
 
 void MainWindow::exitCommand() {
@@ -185,7 +185,8 @@ void MainWindow::loadPictureCommand(int textureSlot) {
   std::string path;
   if (!ui_open_file(this, startFolder("skin"), PICTURE_FILE_PATTERN, &path)) return;
   rememberFolder("skin", path);
-  if (!showPicture(textureSlot, path)) ui_message_box(this, "Error loading texture.", "ERROR", ICON_ERROR);
+  std::string reason;
+  if (!showPicture(textureSlot, path, &reason)) showError("Error loading texture.", path + ": " + reason);
 }
 
 void MainWindow::chooseColor(const float* colour, void (ModelView::*set)(float, float, float)) {
@@ -215,8 +216,8 @@ void MainWindow::openHomepage() {
 
 void MainWindow::showAbout() { ui_message_box(this, about_text(), "About Orvane", ICON_INFO); }
 
-bool MainWindow::showPicture(int textureSlot, const std::string& path) {
-  if (!load_texture(modelView, path, textureSlot)) return false;
+bool MainWindow::showPicture(int textureSlot, const std::string& path, std::string* why) {
+  if (!load_texture(modelView, path, textureSlot, why)) return false;
   const bool background = textureSlot == TEXTURE_BACKGROUND;
   (background ? backgroundCheck : waterCheck)->setTicked(true);
   modelView->setFlag(background ? VIEW_BACKGROUND : VIEW_WATER, true);

@@ -50,7 +50,9 @@ public:
   void setObjectHidden(int slot, int object, bool hidden);
   bool objectHidden(int slot, int object) const;
   // path is lower-cased in place; returns the slot on success, else 0.
-  int loadTexture(char* path, int slot);
+  // *why (when given) says why nothing was loaded: after a reader's failure
+  // the reader has already shown its own message.
+  int loadTexture(char* path, int slot, std::string* why = nullptr);
 
   // Settings; only setBrightness redraws.
   void setRenderMode(int mode) { renderMode = mode; }

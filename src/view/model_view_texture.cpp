@@ -44,7 +44,11 @@ private:
 
 }  // namespace
 
-int ModelView::loadTexture(char* path, int slot) {
+int ModelView::loadTexture(char* path, int slot, std::string* why) {
+  auto fail = [why](const char* reason) {
+    if (why) *why = reason;
+    return 0;
+  };
   if (slot < 1 || slot > TEXTURE_SLOTS) return 0;
   if (!path || !*path) {
     textures[slot - 1] = 0;
@@ -57,19 +61,19 @@ int ModelView::loadTexture(char* path, int slot) {
   for (char* p = path; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   // Quake II skins are PCX pictures; a name holding ".tga" stays a TGA.
   const bool tga = std::strstr(path, ".tga") != nullptr;
-  if (!tga && !std::strstr(path, ".pcx")) return 0;
+  if (!tga && !std::strstr(path, ".pcx")) return fail("not a .tga or .pcx picture");
   std::error_code ec;
   if (!std::filesystem::exists(name, ec)) name = path;
 
   // On screen the toolkit may have made another context current since the
   // last picture.
-  if (!makeCurrent()) return 0;
+  if (!makeCurrent()) return fail("no drawing context");
   std::unique_ptr<image_t> picture(tga ? tga_read_image(name.c_str()) : pcx_read_image(name.c_str()));
-  if (!picture) return 0;
+  if (!picture) return fail("the picture cannot be read");
   const size_t bytes = static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 3;
-  if (picture->bpp != 24 || picture->pixels.size() < bytes) return 0;
+  if (picture->bpp != 24 || picture->pixels.size() < bytes) return fail("not a 24-bit picture");
   auto copy = std::make_unique<image_t>();
-  if (!copy->create(picture->width, picture->height, 24)) return 0;
+  if (!copy->create(picture->width, picture->height, 24)) return fail("out of memory");
   std::memcpy(copy->pixels.data(), picture->pixels.data(), bytes);
   picture.reset();
 
@@ -78,12 +82,12 @@ int ModelView::loadTexture(char* path, int slot) {
   const int th = texture_side(copy->height < limit ? copy->height : limit);
   // The slot keeps what it held when there is nothing to scale into.
   image_t scaled;
-  if (!scaled.create(tw, th, 24)) return 0;
+  if (!scaled.create(tw, th, 24)) return fail("out of memory");
 
   TightRows tight;
   if (gluScaleImage(GL_RGB, copy->width, copy->height, GL_UNSIGNED_BYTE, copy->pixels.data(), tw, th,
                     GL_UNSIGNED_BYTE, scaled.pixels.data()) != 0)
-    return 0;
+    return fail("the picture cannot be scaled to a texture");
   copy.reset();
 
   textures[slot - 1] = static_cast<unsigned>(slot);

@@ -240,7 +240,8 @@ private slots:
     ui.answerFile(unwritable);
     choose(w, ID_SAVE_MD2);
     QCOMPARE(ui.boxes.size(), size_t(1));
-    QCOMPARE(ui.boxes[0].text, "Error saving model: " + unwritable + ".md2");
+    // The first line as always; the system's reason under it.
+    QCOMPARE(ui.boxes[0].text, "Error saving model: " + unwritable + ".md2\nNo such file or directory");
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
   }
@@ -349,12 +350,17 @@ private slots:
       ui.answerFile(dir() + "/missing.tga");
       choose(w, id);
       QVERIFY(!ui.boxes.empty());
-      QCOMPARE(ui.boxes.back().text, std::string("Error loading texture."));
+      QCOMPARE(ui.boxes.back().text,
+               "Error loading texture.\n" + dir() + "/missing.tga: the picture cannot be read");
       QCOMPARE(ui.boxes.back().caption, std::string("ERROR"));
       QCOMPARE(ui.boxes.back().icon, ICON_ERROR);
       QVERIFY(!box->isTicked());
       QVERIFY(!w->modelView->hasFlag(flag));
       QCOMPARE(w->modelView->renderMode, int(RENDER_WIREFRAME));
+      ui.clearRecords();
+      ui.answerFile(dir() + "/notes.txt");
+      choose(w, id);
+      QCOMPARE(ui.boxes.back().text, "Error loading texture.\n" + dir() + "/notes.txt: not a .tga or .pcx picture");
 
       ui.clearRecords();
       ui.answerFile(picture_file("back.tga"));
