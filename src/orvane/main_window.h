@@ -241,7 +241,7 @@ public:
   PushButton* setFrameButton = nullptr;
   Label* infoLabel = nullptr;
   // Beside the frame controls: the shown frame's name while paused, its
-  // number and name while playing.
+  // number and name while playing or scrubbing.
   Label* frameNameLabel = nullptr;
   // The scrubber over the chosen animation's frames (all frames without one).
   Slider* frameSlider = nullptr;
