@@ -68,6 +68,7 @@ void MainWindow::buildCommandTable() {
   on(ID_SET_FRAME, [this] { setFrameCommand(); });
   on(ID_NEXT_FRAME, [this] { stepFrame(+1); });
   on(ID_PREV_FRAME, [this] { stepFrame(-1); });
+  onControl(ID_FRAME_SLIDER, &MainWindow::frameScrubbed);
 
   // Playback keys
   on(ID_KEY_PAUSE, [this] { pauseOrPlay(); });

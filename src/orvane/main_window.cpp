@@ -208,6 +208,9 @@ void MainWindow::buildPages() {
   nextFrameButton->enable(false);
   nextFrameButton->setTooltip("Increase Current Frame");
   frameNameLabel = new Label(animationPage, 293, 34, 120, 16, "");
+  frameSlider = new Slider(animationPage, 293, 55, 120, 22, ID_FRAME_SLIDER);
+  frameSlider->setRange(0, 0);
+  frameSlider->setTooltip("Scrub Through the Frames");
 
   infoLabel = new Label(infoPage, 5, 5, 150, 70, "No Model.");
   modelInfoText_ = "No Model.";

@@ -26,6 +26,7 @@ class MenuBar;
 class ModelView;
 class ProgressBar;
 class PushButton;
+class Slider;
 class TabControl;
 
 // Menu item ids. 1006, 1018..1020 and 1037..1049 name no item.
@@ -62,7 +63,7 @@ enum {
   ID_SHOW_HIT_BOXES = 1053,  // "Options", checkable
 };
 
-// Control ids of the "View" and "Animation" pages (3003 names none).
+// Control ids of the "View" and "Animation" pages (3003 and 3009 name none).
 enum {
   ID_RENDER_MODE = 2001,
   ID_WATER = 2002,
@@ -78,6 +79,7 @@ enum {
   ID_SET_FRAME = 3006,
   ID_NEXT_FRAME = 3007,
   ID_PREV_FRAME = 3008,
+  ID_FRAME_SLIDER = 3010,
 };
 
 // Controls of the "Character" page.
@@ -239,8 +241,10 @@ public:
   PushButton* setFrameButton = nullptr;
   Label* infoLabel = nullptr;
   // Beside the frame controls: the shown frame's name while paused, its
-  // number and name while playing.
+  // number and name while playing or scrubbing.
   Label* frameNameLabel = nullptr;
+  // The scrubber over the chosen animation's frames (all frames without one).
+  Slider* frameSlider = nullptr;
   ModelView* modelView = nullptr;
   PakBrowser* pakBrowser = nullptr;
   // The "Character" page, on the tab control only while a character is shown.
@@ -306,6 +310,7 @@ private:
   void showPlayingFrame();
   void setFrameCommand();
   void stepFrame(int delta);
+  void frameScrubbed(Widget* sender);
   void stepKey(int delta);  // only while paused
   void jumpKey(bool toLast);
   // character_commands.cpp: the "Character" page

@@ -33,17 +33,19 @@ int frame_number(const std::string& text) {
   return static_cast<int>(n);
 }
 
-// Shows the view's current frame beside the frame controls: in the box, and
-// its name in the label (while playing, after its number).
-void show_frame(MainWindow* w, bool playing = false) {
+// Shows the view's current frame beside the frame controls: in the box, on
+// the scrubber, and its name in the label (after its number while playing or
+// scrubbing).
+void show_frame(MainWindow* w, bool withNumber = false) {
   ModelView* view = w->modelView;
   const int frame = view->currentFrame;
   w->frameEdit->setText(std::to_string(frame));
   std::string name;
   const mdx_model_t* model = view->model(0);
   if (model && frame >= 0 && frame < static_cast<int>(model->frames.size())) name = model->frames[frame].name;
-  if (playing && model) name = std::to_string(frame) + ": " + name;
+  if (withNumber && model) name = std::to_string(frame) + ": " + name;
   if (w->frameNameLabel) w->frameNameLabel->setText(name);
+  if (w->frameSlider) w->frameSlider->setPosition(frame);
 }
 
 void step_to(MainWindow* w, int frame) {
@@ -143,6 +145,17 @@ void MainWindow::showPlayingFrame() {
 void MainWindow::setFrameCommand() { step_to(this, frame_number(frameEdit->text())); }
 
 void MainWindow::stepFrame(int delta) { step_to(this, modelView->currentFrame + delta); }
+
+void MainWindow::frameScrubbed(Widget* sender) {
+  auto* slider = control<Slider>(this, sender, ID_FRAME_SLIDER);
+  if (!slider) return;
+  // Read before pausing: the pause puts the playing frame on the slider.
+  const int frame = slider->position();
+  if (!modelView->hasFlag(VIEW_PAUSED)) pauseOrPlay();
+  modelView->setFrameRange(frame, frame);
+  show_frame(this, true);
+  modelView->redraw();
+}
 
 void MainWindow::stepKey(int delta) {
   if (modelView->hasFlag(VIEW_PAUSED)) stepFrame(delta);

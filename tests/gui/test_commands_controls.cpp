@@ -5,10 +5,13 @@
 #include "platform/tab_control.h"
 #include "scripted_dialogs.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <QTabBar>
 #include <functional>
@@ -70,6 +73,37 @@ void click(CheckBox* box) {
   QTest::mouseClick(q, Qt::LeftButton, {}, QPoint(8, q->height() / 2));
   QCoreApplication::processEvents();
 }
+// The scrubber's thumb where the style draws it.
+QRect thumb_of(QSlider* q) {
+  QStyleOptionSlider opt;
+  opt.initFrom(q);
+  opt.orientation = q->orientation();
+  opt.minimum = q->minimum();
+  opt.maximum = q->maximum();
+  opt.sliderPosition = q->sliderPosition();
+  opt.sliderValue = q->value();
+  opt.subControls = QStyle::SC_All;
+  return q->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, q);
+}
+
+// Presses the thumb, moves the mouse to x (in the slider's pixels, the
+// button held) and lets go there, as a person drags.
+void drag_thumb(Slider* slider, int x) {
+  auto* q = qobject_cast<QSlider*>(slider->native());
+  QVERIFY(q);
+  const QPoint from = thumb_of(q).center();
+  QTest::mousePress(q, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 4; ++step) {
+    const QPoint at(from.x() + (x - from.x()) * step / 4, from.y());
+    QMouseEvent move(QEvent::MouseMove, at, q->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(q, &move);
+  }
+  QTest::mouseRelease(q, Qt::LeftButton, {}, QPoint(x, from.y()));
+  QCoreApplication::processEvents();
+}
+
+// What the label beside the frame box says for a frame of forty.mdx.
+std::string numbered(int frame) { return std::to_string(frame) + ": " + forty_frames()[frame]; }
 }  // namespace
 
 class CommandsControlsTest : public QObject {
@@ -422,6 +456,114 @@ private slots:
     w->modelView->native()->setFocus();
     QTest::keyClick(w->modelView->native(), Qt::Key_Space);
     QVERIFY(!v->hasFlag(VIEW_PAUSED));
+  }
+
+  // Dragging the scrubber pauses and shows the frame under the thumb; while
+  // playing it follows the frame; "Play" goes back to where the drag began.
+  void draggingTheScrubberPausesOnItsFrame() {
+    MainWindow* w = start_with_model();
+    ModelView* v = w->modelView;
+    w->tabs->selectPage(1);
+    QCoreApplication::processEvents();
+    Slider* scrub = w->frameSlider;
+    QCOMPARE(scrub->minimum(), 0);
+    QCOMPARE(scrub->maximum(), 39);
+    v->setFrameState(0, 39, 5, 6, 0);
+    v->setFrameTime(100);
+    v->clockStep(1000);
+    QCOMPARE(scrub->position(), 6);
+    QVERIFY(!v->hasFlag(VIEW_PAUSED));
+
+    drag_thumb(scrub, scrub->width() * 3 / 4);
+    QVERIFY(v->hasFlag(VIEW_PAUSED));
+    QCOMPARE(w->pauseButton->text(), std::string("Play"));
+    QVERIFY(w->nextFrameButton->isEnabled());
+    const int f = scrub->position();
+    QVERIFY2(f > 6 && f < 39, qPrintable(QString::number(f)));
+    QCOMPARE(frames_of(v), (Frames{f, f, f, f + 1}));
+    QCOMPARE(w->frameEdit->text(), std::to_string(f));
+    QCOMPARE(w->frameNameLabel->text(), numbered(f));
+
+    // Past either end of the groove: the range's ends.
+    drag_thumb(scrub, scrub->width() + 40);
+    QCOMPARE(v->currentFrame, 39);
+    QCOMPARE(w->frameNameLabel->text(), numbered(39));
+    drag_thumb(scrub, -40);
+    QCOMPARE(v->currentFrame, 0);
+    QCOMPARE(w->frameNameLabel->text(), numbered(0));
+    // The frame buttons move the thumb too.
+    act(w->nextFrameButton);
+    QCOMPARE(scrub->position(), 1);
+
+    act(w->pauseButton);
+    QVERIFY(!v->hasFlag(VIEW_PAUSED));
+    QCOMPARE(frames_of(v), (Frames{0, 39, 6, 7}));
+    QCOMPARE(scrub->position(), 6);
+  }
+
+  // Left and Right on the focused scrubber step one frame, not the camera.
+  void scrubberKeysStepOneFrame() {
+    MainWindow* w = start_with_model();
+    w->frame()->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->frame())) QSKIP("the window cannot be made active here");
+    ModelView* v = w->modelView;
+    v->setFrameState(0, 39, 19, 20, 0);
+    v->setFrameTime(100);
+    v->clockStep(1000);
+    QCOMPARE(w->frameSlider->position(), 20);
+    w->tabs->selectPage(1);
+    QWidget* q = w->frameSlider->native();
+    q->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), q);
+    const float turn[2] = {v->rotationX, v->rotationY};
+    struct Step {
+      Qt::Key key;
+      int frame;
+    };
+    for (Step s : {Step{Qt::Key_Right, 21}, Step{Qt::Key_Right, 22}, Step{Qt::Key_Left, 21}}) {
+      QTest::keyClick(q, s.key);
+      QVERIFY(v->hasFlag(VIEW_PAUSED));
+      QCOMPARE(v->currentFrame, s.frame);
+      QCOMPARE(w->frameSlider->position(), s.frame);
+      QCOMPARE(w->frameNameLabel->text(), numbered(s.frame));
+    }
+    QCOMPARE(v->rotationX, turn[0]);
+    QCOMPARE(v->rotationY, turn[1]);
+  }
+
+  // The scrubber spans the chosen animation, and the next model's frames.
+  void theScrubberRangeFollowsTheAnimationAndTheModel() {
+    MainWindow* w = start_with_model();
+    ModelView* v = w->modelView;
+    w->tabs->selectPage(1);
+    QCoreApplication::processEvents();
+    Slider* scrub = w->frameSlider;
+    auto* list = qobject_cast<QComboBox*>(w->animationChoice->native());
+    QVERIFY(list);
+    list->setCurrentIndex(2);  // "run", through the list's own signal
+    QCOMPARE(w->animationChoice->selectedIndex(), 2);
+    QCOMPARE(scrub->minimum(), 10);
+    QCOMPARE(scrub->maximum(), 39);
+    QCOMPARE(scrub->position(), 10);
+    drag_thumb(scrub, -40);
+    QCOMPARE(v->currentFrame, 10);
+    QCOMPARE(w->frameNameLabel->text(), numbered(10));
+    drag_thumb(scrub, scrub->width() + 40);
+    QCOMPARE(v->currentFrame, 39);
+
+    list->setCurrentIndex(1);  // "stand", chosen while paused
+    QCOMPARE(scrub->minimum(), 0);
+    QCOMPARE(scrub->maximum(), 9);
+    QCOMPARE(scrub->position(), 0);
+
+    const std::string three = dir() + "/three.mdx";
+    mdx_fixture_write(three, model_with_frames({"a1", "a2", "a3"}));
+    QVERIFY(w->loadModel(three.c_str(), 0));
+    QCOMPARE(scrub->minimum(), 0);
+    QCOMPARE(scrub->maximum(), 2);
+    drag_thumb(scrub, scrub->width() + 40);
+    QCOMPARE(v->currentFrame, 2);
+    QCOMPARE(w->frameNameLabel->text(), std::string("2: a3"));
   }
 
   void objectsPageHidesTheMainModelsSubObjects() {

@@ -197,6 +197,7 @@ private slots:
         {1, 0, "0", 232, 30, 35, 22, false, "Current Frame"},
         {1, 3006, "Set", 232, 53, 35, 20, false, "Set Current Frame"},
         {1, 3007, ">", 268, 31, 20, 20, false, "Increase Current Frame"},
+        {1, 3010, "", 293, 55, 120, 22, true, "Scrub Through the Frames"},
         {2, 0, "No Model.", 5, 5, 150, 70, true, ""},
     };
     for (const Row& r : rows) {
