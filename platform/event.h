@@ -27,6 +27,7 @@ enum {
   KEY_PLUS = 0x2b,
   KEY_EQUAL = 0x3d,
   KEY_MINUS = 0x2d,
+  KEY_1 = 0x31,  // .. KEY_1 + 8: the digits
 };
 
 enum { MOUSE_LEFT = 1, MOUSE_RIGHT = 2, MOUSE_MIDDLE = 4 };

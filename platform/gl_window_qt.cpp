@@ -30,7 +30,7 @@
 static_assert(int(KEY_LEFT) == int(Qt::Key_Left) && int(KEY_UP) == int(Qt::Key_Up) &&
               int(KEY_RIGHT) == int(Qt::Key_Right) && int(KEY_DOWN) == int(Qt::Key_Down) &&
               int(KEY_PLUS) == int(Qt::Key_Plus) && int(KEY_EQUAL) == int(Qt::Key_Equal) &&
-              int(KEY_MINUS) == int(Qt::Key_Minus));
+              int(KEY_MINUS) == int(Qt::Key_Minus) && int(KEY_1) == int(Qt::Key_1));
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Every menu item, page control and playback key of the main window, and
 // the method it runs. A new command is a method and one row here.
 #include "orvane/main_window.h"
+#include "view/camera_presets.h"
 #include "view/model_view.h"
 
 void MainWindow::command(int id, Widget* sender) {
@@ -44,6 +45,7 @@ void MainWindow::buildCommandTable() {
   on(ID_SHADE_COLOR, [this] { chooseColor(modelView->shadeColor, &ModelView::setShadeColor); });
   on(ID_LIGHT_COLOR, [this] { chooseColor(modelView->lightColor, &ModelView::setLightColor); });
   on(ID_CENTER_MODEL, [this] { centerModelCommand(); });
+  for (int p = 0; p < CAMERA_PRESETS; ++p) on(ID_VIEW_PRESET_1 + p, [this, p] { cameraPresetCommand(p); });
   on(ID_LIGHT_NORMALS, [this] { generateLightNormals(); });
   on(ID_SHOW_HIT_BOXES, [this] { hitBoxesToggled(); });
 

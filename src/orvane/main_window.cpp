@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/menu.h"
 #include "platform/tab_control.h"
+#include "view/camera_presets.h"
 #include "view/model_view.h"
 
 MainWindow* mainWindow = nullptr;
@@ -136,6 +137,9 @@ void MainWindow::buildMenus() {
   options->appendItem("Light Color...", ID_LIGHT_COLOR);
   options->appendSeparator();
   options->appendItem("Center Model", ID_CENTER_MODEL);
+  auto* views = new Menu(this);
+  for (int p = 0; p < CAMERA_PRESETS; ++p) views->appendItem(camera_preset(p).label, ID_VIEW_PRESET_1 + p);
+  options->appendSubmenu("View", views);
   options->appendItem("Generate Light Normals", ID_LIGHT_NORMALS);
   options->appendSeparator();
   options->appendItem("Show Hit Boxes", ID_SHOW_HIT_BOXES);

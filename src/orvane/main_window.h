@@ -61,6 +61,7 @@ enum {
   ID_HOMEPAGE = 1051,
   ID_ABOUT = 1052,
   ID_SHOW_HIT_BOXES = 1053,  // "Options", checkable
+  ID_VIEW_PRESET_1 = 1054,   // .. 1059: "Options" > "View", as CAMERA_ order
 };
 
 // Control ids of the "View" and "Animation" pages (3003 and 3009 name none).
@@ -287,6 +288,7 @@ private:
   void loadPictureCommand(int textureSlot);
   void chooseColor(const float* colour, void (ModelView::*set)(float, float, float));
   void centerModelCommand();
+  void cameraPresetCommand(int preset);
   void generateLightNormals();
   void openHomepage();
   void showAbout();

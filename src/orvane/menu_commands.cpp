@@ -203,6 +203,11 @@ void MainWindow::centerModelCommand() {
   modelView->redraw();
 }
 
+void MainWindow::cameraPresetCommand(int preset) {
+  modelView->showPreset(preset, modelView->startFrame, modelView->endFrame);
+  modelView->redraw();
+}
+
 void MainWindow::generateLightNormals() {
   for (int slot = 0; slot < 2; ++slot)
     if (mdx_model_t* m = modelView->model(slot)) mdx_generate_light_normals(m);

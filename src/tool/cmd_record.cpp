@@ -77,6 +77,7 @@ int tool_record(int argc, char** argv) {
     mdx_anim_range(model, index, &recording.first, &recording.last);
   }
 
+  tool_view_fit(*view, o.view, recording.first, recording.last);
   // The frame shown before the recording is the one to come back to.
   view->setFrameRange(recording.first, recording.first);
   if (!view_record_avi(*view, recording, nullptr, &error)) {

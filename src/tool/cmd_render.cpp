@@ -80,6 +80,11 @@ int tool_render(int argc, char** argv) {
     return TOOL_FAILED;
   }
 
+  // A sequence keeps one framing, so that its pictures line up.
+  if (sequence)
+    tool_view_fit(*view, o.view, o.first, o.last);
+  else
+    tool_view_fit(*view, o.view, std::min(o.frame, o.next), std::max(o.frame, o.next));
   if (!sequence) {
     view->setFrameState(o.frame, o.frame, o.frame, o.next, o.fraction);
     return write_picture(*view, o.out, o.thumbnail) ? TOOL_OK : TOOL_FAILED;

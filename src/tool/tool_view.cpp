@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "view/camera_presets.h"
 #include "view/hit_boxes.h"
 #include "view/model_view.h"
 
@@ -104,5 +105,15 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
   view->distance /= o.zoom;
   view->rotationX = o.rotateX;
   view->rotationY = o.rotateY;
+  if (o.preset >= 0) {
+    view->rotationX = camera_preset(o.preset).rotationX;
+    view->rotationY = camera_preset(o.preset).rotationY;
+  }
   return view;
+}
+
+void tool_view_fit(ModelView& view, const tool_view_options_t& o, int first, int last) {
+  // A preset is framed as the viewer frames it, over what is drawn.
+  if (!o.fit && o.preset < 0) return;
+  if (view.fitFrames(first, last)) view.distance /= o.zoom;
 }

@@ -33,6 +33,11 @@ struct tool_view_options_t {
   int mode = -1;  // -1: textured with a skin, smooth without
   bool light = true, shininess = false;
   float rotateX = 0, rotateY = 0;
+  bool haveRotate = false;
+  // --view: a CAMERA_ preset, -1 for none. --fit: frame the models over
+  // every frame the command draws rather than the first.
+  int preset = -1;
+  bool fit = false;
   float zoom = 1;
   // --hide-object N (from 1, as the viewer's "Objects" page numbers them):
   // bit N - 1 leaves that sub-object of the main model out. --hitboxes.
@@ -86,6 +91,9 @@ bool tool_view_parse_line(const char* command, int argc, char** argv, const tool
 // assembled, o.model then naming its body) and every other scene option
 // applied, centred on the main model; null after a message on standard error.
 std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options_t& o);
+// With --fit, frames the models over frames first..last at the chosen turn
+// (and --zoom on that); without, leaves the camera as tool_view_open set it.
+void tool_view_fit(ModelView& view, const tool_view_options_t& o, int first, int last);
 
 // Loads a picture into a texture slot; false after a message naming `what`.
 // Reads a model into a slot; false after "cannot read model 'PATH': why".

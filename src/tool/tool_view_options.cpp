@@ -10,19 +10,24 @@
 #include "model/mdx.h"
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
+#include "view/camera_presets.h"
 #include "view/view_slots.h"
 
 const char* const TOOL_VIEW_USAGE =
     "[--size WxH|N] [--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE|none] "
     "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
-    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y] [--zoom F]\n"
+    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y] [--zoom F] [--view NAME] [--fit]\n"
     "  --skin: without it, the skin the model names is looked for in the folders above the model "
     "(any letter case, TGA or PCX); none: no skin\n"
     "  --character MODEL.mdx: any model of a character's folder, in place of MODEL.mdx; "
     "--skins \"018 016 010\": head, body and legs skin numbers; --weapon pistol: w_pistol.mdx beside them\n"
     "  --hide-object N: leave out sub-object N (from 1, as the viewer's Objects page counts) of the main model; "
     "repeatable\n"
-    "  --hitboxes: draw each sub-object's hit box over the models, one colour per sub-object";
+    "  --hitboxes: draw each sub-object's hit box over the models, one colour per sub-object\n"
+    "  --view front|back|left|right|top|three-quarter: a fixed camera view, as keys 1 to 6 in the viewer, framed to "
+    "fit every frame drawn (in place of --rotate)\n"
+    "  --fit: frame the models so that every frame drawn (each of a record's range, every merged model) stays in the "
+    "picture; without it the first frame is centred as the viewer's Center Model does";
 
 namespace {
 
@@ -126,8 +131,12 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
        const bool ok = parse_floats(v, r, 2);
        o.rotateX = r[0];
        o.rotateY = r[1];
+       o.haveRotate = true;
        return tool_bad_unless(ok);
      }},
+    {{"--view", true, "front, back, left, right, top or three-quarter"},
+     [](Scene& o, const char* v) -> const char* { return tool_bad_unless((o.preset = camera_preset_find(v)) >= 0); }},
+    {{"--fit", false}, [](Scene& o, const char*) -> const char* { return (o.fit = true, nullptr); }},
     {{"--zoom", true, "a number above 0"},
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_float(v, o.zoom) && o.zoom > 0); }},
     {{"--character", true},
@@ -165,6 +174,7 @@ bool tool_view_take(const char* command, const char* name, const char* value, to
 
 int tool_view_positionals(const char* command, const std::vector<const char*>& positional, const char* out_name,
                           tool_view_options_t& o, std::string* out) {
+  if (o.preset >= 0 && o.haveRotate) return tool_view_usage_error(command, "--view cannot go with --rotate", nullptr);
   if (o.character.empty()) {
     if (o.haveSkinSet || !o.weapon.empty())
       return tool_view_usage_error(command, "--skins and --weapon go with --character", nullptr);

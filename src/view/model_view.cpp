@@ -9,6 +9,7 @@
 
 #include "platform/app.h"
 #include "platform/system.h"
+#include "view/camera_presets.h"
 
 namespace {
 
@@ -139,6 +140,41 @@ void ModelView::centerModel() {
   rotationY = 0;
 }
 
+void ModelView::showPreset(int preset, int first, int last) {
+  const camera_preset_t& p = camera_preset(preset);
+  rotationX = p.rotationX;
+  rotationY = p.rotationY;
+  fitFrames(first, last);
+}
+
+bool ModelView::fitFrames(int first, int last) {
+  // A merged model sits out the frames it lacks, so only the frames it has
+  // count; empty frames give a box inside out and are left out.
+  bounds_t b{};
+  bool measured = false;
+  for (const mdx_model_ptr& m : models) {
+    if (!m) continue;
+    const int frames = static_cast<int>(m->frames.size());
+    for (int f = std::max(first, 0); f <= last && f < frames; ++f) {
+      bounds_t box;
+      if (!mdx_frame_bounds(m.get(), box, f) || box.maxX < box.minX) continue;
+      if (measured)
+        box = {std::min(b.minX, box.minX), std::max(b.maxX, box.maxX), std::min(b.minY, box.minY),
+               std::max(b.maxY, box.maxY), std::min(b.minZ, box.minZ), std::max(b.maxZ, box.maxZ)};
+      b = box;
+      measured = true;
+    }
+  }
+  if (!measured) return false;
+  const int h = viewHeight();
+  const float aspect = h > 0 ? static_cast<float>(viewWidth()) / static_cast<float>(h) : 1.0f;
+  const camera_framing_t framing = camera_fit(b, rotationX, rotationY, aspect);
+  panX = framing.panX;
+  panY = framing.panY;
+  distance = framing.distance;
+  return true;
+}
+
 int ModelView::handleEvent(const Event& event) {
   switch (event.type) {
     case EV_DROP:
@@ -200,7 +236,10 @@ bool ModelView::turnByKey(int key) {
     case KEY_PLUS:
     case KEY_EQUAL: zoomBy(1); return true;
     case KEY_MINUS: zoomBy(-1); return true;
-    default: return false;
+    default:
+      if (key < KEY_1 || key >= KEY_1 + int(CAMERA_PRESETS)) return false;
+      showPreset(key - KEY_1, startFrame, endFrame);
+      return true;
   }
 }
 

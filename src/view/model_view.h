@@ -68,6 +68,13 @@ public:
   // Aims the camera at the box of every loaded model at the current frame:
   // its middle height, from 1.2 times its largest side, turned back to front.
   void centerModel();
+  // Turns the camera to preset `preset` (view/camera_presets.h) and frames
+  // the models over frames first..last, as fitFrames.
+  void showPreset(int preset, int first, int last);
+  // Pans and backs the camera off so that every loaded model, at every frame
+  // from first to last that it has, stays inside the picture at the present
+  // turn. False, the camera as it was, with nothing to measure.
+  bool fitFrames(int first, int last);
 
   // Animation.
   void setFrameRange(int start, int end);
@@ -78,7 +85,8 @@ public:
   // Called whenever the clock has moved the animation to another frame.
   std::function<void()> onFrameAdvanced;
 
-  // Camera. Arrow keys turn it by 5 degrees; +/- and the wheel zoom.
+  // Camera. Arrow keys turn it by 5 degrees; +/- and the wheel zoom; 1 to 6
+  // show the presets, framed over the frame range.
   bool turnByKey(int key);
   void zoomBy(float steps);  // positive: closer
   float rotationX = 0, rotationY = 0, panX = 0, panY = 0, distance = 50.0f;

@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "view/camera_presets.h"
 #include "view/model_view.h"
 
 namespace {
@@ -88,7 +89,7 @@ void ModelView::draw() {
 
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(65.0, static_cast<float>(width) / static_cast<float>(height), 1.0, 1024.0);
+  gluPerspective(VIEW_FIELD_OF_VIEW, static_cast<float>(width) / static_cast<float>(height), 1.0, 1024.0);
 
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();

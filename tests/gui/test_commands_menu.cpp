@@ -426,6 +426,45 @@ private slots:
     QCOMPARE(w->modelView->panX, 0.0f);
   }
 
+  // Options > View holds the six camera views; keys 1 to 6 on the focused
+  // view choose the same ones.
+  void cameraViewsFromTheSubmenuAndKeys() {
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file("forty.mdx").c_str(), 0));
+    ModelView* v = w->modelView;
+    QAction* first = menu_action(w, ID_VIEW_PRESET_1);
+    QVERIFY(first);
+    QCOMPARE(first->text().remove('&'), QString("Front"));
+    QVERIFY(first->menu() == nullptr);
+    QSet<QString> turns;
+    std::vector<std::array<float, 3>> cameras;
+    for (int p = 0; p < 6; ++p) {
+      v->rotationX = 11;
+      v->rotationY = 13;
+      choose(w, ID_VIEW_PRESET_1 + p);
+      turns.insert(QString("%1,%2").arg(v->rotationX).arg(v->rotationY));
+      cameras.push_back({v->rotationX, v->rotationY, v->distance});
+      QVERIFY(v->distance > 0);
+    }
+    QCOMPARE(turns.size(), 6);
+
+    w->frame()->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->frame())) QSKIP("the window cannot be made active here");
+    v->native()->setFocus();
+    for (int p = 0; p < 6; ++p) {
+      v->rotationX = 11;
+      v->rotationY = 13;
+      v->distance = 999;
+      QTest::keyClick(v->native(), Qt::Key(Qt::Key_1 + p));
+      QCOMPARE(v->rotationX, cameras[p][0]);
+      QCOMPARE(v->rotationY, cameras[p][1]);
+      QCOMPARE(v->distance, cameras[p][2]);
+    }
+    // Other digits leave the camera be.
+    QTest::keyClick(v->native(), Qt::Key_7);
+    QCOMPARE(v->rotationY, cameras[5][1]);
+  }
+
   void recentModelsExchangeWithTheTop() {
     ScriptedDialogs ui;
     MainWindow* w = start();
