@@ -134,7 +134,7 @@ private slots:
           {"Make Screenshot...", 1025}, {"Make AVI File...", 1030}}},
         {"Options",
          {{"Background Color...", 1031}, {"Wireframe Color...", 1032}, {"Shade Color...", 1033},
-          {"Light Color...", 1034}, {nullptr, 0}, {"Center Model", 1035}, {"Generate Light Normals", 1036},
+          {"Light Color...", 1034}, {nullptr, 0}, {"Center Model", 1035}, {"View", 0}, {"Generate Light Normals", 1036},
           {nullptr, 0}, {"Show Hit Boxes", 1053}}},
         {"Help", {{"Goto Homepage...", 1051}, {nullptr, 0}, {"About", 1052}}},
     };

@@ -141,7 +141,7 @@ expect_files "a.mdx b.MD2 sub" info ""
 expect_files "e.pak sub" pak list ""
 expect_files "c.tga d.pcx sub" tga convert ""
 expect_files "a.mdx b.MD2 c.tga d.pcx e.pak f.txt sub" md2 a.mdx ""
-expect_files "c.tga d.pcx sub" render a.mdx out.png --skin ""
+expect_files "c.tga d.pcx none sub" render a.mdx out.png --skin ""
 expect_files "a.mdx b.MD2 sub" render --size 64 --character ""
 expect_files "flat smooth textured wireframe" render a.mdx --mode ""
 
