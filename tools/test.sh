@@ -67,10 +67,12 @@ rm -rf "$san_logs" && mkdir -p "$san_logs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:log_path=$san_logs/report"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
-# llvmpipe draws in the calling thread: its worker threads, still winding
-# down at exit, now and then crash LeakSanitizer's stop-the-world tracer
-# ("Tracer caught signal 11"), failing a run that found nothing.
-export LP_NUM_THREADS=0
+# No helper threads in Mesa: llvmpipe draws in the calling thread and the
+# shader disk cache (whose writer is a thread of its own) is off. Threads
+# still winding down at exit now and then crash LeakSanitizer's
+# stop-the-world tracer ("Tracer caught signal 11"), failing a run that found
+# nothing.
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 (cd build-asan && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -LE gui) || failed=1
 rm -rf build-asan/install-test
 if cmake --install build-asan --prefix build-asan/install-test >build-asan/install-test.log 2>&1; then
@@ -80,7 +82,7 @@ else
   echo "cmake --install failed"; cat build-asan/install-test.log; failed=1
 fi
 (cd build-asan && DISPLAY=$display QT_QPA_PLATFORM=xcb ctest --output-on-failure -L gui) || failed=1
-unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LP_NUM_THREADS
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LP_NUM_THREADS MESA_SHADER_CACHE_DISABLE
 if [ -n "$(ls -A "$san_logs")" ]; then
   echo "sanitizer findings:"
   for report in "$san_logs"/*; do echo "--- $report"; cat "$report"; done
