@@ -17,7 +17,8 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri
   libsdl2-dev libpng-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev
   clang libclang-rt-14-dev
   xvfb xauth
