@@ -1,6 +1,7 @@
 #include "model/skin_lookup.h"
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -98,4 +99,10 @@ std::string skin_lookup(const std::string& model_path, const std::string& stored
     folder = up;
   }
   return "";
+}
+
+std::string archive_skin_entry(const mdx_model_t& model) {
+  if (model.header.num_skins <= 0 || model.skins.empty()) return std::string();
+  const auto& stored = model.skins[0];
+  return std::string(stored.data(), strnlen(stored.data(), stored.size()));
 }

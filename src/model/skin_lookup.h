@@ -5,6 +5,8 @@
 // unpacked on a case-sensitive system rarely matches the name byte for byte.
 #include <string>
 
+#include "model/mdx.h"
+
 // How many folders above the model's own are tried at most.
 constexpr int SKIN_LOOKUP_MAX_LEVELS = 16;
 
@@ -15,3 +17,9 @@ constexpr int SKIN_LOOKUP_MAX_LEVELS = 16;
 // the file found, or "" for none. A name that could leave the folders
 // searched (absolute, a drive, "..") finds nothing and is never looked up.
 std::string skin_lookup(const std::string& model_path, const std::string& stored_name);
+
+// Inside an archive (the viewer's PAK panel, the tool's batch render) the
+// skin a model is shown with is the entry named exactly as its first skin
+// name is stored, letter case and all. Returns that name, or "" when the
+// model names none.
+std::string archive_skin_entry(const mdx_model_t& model);

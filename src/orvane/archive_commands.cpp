@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "orvane/main_window.h"
+#include "model/skin_lookup.h"
 #include "orvane/pak_browser.h"
 #include "platform/dialogs.h"
 #include "view/model_view.h"
@@ -55,8 +56,8 @@ bool MainWindow::loadArchiveModel(int slot, const std::string& path, const SkinF
   if (!model) return false;
   if (slot == 0) fillAnimationList(model, -1);
   updateModelInfo(model, slot);
-  if (model->header.num_skins > 0 && !model->skins.empty()) {
-    std::string skin = skinFile(model->skins[0].data());
+  if (const std::string entry = archive_skin_entry(*model); !entry.empty()) {
+    std::string skin = skinFile(entry);
     if (!skin.empty() && modelView->loadTexture(skin.data(), skin_texture_slot(slot))) selectRenderMode(RENDER_TEXTURED);
   }
   if (slot == 0) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "io/file_name.h"
+#include "model/md2_read.h"
 #include "orvane/error_log.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -40,7 +41,7 @@ private:
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // Quake II models open like Kingpin's; the view reads PCX pictures too.
-bool is_model(const std::string& entry) { return has_extension(entry, ".mdx") || has_extension(entry, ".md2"); }
+bool is_model(const std::string& entry) { return model_file_name(entry.c_str()); }
 bool is_picture(const std::string& entry) { return has_extension(entry, ".tga") || has_extension(entry, ".pcx"); }
 
 // The view reads a picture as PCX only when its path names no ".tga", so a
