@@ -53,6 +53,10 @@ public:
   // *why (when given) says why nothing was loaded: after a reader's failure
   // the reader has already shown its own message.
   int loadTexture(char* path, int slot, std::string* why = nullptr);
+  // Scales a 24-bit picture read elsewhere into OpenGL texture `name` as
+  // loadTexture does; names 1 to TEXTURE_SLOTS are the slots' own. Returns
+  // name, or 0 with *why (when given) saying why.
+  unsigned makeTexture(const image_t& picture, unsigned name, std::string* why = nullptr);
 
   // Settings; only setBrightness redraws.
   void setRenderMode(int mode) { renderMode = mode; }

@@ -12,6 +12,7 @@
 #include "image/pcx.h"
 #include "image/tga.h"
 #include "view/model_view.h"
+#include "view/texture_cache.h"
 
 namespace {
 
@@ -59,43 +60,48 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   // file exists, the lower-cased one otherwise.
   std::string name(path);
   for (char* p = path; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  // Quake II skins are PCX pictures; a name holding ".tga" stays a TGA.
-  const bool tga = std::strstr(path, ".tga") != nullptr;
-  if (!tga && !std::strstr(path, ".pcx")) return fail("not a .tga or .pcx picture");
+  const PictureKind kind = texture_picture_kind(name);
+  if (kind == PictureKind::None) return fail("not a .tga or .pcx picture");
+  const bool tga = kind == PictureKind::Tga;
   std::error_code ec;
   if (!std::filesystem::exists(name, ec)) name = path;
 
   // On screen the toolkit may have made another context current since the
   // last picture.
   if (!makeCurrent()) return fail("no drawing context");
-  std::unique_ptr<image_t> picture(tga ? tga_read_image(name.c_str()) : pcx_read_image(name.c_str()));
+  image_ptr picture(tga ? tga_read_image(name.c_str()) : pcx_read_image(name.c_str()));
   if (!picture) return fail("the picture cannot be read");
-  const size_t bytes = static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 3;
-  if (picture->bpp != 24 || picture->pixels.size() < bytes) return fail("not a 24-bit picture");
-  auto copy = std::make_unique<image_t>();
-  if (!copy->create(picture->width, picture->height, 24)) return fail("out of memory");
-  std::memcpy(copy->pixels.data(), picture->pixels.data(), bytes);
-  picture.reset();
+  if (!makeTexture(*picture, static_cast<unsigned>(slot), why)) return 0;
+  textures[slot - 1] = static_cast<unsigned>(slot);
+  return slot;
+}
+
+unsigned ModelView::makeTexture(const image_t& picture, unsigned name, std::string* why) {
+  auto fail = [why](const char* reason) {
+    if (why) *why = reason;
+    return 0u;
+  };
+  if (!makeCurrent()) return fail("no drawing context");
+  const size_t bytes = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3;
+  if (picture.bpp != 24 || picture.pixels.size() < bytes) return fail("not a 24-bit picture");
 
   const int limit = textureSizeLimit;
-  const int tw = texture_side(copy->width < limit ? copy->width : limit);
-  const int th = texture_side(copy->height < limit ? copy->height : limit);
-  // The slot keeps what it held when there is nothing to scale into.
+  const int tw = texture_side(picture.width < limit ? picture.width : limit);
+  const int th = texture_side(picture.height < limit ? picture.height : limit);
+  // The texture keeps what it held when there is nothing to scale into.
   image_t scaled;
   if (!scaled.create(tw, th, 24)) return fail("out of memory");
 
   TightRows tight;
-  if (gluScaleImage(GL_RGB, copy->width, copy->height, GL_UNSIGNED_BYTE, copy->pixels.data(), tw, th,
+  if (gluScaleImage(GL_RGB, picture.width, picture.height, GL_UNSIGNED_BYTE, picture.pixels.data(), tw, th,
                     GL_UNSIGNED_BYTE, scaled.pixels.data()) != 0)
     return fail("the picture cannot be scaled to a texture");
-  copy.reset();
 
-  textures[slot - 1] = static_cast<unsigned>(slot);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, scaled.pixels.data());
   glBindTexture(GL_TEXTURE_2D, 0);
-  return slot;
+  return name;
 }
