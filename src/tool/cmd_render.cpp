@@ -14,6 +14,8 @@
 #include "io/file_name.h"
 #include "image/png.h"
 #include "tool/render_options.h"
+#include "tool/render_picture.h"
+#include "tool/render_batch.h"
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
 #include "view/model_view.h"
@@ -24,36 +26,13 @@ namespace {
 
 const char* const COMMAND = "render";
 
-// Thumbnails are drawn over a key colour that lit grey shading never
-// produces (red and blue full, green none) and the key is then made
-// transparent, so the model sits on whatever the file manager shows.
-constexpr float THUMBNAIL_KEY[3] = {1, 0, 1};
-
-image_t key_out_background(const image_t& picture) {
-  image_t out;
-  if (!out.create(picture.width, picture.height, 32)) return out;
-  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* p = &picture.pixels[i * 3];
-    uint8_t* q = &out.pixels[i * 4];
-    const bool key = p[0] == 255 && p[1] == 0 && p[2] == 255;
-    q[0] = key ? 0 : p[0];
-    q[1] = key ? 0 : p[1];
-    q[2] = key ? 0 : p[2];
-    q[3] = key ? 0 : 255;
-  }
-  return out;
-}
-
 bool write_picture(ModelView& view, const std::string& path, bool thumbnail) {
-  view.redraw();
   image_t picture;
-  if (!view.readPixels(picture)) {
+  if (!tool_read_picture(view, thumbnail, picture)) {
     std::fprintf(stderr, "orvane-tool render: cannot read the picture back\n");
     return false;
   }
   const bool png = has_extension(path, ".png");
-  if (thumbnail) picture = key_out_background(picture);
   if (!(png ? png_write_image(path.c_str(), &picture) : tga_write_image(path.c_str(), &picture))) {
     std::fprintf(stderr, "orvane-tool render: cannot write '%s'\n", path.c_str());
     return false;
@@ -66,10 +45,11 @@ bool write_picture(ModelView& view, const std::string& path, bool thumbnail) {
 int tool_render(int argc, char** argv) {
   render_options_t o;
   if (int status = tool_render_parse(argc, argv, o); status != TOOL_GO_ON) return status;
+  if (o.batch()) return tool_render_batch(o);
 
   std::unique_ptr<ModelView> view = tool_view_open(COMMAND, o.view);
   if (!view) return TOOL_FAILED;
-  if (o.thumbnail) view->setBackgroundColor(THUMBNAIL_KEY[0], THUMBNAIL_KEY[1], THUMBNAIL_KEY[2]);
+  if (o.thumbnail) view->setBackgroundColor(TOOL_THUMBNAIL_KEY[0], TOOL_THUMBNAIL_KEY[1], TOOL_THUMBNAIL_KEY[2]);
   const int frames = static_cast<int>(view->model(0)->frames.size());
   const bool sequence = o.first >= 0;
   const int highest = sequence ? o.last : std::max(o.frame, o.next);

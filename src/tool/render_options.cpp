@@ -58,13 +58,50 @@ const render_rule_t RENDER_RULES[] = {
      [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
     {{"--last", true},
      [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
+    {{"--out-dir", true, "a folder"},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(*(o.outFolder = v).c_str() != '\0'); }},
+    {{"--sheet", true, "a .png file"},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(has_extension(o.sheet = v, ".png")); }},
+    {{"--columns", true, "1 to 1000"},
+     [](render_options_t& o, const char* v) { return tool_bad_unless(tool_parse_int(v, o.columns, 1, 1000)); }},
+    {{"--quiet", false},
+     [](render_options_t& o, const char*) -> const char* { return (o.quiet = true, nullptr); }},
 };
+
+// Many models: every argument is an input; the scene options hold for each
+// model, bar those that name one model's own files.
+int batch_check(render_options_t& o, const std::vector<const char*>& positional) {
+  if (!o.outFolder.empty() && !o.sheet.empty())
+    return tool_view_usage_error(COMMAND, "--out-dir and --sheet cannot go together", nullptr);
+  if (positional.empty())
+    return tool_view_usage_error(COMMAND, "expected models, folders or archives to draw", nullptr);
+  if (!o.view.character.empty() || !o.view.merges.empty())
+    return tool_view_usage_error(COMMAND, "--character and --merge draw one model, not many", nullptr);
+  if (!o.view.skin.empty() && !tool_view_no_skin(o.view.skin))
+    return tool_view_usage_error(COMMAND, "many models take --skin none or their own skins, not", o.view.skin.c_str());
+  if (o.haveFirst || o.haveLast)
+    return tool_view_usage_error(COMMAND, "--first/--last draw one model's frames, not many models", nullptr);
+  if (o.view.preset >= 0 && o.view.haveRotate)
+    return tool_view_usage_error(COMMAND, "--view cannot go with --rotate", nullptr);
+  if (o.columns && o.sheet.empty()) return tool_view_usage_error(COMMAND, "--columns goes with --sheet", nullptr);
+  if (o.thumbnail && o.view.haveBackgroundColor)
+    return tool_view_usage_error(COMMAND, "--thumbnail keeps its own background", nullptr);
+  if (!o.sheet.empty() && !o.view.haveSize) o.view.width = o.view.height = TOOL_SHEET_CELL;
+  if (o.next < 0) o.next = o.frame;
+  o.inputs.assign(positional.begin(), positional.end());
+  return TOOL_GO_ON;
+}
 
 }  // namespace
 
 int tool_render_parse(int argc, char** argv, render_options_t& o) {
   int status = TOOL_OK;
-  if (!tool_view_parse_line(COMMAND, argc, argv, RENDER_RULES, "OUT.tga", o, status)) return status;
+  std::vector<const char*> positional;
+  if (!tool_view_parse_options(COMMAND, argc, argv, RENDER_RULES, o, positional, status)) return status;
+  if (o.batch()) return batch_check(o, positional);
+  if (o.columns || o.quiet)
+    return tool_view_usage_error(COMMAND, "--columns and --quiet go with --out-dir or --sheet", nullptr);
+  if ((status = tool_view_positionals(COMMAND, positional, "OUT.tga", o.view, &o.out)) != TOOL_OK) return status;
   if (o.haveFirst != o.haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
   if (o.haveFirst) {
     if (o.haveFrame || o.next >= 0 || o.haveFraction)

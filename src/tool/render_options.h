@@ -2,6 +2,7 @@
 // orvane-tool render's line: its own options beside the scene options, and
 // the checks between them. No drawing, so the fuzz build has it.
 #include <string>
+#include <vector>
 
 #include "tool/tool_view.h"
 
@@ -14,7 +15,18 @@ struct render_options_t {
   bool thumbnail = false;
   int first = -1, last = -1;  // a sequence when both are set
   bool haveFirst = false, haveLast = false, haveFrame = false;
+  // Many models in one run: each argument a model, a folder (searched all
+  // the way down) or an archive, drawn into pictures in outFolder or into
+  // one contact sheet of `columns` (0: as square as it goes) thumbnails.
+  std::vector<std::string> inputs;
+  std::string outFolder, sheet;
+  int columns = 0;
+  bool quiet = false;
+  bool batch() const { return !outFolder.empty() || !sheet.empty(); }
 };
+
+// A contact sheet's cell without --size.
+constexpr int TOOL_SHEET_CELL = 160;
 
 // Reads the line into o: TOOL_GO_ON to go on, else the exit status (TOOL_OK
 // after --help, TOOL_USAGE after the usage error).

@@ -82,34 +82,42 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
     if (!tool_view_load_texture(command, *view, o.skin, skin_texture_slot(0), "skin")) return nullptr;
     skinned = true;
   }
+  if (!tool_view_load_backdrops(command, *view, o) || !tool_view_apply(command, *view, o, skinned)) return nullptr;
+  return view;
+}
+
+bool tool_view_load_backdrops(const char* command, ModelView& view, const tool_view_options_t& o) {
   if (!o.background.empty()) {
-    if (!tool_view_load_texture(command, *view, o.background, TEXTURE_BACKGROUND, "background")) return nullptr;
-    view->setFlag(VIEW_BACKGROUND, true);
+    if (!tool_view_load_texture(command, view, o.background, TEXTURE_BACKGROUND, "background")) return false;
+    view.setFlag(VIEW_BACKGROUND, true);
   }
   if (!o.water.empty()) {
-    if (!tool_view_load_texture(command, *view, o.water, TEXTURE_WATER, "water texture")) return nullptr;
-    view->setFlag(VIEW_WATER, true);
+    if (!tool_view_load_texture(command, view, o.water, TEXTURE_WATER, "water texture")) return false;
+    view.setFlag(VIEW_WATER, true);
   }
+  return true;
+}
 
-  if (!tool_view_show_objects(command, *view, o)) return nullptr;
+bool tool_view_apply(const char* command, ModelView& view, const tool_view_options_t& o, bool skinned) {
+  if (!tool_view_show_objects(command, view, o)) return false;
 
-  view->setRenderMode(o.mode >= 0 ? o.mode : skinned ? RENDER_TEXTURED : RENDER_SMOOTH);
-  view->setFlag(VIEW_LIGHT, o.light);
-  view->setFlag(VIEW_SHININESS, o.shininess);
-  if (o.haveBackgroundColor) view->setBackgroundColor(o.backgroundColor[0], o.backgroundColor[1], o.backgroundColor[2]);
-  if (o.haveShadeColor) view->setShadeColor(o.shadeColor[0], o.shadeColor[1], o.shadeColor[2]);
-  if (o.haveWireframeColor) view->setWireframeColor(o.wireframeColor[0], o.wireframeColor[1], o.wireframeColor[2]);
-  if (o.haveLightColor) view->setLightColor(o.lightColor[0], o.lightColor[1], o.lightColor[2]);
-  view->centerModel();
+  view.setRenderMode(o.mode >= 0 ? o.mode : skinned ? RENDER_TEXTURED : RENDER_SMOOTH);
+  view.setFlag(VIEW_LIGHT, o.light);
+  view.setFlag(VIEW_SHININESS, o.shininess);
+  if (o.haveBackgroundColor) view.setBackgroundColor(o.backgroundColor[0], o.backgroundColor[1], o.backgroundColor[2]);
+  if (o.haveShadeColor) view.setShadeColor(o.shadeColor[0], o.shadeColor[1], o.shadeColor[2]);
+  if (o.haveWireframeColor) view.setWireframeColor(o.wireframeColor[0], o.wireframeColor[1], o.wireframeColor[2]);
+  if (o.haveLightColor) view.setLightColor(o.lightColor[0], o.lightColor[1], o.lightColor[2]);
+  view.centerModel();
   // 2 brings the camera twice as close as the framing that fits the model.
-  view->distance /= o.zoom;
-  view->rotationX = o.rotateX;
-  view->rotationY = o.rotateY;
+  view.distance /= o.zoom;
+  view.rotationX = o.rotateX;
+  view.rotationY = o.rotateY;
   if (o.preset >= 0) {
-    view->rotationX = camera_preset(o.preset).rotationX;
-    view->rotationY = camera_preset(o.preset).rotationY;
+    view.rotationX = camera_preset(o.preset).rotationX;
+    view.rotationY = camera_preset(o.preset).rotationY;
   }
-  return view;
+  return true;
 }
 
 void tool_view_fit(ModelView& view, const tool_view_options_t& o, int first, int last) {

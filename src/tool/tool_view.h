@@ -30,6 +30,7 @@ struct tool_view_options_t {
   bool haveSkinSet = false;
   int skinSet[CHARACTER_PARTS] = {};
   int width = TOOL_VIEW_WIDTH, height = TOOL_VIEW_HEIGHT;
+  bool haveSize = false;
   int mode = -1;  // -1: textured with a skin, smooth without
   bool light = true, shininess = false;
   float rotateX = 0, rotateY = 0;
@@ -64,16 +65,15 @@ bool tool_view_take(const char* command, const char* name, const char* value, to
 int tool_view_positionals(const char* command, const std::vector<const char*>& positional, const char* out_name,
                           tool_view_options_t& o, std::string* out);
 
-// Parses a render or record line: the scene options into o.view, the
-// command's own `rules` into o, and the arguments, checked by
-// tool_view_positionals, into o.view.model and o.out. As tool_parse_line:
-// true to go on, else the command ends with `status`.
+// Reads a render or record line's options: the scene options into o.view,
+// the command's own `rules` into o, and the arguments, in order, into
+// `positional`. As tool_parse_line: true to go on, else the command ends
+// with `status`.
 template <class Options, size_t N>
-bool tool_view_parse_line(const char* command, int argc, char** argv, const tool_rule_t<Options> (&rules)[N],
-                          const char* out_name, Options& o, int& status) {
+bool tool_view_parse_options(const char* command, int argc, char** argv, const tool_rule_t<Options> (&rules)[N],
+                             Options& o, std::vector<const char*>& positional, int& status) {
   std::vector<tool_option_t> table = tool_view_option_table();
   tool_add_options(table, rules);
-  std::vector<const char*> positional;
   auto take = [&](const tool_option_t* option, const char* value) {
     int taken = TOOL_OK;
     if (!option)
@@ -82,7 +82,16 @@ bool tool_view_parse_line(const char* command, int argc, char** argv, const tool
       taken = tool_apply_rule(command, TOOL_SYNTAX_SCENE, *tool_find_rule(rules, option->name), o, value);
     return taken;
   };
-  if (!tool_parse_line(command, TOOL_SYNTAX_SCENE, argc, argv, table, take, status)) return false;
+  return tool_parse_line(command, TOOL_SYNTAX_SCENE, argc, argv, table, take, status);
+}
+
+// tool_view_parse_options, then the arguments checked by
+// tool_view_positionals into o.view.model and o.out.
+template <class Options, size_t N>
+bool tool_view_parse_line(const char* command, int argc, char** argv, const tool_rule_t<Options> (&rules)[N],
+                          const char* out_name, Options& o, int& status) {
+  std::vector<const char*> positional;
+  if (!tool_view_parse_options(command, argc, argv, rules, o, positional, status)) return false;
   status = tool_view_positionals(command, positional, out_name, o.view, &o.out);
   return status == TOOL_OK;
 }
@@ -91,6 +100,12 @@ bool tool_view_parse_line(const char* command, int argc, char** argv, const tool
 // assembled, o.model then naming its body) and every other scene option
 // applied, centred on the main model; null after a message on standard error.
 std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options_t& o);
+// --background and --water into their texture slots; false after a message.
+bool tool_view_load_backdrops(const char* command, ModelView& view, const tool_view_options_t& o);
+// The rest of the scene options, once the models and their skins are in the
+// view: sub-objects, mode (textured when `skinned` and no --mode), light,
+// colours and the camera centred on the main model. False after a message.
+bool tool_view_apply(const char* command, ModelView& view, const tool_view_options_t& o, bool skinned);
 // With --fit, frames the models over frames first..last at the chosen turn
 // (and --zoom on that); without, leaves the camera as tool_view_open set it.
 void tool_view_fit(ModelView& view, const tool_view_options_t& o, int first, int last);

@@ -104,7 +104,9 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
     {{"--no-light", false}, [](Scene& o, const char*) -> const char* { return (o.light = false, nullptr); }},
     {{"--shininess", false}, [](Scene& o, const char*) -> const char* { return (o.shininess = true, nullptr); }},
     {{"--size", true, "WxH or N, each 1 to 8192"},
-     [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_size(v, o.width, o.height)); }},
+     [](Scene& o, const char* v) -> const char* {
+       return tool_bad_unless(o.haveSize = parse_size(v, o.width, o.height));
+     }},
     {{"--mode", true, "wireframe, flat, smooth or textured"},
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
     {{"--skin", true, "a TGA or PCX file, or none"}, [](Scene& o, const char* v) -> const char* { return (o.skin = v, nullptr); }},
