@@ -48,7 +48,11 @@ const std::map<std::string, std::string>& command_summaries() {
       {"tga convert", "Reads a TGA or PCX picture and writes it as TGA or PNG, by the output's name."},
       {"md2", "Saves the model as a Quake II MD2 model, as the viewer's \"Save as MD2\" does."},
       {"render", "Draws the model as the viewer would show it and writes the picture, or a numbered sequence "
-                 "of pictures, as TGA or PNG."},
+                 "of pictures, as TGA or PNG. With --out-dir it draws many models in one run (each argument a "
+                 "model, a folder searched all the way down, or an archive's every model with the skin the "
+                 "viewer's PAK panel would load), a PNG each named after the model's path; with --sheet, one "
+                 "contact sheet of labelled thumbnails. A model that cannot be drawn is named with its reason, "
+                 "the run goes on and ends with status 1; progress goes to standard error unless --quiet."},
       {"record", "Records the model's animation as the viewer would play it into an AVI video."},
   };
   return summaries;

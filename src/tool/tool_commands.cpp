@@ -27,7 +27,8 @@ const tool_command_t tool_commands[] = {
     {"render",
      "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "
      "OUT.tga|OUT.png [--thumbnail] [--frame N] [--next N --fraction F] "
-     "[--first N --last M (OUT a pattern such as frame%04d.tga)] [scene options]",
+     "[--first N --last M (OUT a pattern such as frame%04d.tga)] [scene options] | "
+     "--out-dir OUTDIR|--sheet OUT.png [--columns N] [--quiet] MODEL|FOLDER|ARCHIVE.pak... [scene options]",
      tool_render, tool_render_check},
     {"record",
      "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "
