@@ -17,12 +17,14 @@ constexpr int STRIP_MARGIN = 2;
 
 std::string fitted_label(LabelText& text, const std::string& label, int room) {
   if (text.width(label) <= room) return label;
-  // The end of a path names the model; its start is dropped first.
-  for (size_t cut = 1; cut < label.size(); ++cut) {
-    const std::string shown = "..." + label.substr(cut);
-    if (text.width(shown) <= room) return shown;
+  // The end of a path names the model; its start is dropped first, as
+  // little as fits (found by halves: the width shrinks with every cut).
+  size_t fits = label.size(), wide = 0;
+  while (fits - wide > 1) {
+    const size_t cut = (wide + fits) / 2;
+    (text.width("..." + label.substr(cut)) <= room ? fits : wide) = cut;
   }
-  return std::string();
+  return fits < label.size() ? "..." + label.substr(fits) : std::string();
 }
 
 }  // namespace

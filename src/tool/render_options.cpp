@@ -81,8 +81,7 @@ int batch_check(render_options_t& o, const std::vector<const char*>& positional)
     return tool_view_usage_error(COMMAND, "many models take --skin none or their own skins, not", o.view.skin.c_str());
   if (o.haveFirst || o.haveLast)
     return tool_view_usage_error(COMMAND, "--first/--last draw one model's frames, not many models", nullptr);
-  if (o.view.preset >= 0 && o.view.haveRotate)
-    return tool_view_usage_error(COMMAND, "--view cannot go with --rotate", nullptr);
+  if (int status = tool_view_check_scene(COMMAND, o.view); status != TOOL_OK) return status;
   if (o.columns && o.sheet.empty()) return tool_view_usage_error(COMMAND, "--columns goes with --sheet", nullptr);
   if (o.thumbnail && o.view.haveBackgroundColor)
     return tool_view_usage_error(COMMAND, "--thumbnail keeps its own background", nullptr);

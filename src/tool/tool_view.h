@@ -59,6 +59,10 @@ std::vector<tool_option_t> tool_view_option_table();
 bool tool_view_take(const char* command, const char* name, const char* value, tool_view_options_t& o, int& status);
 
 
+// The scene options that cannot go together: TOOL_OK, or TOOL_USAGE after
+// the usage error.
+int tool_view_check_scene(const char* command, const tool_view_options_t& o);
+
 // Checks the positional arguments against --character (MODEL comes from one
 // or the other) and sets o.model and *out. TOOL_OK, or TOOL_USAGE after the
 // usage error; `out_name` shows the output in it ("OUT.tga").

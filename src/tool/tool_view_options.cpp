@@ -174,9 +174,14 @@ bool tool_view_take(const char* command, const char* name, const char* value, to
   return true;
 }
 
+int tool_view_check_scene(const char* command, const tool_view_options_t& o) {
+  if (o.preset >= 0 && o.haveRotate) return tool_view_usage_error(command, "--view cannot go with --rotate", nullptr);
+  return TOOL_OK;
+}
+
 int tool_view_positionals(const char* command, const std::vector<const char*>& positional, const char* out_name,
                           tool_view_options_t& o, std::string* out) {
-  if (o.preset >= 0 && o.haveRotate) return tool_view_usage_error(command, "--view cannot go with --rotate", nullptr);
+  if (int status = tool_view_check_scene(command, o); status != TOOL_OK) return status;
   if (o.character.empty()) {
     if (o.haveSkinSet || !o.weapon.empty())
       return tool_view_usage_error(command, "--skins and --weapon go with --character", nullptr);
