@@ -90,3 +90,17 @@ TEST(SkinLookup, ClimbsABoundedNumberOfFolders) {
   EXPECT_EQ(skin_lookup("/m.mdx", "no-such-skin-anywhere.tga"), "");
   EXPECT_EQ(skin_lookup("", "skin.tga"), "");
 }
+
+// Inside an archive the skin is the entry named as the first skin is stored:
+// letter case and separators as they are, nothing after the terminator.
+TEST(SkinLookup, ArchiveSkinIsTheFirstStoredNameExactly) {
+  mdx_model_t model{};
+  EXPECT_EQ(archive_skin_entry(model), "");
+  model.header.num_skins = 2;
+  model.skins.resize(2);
+  const char first[] = "models\\Actors/Thug_001.TGA\0junk";
+  std::copy(std::begin(first), std::end(first), model.skins[0].begin());
+  EXPECT_EQ(archive_skin_entry(model), "models\\Actors/Thug_001.TGA");
+  model.header.num_skins = 0;
+  EXPECT_EQ(archive_skin_entry(model), "");
+}
