@@ -119,6 +119,20 @@ if [ $gui -eq 0 ]; then
       pass "thumbnail $size centred ($box)"
     else fail "thumbnail $size off centre: '$box'"; fi
   done
+  # The lean path: a thumbnail loads OpenGL, never the window toolkit, video or
+  # sound libraries (the loader's report, the drawing program's included).
+  mkdir -p "$work/ld"
+  check "thumbnail under the loader's report" env -u DISPLAY -u WAYLAND_DISPLAY PATH="$bin:/usr/bin:/bin" \
+    LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld/report" "${args[@]}"
+  loaded=$(cat "$work"/ld/report.* 2>/dev/null | sed -n 's/.*file=\([^ ]*\) .*/\1/p' | xargs -rn1 basename | sort -u)
+  if ! grep -q '^libEGL' <<<"$loaded"; then fail "thumbnail: no EGL in the loader's report"
+  elif grep -E '^lib(Qt6|av|sw|SDL2)' <<<"$loaded" >"$work/heavy.txt"; then
+    fail "thumbnail loads $(tr '\n' ' ' <"$work/heavy.txt")"
+  else pass "thumbnail loads EGL and no Qt, FFmpeg or SDL2"; fi
+  # The drawing program and the video module came along.
+  for part in orvane-tool-draw orvane-video.so; do
+    if [ -n "$(find "$prefix" -name "$part")" ]; then pass "installed $part"; else fail "missing $part"; fi
+  done
 else
   bin=$prefix/bin
   : "${DISPLAY:?the viewer check needs a display}"
