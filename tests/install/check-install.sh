@@ -68,6 +68,13 @@ if [ $gui -eq 0 ]; then
   check "orvane --version (no display)" env -u DISPLAY -u WAYLAND_DISPLAY "$bin/orvane" --version
   grep -qx "orvane 1.1" "$work/out.txt" || fail "orvane --version says '$(cat "$work/out.txt")'"
   check "orvane --help" env -u DISPLAY -u WAYLAND_DISPLAY "$bin/orvane" --help
+  # FFmpeg comes with the first video written, not with the viewer's start.
+  mkdir -p "$work/ld-viewer"
+  env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld-viewer/report" "$bin/orvane" --help \
+    >/dev/null 2>&1
+  if ! grep -q 'file=libQt6Widgets' "$work"/ld-viewer/report.* 2>/dev/null; then fail "viewer: no loader report"
+  elif grep -qE 'file=lib(avcodec|avformat|swscale)' "$work"/ld-viewer/report.*; then fail "the viewer loads FFmpeg at start"
+  else pass "the viewer starts without FFmpeg"; fi
   grep -q "usage: orvane" "$work/out.txt" || fail "orvane --help says '$(cat "$work/out.txt")'"
   # An unknown option: the usage on standard error and status 2, with no
   # display to be had.
