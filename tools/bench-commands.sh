@@ -86,7 +86,7 @@ pair() {
 }
 
 cd "$work"
-echo "median of $runs runs each"
+echo "median of $runs runs each; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 pair "info, sydney.md2" 0.5 8192 -- "$tool" info sydney.md2 -- assimp info sydney.md2
 pair "info, sydney.mdx (the same model)" 0.5 8192 -- "$tool" info sydney.mdx -- assimp info sydney.md2
 pair "pak list, 65,536 entries" 0.1 0 -- "$tool" pak list big.pak -- unzip -l big.zip

@@ -97,7 +97,7 @@ ours_kb=$(printf '%s\n' "${ours[@]}" | cut -d' ' -f2 | median)
 floor_ms=$(printf '%s\n' "${floors[@]}" | cut -d' ' -f1 | median)
 floor_kb=$(printf '%s\n' "${floors[@]}" | cut -d' ' -f2 | median)
 
-echo "faerie ($size_w x $size_h, textured, lit), median of $runs runs each"
+echo "faerie ($size_w x $size_h, textured, lit), median of $runs runs each; load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 printf '  orvane-tool render  %6d ms  %7d KiB peak\n' "$ours_ms" "$ours_kb"
 printf '  bare EGL triangle   %6d ms  %7d KiB peak\n' "$floor_ms" "$floor_kb"
 awk -v a="$ours_ms" -v b="$floor_ms" -v c="$ours_kb" -v d="$floor_kb" 'BEGIN {
