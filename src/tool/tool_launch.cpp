@@ -36,5 +36,15 @@ int run_drawing_program(const char* command, int argc, char** argv) {
 
 }  // namespace
 
-int tool_render(int argc, char** argv) { return run_drawing_program("render", argc, argv); }
-int tool_record(int argc, char** argv) { return run_drawing_program("record", argc, argv); }
+int tool_render_check(int argc, char** argv);
+int tool_record_check(int argc, char** argv);
+
+// Help, option tables and wrong lines are answered here, without OpenGL.
+int tool_render(int argc, char** argv) {
+  if (const int status = tool_render_check(argc, argv); status != TOOL_GO_ON) return status;
+  return run_drawing_program("render", argc, argv);
+}
+int tool_record(int argc, char** argv) {
+  if (const int status = tool_record_check(argc, argv); status != TOOL_GO_ON) return status;
+  return run_drawing_program("record", argc, argv);
+}

@@ -50,10 +50,14 @@ TEST(ToolLibraries, EachCommandLoadsOnlyWhatItsJobNeeds) {
     const char* name;
     std::string args;
     int expected;
+    int status = 0;
   };
   const row rows[] = {
       {"help", "--help", 0},
       {"help of a drawing command", "help render", 0},
+      {"a drawing command's help", "render --help", 0},
+      {"a drawing command's option table", "record --dump-options", 0},
+      {"a drawing command's wrong line", "render " + DEMO + "/demo.mdx " + dir + "/x.png --no-such-option", 0, 2},
       {"option tables", "--dump-options", 0},
       {"info", "info " + DEMO + "/demo.mdx", 0},
       {"info --json", "info " + DEMO + "/demo.mdx --json", 0},
@@ -72,7 +76,7 @@ TEST(ToolLibraries, EachCommandLoadsOnlyWhatItsJobNeeds) {
     fs::create_directories(report);
     const test_run_t run =
         test_run(dir, "env LD_DEBUG=files LD_DEBUG_OUTPUT=" + report + "/ld " + ORVANE_TOOL " " + r.args);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, r.status) << run.err;
     std::set<std::string> names;
     const int got = loaded_families(report, &names);
     ASSERT_FALSE(names.empty()) << "the loader reported nothing";
