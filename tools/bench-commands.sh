@@ -44,45 +44,47 @@ with zipfile.ZipFile(f"{work}/big.zip", "w", zipfile.ZIP_STORED) as z:
         z.writestr(n.decode(), b"")
 PY
 
-# Runs a command; prints "milliseconds peak-kilobytes".
-measure() {
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; return 1; }
-  end=$(date +%s%N)
-  echo "$(( (end - start) / 1000000 )).$(( (end - start) / 10000 % 100 )) $(tail -n 1 "$work/rss")"
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 # pair NAME GOAL-TIME-RATIO GOAL-KIB -- OURS... -- THEIRS...
+# Runs both in turn RUNS times after one untimed run each; prints the medians
+# of wall time, processor time (user + system, which the machine's other
+# work disturbs less) and peak memory, and the ratios.
 pair() {
-  local name=$1 goal=$2 goal_kb=$3; shift 3
-  local ours_cmd=() theirs_cmd=()
-  shift  # --
-  while [ "$1" != -- ]; do ours_cmd+=("$1"); shift; done
-  shift
-  theirs_cmd=("$@")
-  local ours=() theirs=()
-  measure "${ours_cmd[@]}" >/dev/null
-  measure "${theirs_cmd[@]}" >/dev/null
-  for _ in $(seq "$runs"); do
-    ours+=("$(measure "${ours_cmd[@]}")")
-    theirs+=("$(measure "${theirs_cmd[@]}")")
-  done
-  local oms okb tms tkb
-  oms=$(printf '%s\n' "${ours[@]}" | cut -d' ' -f1 | median)
-  okb=$(printf '%s\n' "${ours[@]}" | cut -d' ' -f2 | median)
-  tms=$(printf '%s\n' "${theirs[@]}" | cut -d' ' -f1 | median)
-  tkb=$(printf '%s\n' "${theirs[@]}" | cut -d' ' -f2 | median)
-  printf '%s\n' "$name"
-  local ours_label theirs_label
-  ours_label="$(basename "${ours_cmd[0]}") ${ours_cmd[*]:1}"
-  theirs_label="$(basename "${theirs_cmd[0]}") ${theirs_cmd[*]:1}"
-  printf '  %-32s %8.2f ms  %7d KiB peak\n' "$ours_label" "$oms" "$okb" "$theirs_label" "$tms" "$tkb"
-  awk -v a="$oms" -v b="$tms" -v g="$goal" -v k="$okb" -v gk="$goal_kb" 'BEGIN {
-    printf "  time ratio %.2fx (goal at most %sx)", a / b, g
-    if (gk > 0) printf ", peak %.1f MiB (goal at most %.0f MiB)", k / 1024, gk / 1024
-    printf "\n" }'
+  work=$work python3 - "$runs" "$@" <<'PY'
+import os, statistics, subprocess, sys, time
+runs, name, goal, goal_kb = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
+rest = sys.argv[6:]
+split = rest.index("--")
+cmds = [rest[:split], rest[split + 1:]]
+rss = os.path.join(os.environ["work"], "rss")
+def once(cmd):
+    # Spawned without a copy of this process (posix_spawn), whose size would
+    # count as the child's peak; /usr/bin/time reports the peak itself.
+    start = time.perf_counter()
+    p = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss] + cmd, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, close_fds=False)
+    _, status, usage = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"bench-commands: {' '.join(cmd)} failed: {p.stderr.read().decode()}")
+    with open(rss) as f:
+        peak = int(f.read().split()[-1])
+    return wall * 1000, (usage.ru_utime + usage.ru_stime) * 1000, peak
+figures = [[], []]
+for c in cmds:
+    once(c)
+for _ in range(runs):
+    for k, c in enumerate(cmds):
+        figures[k].append(once(c))
+med = [[statistics.median(f[i] for f in figures[k]) for i in range(3)] for k in range(2)]
+print(name)
+for k, c in enumerate(cmds):
+    label = " ".join([os.path.basename(c[0])] + c[1:])
+    print(f"  {label:<34} {med[k][0]:8.2f} ms wall {med[k][1]:8.2f} ms cpu {med[k][2]:7.0f} KiB peak")
+line = f"  ratios: wall {med[0][0] / med[1][0]:.2f}x, cpu {med[0][1] / max(med[1][1], 0.001):.2f}x (goal at most {goal}x)"
+if goal_kb:
+    line += f"; peak {med[0][2] / 1024:.1f} MiB (goal at most {goal_kb / 1024:.0f} MiB)"
+print(line)
+PY
 }
 
 cd "$work"
