@@ -50,7 +50,7 @@ PY
 # work disturbs less) and peak memory, and the ratios.
 pair() {
   work=$work python3 - "$runs" "$@" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, shutil, statistics, subprocess, sys, time
 runs, name, goal, goal_kb = int(sys.argv[1]), sys.argv[2], sys.argv[3], int(sys.argv[4])
 rest = sys.argv[6:]
 split = rest.index("--")
@@ -84,6 +84,19 @@ line = f"  ratios: wall {med[0][0] / med[1][0]:.2f}x, cpu {med[0][1] / max(med[1
 if goal_kb:
     line += f"; peak {med[0][2] / 1024:.1f} MiB (goal at most {goal_kb / 1024:.0f} MiB)"
 print(line)
+# Instructions run, the one figure a busy machine does not move: once each
+# under callgrind, when valgrind is there.
+def instructions(cmd):
+    run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + cmd,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for text in run.stderr.splitlines():
+        if "I   refs:" in text:
+            return int(text.split(":")[1].replace(",", ""))
+    return None
+if shutil.which("valgrind"):
+    counts = [instructions(c) for c in cmds]
+    if None not in counts:
+        print(f"  instructions: {counts[0] / 1e6:.1f} M against {counts[1] / 1e6:.1f} M, {counts[0] / counts[1]:.2f}x")
 PY
 }
 
