@@ -9,7 +9,6 @@
 #include "platform/widget.h"
 
 namespace {
-Widget* g_idle_target = nullptr;
 std::unique_ptr<QApplication> g_app;
 int g_status = 0;
 // A quit asked for before the message loop runs (from a start-up message
@@ -30,10 +29,11 @@ int app_run() {
   // A zero-interval timer fires whenever the event queue is empty: the idle loop.
   QTimer idle;
   QObject::connect(&idle, &QTimer::timeout, [] {
-    if (g_idle_target && !app_in_modal()) {
+    Widget* target = app_idle_target();
+    if (target && !app_in_modal()) {
       Event e;
       e.type = EV_IDLE;
-      g_idle_target->handleEvent(e);
+      target->handleEvent(e);
     }
   });
   idle.start(0);
@@ -66,6 +66,4 @@ bool app_in_modal() {
   return g_modal_depth > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
 
-void app_set_idle_target(Widget* target) { g_idle_target = target; }
-Widget* app_idle_target() { return g_idle_target; }
 bool app_is_running() { return QApplication::instance() != nullptr; }

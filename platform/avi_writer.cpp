@@ -157,14 +157,6 @@ bool avi_library_check(std::string* error) {
   return true;
 }
 
-size_t avi_row_size(int width) {
-  return width <= 0 ? 0 : (size_t(width) * 3 + 3) / 4 * 4;
-}
-
-size_t avi_frame_size(int width, int height) {
-  return height <= 0 ? 0 : avi_row_size(width) * size_t(height);
-}
-
 struct AviWriter::State {
   std::string path;
   const codec_recipe* recipe = nullptr;

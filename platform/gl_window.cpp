@@ -7,10 +7,6 @@
 #include "image/image.h"
 #include "platform/gl_backend.h"
 
-GlWindow::GlWindow(Widget* parent) : Widget(parent) {
-  backend_.reset(GlBackend::createOnscreen(this));
-}
-
 GlWindow::GlWindow(int width, int height) : Widget(nullptr) {
   Widget::move(0, 0, width, height);
   backend_.reset(GlBackend::createOffscreen(this, width, height));

@@ -232,6 +232,10 @@ private:
 
 // The container is the window's Qt widget and owns the surface; the toolkit
 // deletes it with the window.
+// Here rather than beside the offscreen constructor, so that offscreen
+// windows link no Qt.
+GlWindow::GlWindow(Widget* parent) : Widget(parent) { backend_.reset(GlBackend::createOnscreen(this)); }
+
 GlBackend* GlBackend::createOnscreen(GlWindow* owner) {
   auto* surface = new GlSurface(owner);
   QWidget* container = QWidget::createWindowContainer(surface);

@@ -1,29 +1,21 @@
 #include "platform/system.h"
 
-#include <QDesktopServices>
-#include <QStandardPaths>
-#include <QUrl>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "io/program_files.h"
+
 uint32_t sys_ticks_ms() {
   using namespace std::chrono;
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-std::string sys_executable_folder() {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  buf[n] = 0;
-  return std::filesystem::path(buf).parent_path().string();
-}
+std::string sys_executable_folder() { return program_folder(); }
 
 namespace {
 
@@ -93,33 +85,4 @@ private:
 std::string sys_private_temp_folder(std::string* why) {
   static ScratchFolder folder;
   return folder.path(why);
-}
-
-std::string sys_config_folder() {
-  namespace fs = std::filesystem;
-  // $XDG_CONFIG_HOME/orvane (~/.config/orvane by default).
-  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (base.isEmpty()) return std::string();
-  const fs::path dir = fs::path(base.toStdString()) / "orvane";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  // Earlier versions wrote into a doubled folder (orvane/orvane): its files
-  // move up once, where nothing of the same name is yet.
-  const fs::path old = dir / "orvane";
-  for (const char* name : {"orvane.ini", "error.log"}) {
-    if (fs::is_regular_file(old / name, ec) && !fs::exists(dir / name, ec)) fs::rename(old / name, dir / name, ec);
-  }
-  if (fs::is_directory(old, ec)) fs::remove(old, ec);  // only when left empty
-  return dir.string();
-}
-
-namespace {
-bool (*g_url_opener)(const std::string&) = nullptr;
-}
-
-void sys_set_url_opener(bool (*opener)(const std::string& url)) { g_url_opener = opener; }
-
-bool sys_open_url(const std::string& url) {
-  if (g_url_opener) return g_url_opener(url);
-  return QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(url)));
 }

@@ -1,11 +1,8 @@
 #include "platform/widget.h"
 
-#include <QAbstractButton>
-#include <QFrame>
-#include <QLabel>
-#include <QLineEdit>
-#include <QWidget>
 #include <algorithm>
+
+#include "platform/widget_toolkit.h"
 
 namespace {
 // Every live widget in creation order.
@@ -30,7 +27,7 @@ Widget::~Widget() {
   // Deleting the frame takes the client area with it. The destroyed
   // connections null the pointers, also when Qt deletes them first with a
   // Qt parent (a page inside a tab control).
-  if (QWidget* outer = frame()) delete outer;
+  if (QWidget* outer = frame()) toolkit_->destroy(outer);
   native_ = nullptr;
   frame_ = nullptr;
 }
@@ -58,7 +55,7 @@ int widget_count() { return static_cast<int>(registry().size()); }
 int Widget::handleEvent(const Event&) { return 0; }
 
 void Widget::redraw() {
-  if (native_) native_->update();
+  if (native_) toolkit_->update(native_);
 }
 
 int Widget::dispatch(const Event& event) {
@@ -79,86 +76,60 @@ void Widget::sendActionAs(int id, int treeFlags, int x, int y) {
   dispatch(e);
 }
 
-void Widget::setNative(QWidget* native) {
-  native_ = native;
-  if (!native_) return;
-  QObject::connect(native_, &QObject::destroyed, [this] { native_ = nullptr; });
-  if (frame_ && frame_ != native_)
-    QObject::connect(frame_, &QObject::destroyed, [this] { frame_ = nullptr; });
-  QWidget* outer = frame();
-  if (parent_ && parent_->native_ && outer->parentWidget() != parent_->native_)
-    outer->setParent(parent_->native_);
-  // Children made before their window is shown appear with it; later ones
-  // appear at once, like a visible child window.
-  if (parent_ && parent_->native_ && parent_->native_->isVisible()) outer->show();
-  if (!text_.empty()) setText(text_);
-}
-
 void Widget::move(int x, int y, int width, int height) {
   x_ = x, y_ = y, w_ = width, h_ = height;
-  if (frame_ && frame_ != native_) {
-    // Outer size: whatever the window manager adds around the frame counts.
-    QRect outer = frame_->frameGeometry();
-    int dw = outer.width() - frame_->width(), dh = outer.height() - frame_->height();
-    frame_->move(x, y);
-    frame_->resize(std::max(1, width - dw), std::max(1, height - dh));
-  } else if (native_) {
-    native_->setGeometry(x, y, width, height);
-  }
+  if (frame_ && frame_ != native_) toolkit_->placeFrame(frame_, x, y, width, height);
+  else if (native_) toolkit_->setGeometry(native_, x, y, width, height);
   placed();
 }
-int Widget::x() const { return frame() ? frame()->x() : x_; }
-int Widget::y() const { return frame() ? frame()->y() : y_; }
+int Widget::x() const { return frame() ? toolkit_->x(frame()) : x_; }
+int Widget::y() const { return frame() ? toolkit_->y(frame()) : y_; }
 int Widget::width() const {
-  if (frame_ && frame_ != native_) return frame_->frameGeometry().width();
-  return native_ ? native_->width() : w_;
+  if (frame_ && frame_ != native_) return toolkit_->frameWidth(frame_);
+  return native_ ? toolkit_->width(native_) : w_;
 }
 int Widget::height() const {
-  if (frame_ && frame_ != native_) return frame_->frameGeometry().height();
-  return native_ ? native_->height() : h_;
+  if (frame_ && frame_ != native_) return toolkit_->frameHeight(frame_);
+  return native_ ? toolkit_->height(native_) : h_;
 }
-int Widget::clientWidth() const { return native_ ? native_->contentsRect().width() : w_; }
-int Widget::clientHeight() const { return native_ ? native_->contentsRect().height() : h_; }
+int Widget::clientWidth() const { return native_ ? toolkit_->clientWidth(native_) : w_; }
+int Widget::clientHeight() const { return native_ ? toolkit_->clientHeight(native_) : h_; }
 
 void Widget::show() {
   visible_ = true;
-  if (frame()) frame()->show();
+  if (frame()) toolkit_->setVisible(frame(), true);
 }
 void Widget::hide() {
   visible_ = false;
-  if (frame()) frame()->hide();
+  if (frame()) toolkit_->setVisible(frame(), false);
 }
-bool Widget::isVisible() const { return native_ ? native_->isVisible() : visible_; }
+bool Widget::isVisible() const { return native_ ? toolkit_->isVisible(native_) : visible_; }
 
 void Widget::enable(bool on) {
   enabled_ = on;
-  if (frame()) frame()->setEnabled(on);
+  if (frame()) toolkit_->setEnabled(frame(), on);
 }
-bool Widget::isEnabled() const { return frame() ? frame()->isEnabled() : enabled_; }
+bool Widget::isEnabled() const { return frame() ? toolkit_->isEnabled(frame()) : enabled_; }
 
 void Widget::setText(const std::string& text) {
   text_ = text;
-  QString t = QString::fromUtf8(text.c_str());
-  if (auto* button = qobject_cast<QAbstractButton*>(native_)) button->setText(t);
-  else if (auto* edit = qobject_cast<QLineEdit*>(native_)) edit->setText(t);
-  else if (auto* label = qobject_cast<QLabel*>(native_)) label->setText(t);
-  else if (frame()) frame()->setWindowTitle(t);
+  if (frame()) toolkit_->setText(native_, frame(), text);
 }
 
 std::string Widget::text() const {
   // What the user typed; callers keep at most 255 characters of it.
-  if (auto* edit = qobject_cast<QLineEdit*>(native_)) return edit->text().left(255).toStdString();
+  std::string typed;
+  if (native_ && toolkit_->typedText(native_, &typed)) return typed;
   return text_;
 }
 
 void Widget::setTooltip(const std::string& text) {
   tooltip_ = text;
-  if (native_) native_->setToolTip(QString::fromUtf8(text.c_str()));
+  if (native_) toolkit_->setTooltip(native_, text);
 }
 std::string Widget::tooltip() const { return tooltip_; }
 
 void Widget::setSunken(bool on) {
   sunken_ = on;
-  if (auto* frame = qobject_cast<QFrame*>(native_))
-    frame->setFrameStyle(on ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+  if (native_) toolkit_->setSunken(native_, on);
 }

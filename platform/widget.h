@@ -12,6 +12,7 @@
 #include "platform/event.h"
 
 class QWidget;
+class WidgetToolkit;
 
 class Widget {
 public:
@@ -72,7 +73,7 @@ protected:
   // Gives the widget its Qt counterpart, parented to the parent's native widget.
   void setNative(QWidget* native);
   // For top-level windows: the outer widget around the client area.
-  void setFrame(QWidget* frame) { frame_ = frame; }
+  void setFrame(QWidget* frame);
   void setId(int id) { id_ = id; }
   // Sends this control's action event up the parent chain.
   void sendAction(int treeFlags = 0, int x = 0, int y = 0) { sendActionAs(id_, treeFlags, x, y); }
@@ -84,6 +85,9 @@ protected:
 
 private:
   Widget* parent_;
+  // The Qt calls, set with the first Qt widget; an offscreen widget has none,
+  // so it needs no Qt library at all.
+  const WidgetToolkit* toolkit_ = nullptr;
   QWidget* native_ = nullptr;
   QWidget* frame_ = nullptr;
   int id_ = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package Orvane needs to build, run and test.
 # Only missing packages are installed, so a second run takes seconds.
-#   --bench  also installs what the benchmarks compare against (f3d)
+#   --bench  also installs what the benchmarks compare against (f3d, unzip)
 set -euo pipefail
 
 bench=0
@@ -26,7 +26,7 @@ packages=(
   desktop-file-utils libxml2-utils
   dpkg-dev file fakeroot lintian man-db
 )
-if [ "$bench" -eq 1 ]; then packages+=(f3d); fi
+if [ "$bench" -eq 1 ]; then packages+=(f3d unzip); fi
 
 missing=()
 for p in "${packages[@]}"; do

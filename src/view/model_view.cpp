@@ -17,13 +17,6 @@ bool valid_model_slot(int slot) { return slot >= 0 && slot < MODEL_SLOTS; }
 
 }  // namespace
 
-ModelView::ModelView(Widget* parent) : GlWindow(parent) {
-  init();
-  // Only the window's view drives the animation; offscreen views are stepped
-  // by their callers.
-  app_set_idle_target(this);
-}
-
 ModelView::ModelView(int width, int height) : GlWindow(width, height) { init(); }
 
 void ModelView::init() {

@@ -68,6 +68,13 @@ if [ $gui -eq 0 ]; then
   check "orvane --version (no display)" env -u DISPLAY -u WAYLAND_DISPLAY "$bin/orvane" --version
   grep -qx "orvane 1.1" "$work/out.txt" || fail "orvane --version says '$(cat "$work/out.txt")'"
   check "orvane --help" env -u DISPLAY -u WAYLAND_DISPLAY "$bin/orvane" --help
+  # FFmpeg comes with the first video written, not with the viewer's start.
+  mkdir -p "$work/ld-viewer"
+  env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld-viewer/report" "$bin/orvane" --help \
+    >/dev/null 2>&1
+  if ! grep -q 'file=libQt6Widgets' "$work"/ld-viewer/report.* 2>/dev/null; then fail "viewer: no loader report"
+  elif grep -qE 'file=lib(avcodec|avformat|swscale)' "$work"/ld-viewer/report.*; then fail "the viewer loads FFmpeg at start"
+  else pass "the viewer starts without FFmpeg"; fi
   grep -q "usage: orvane" "$work/out.txt" || fail "orvane --help says '$(cat "$work/out.txt")'"
   # An unknown option: the usage on standard error and status 2, with no
   # display to be had.
@@ -118,6 +125,20 @@ if [ $gui -eq 0 ]; then
           exit !(cx > s * 0.35 && cx < s * 0.65 && cy > s * 0.3 && cy < s * 0.7) }'; then
       pass "thumbnail $size centred ($box)"
     else fail "thumbnail $size off centre: '$box'"; fi
+  done
+  # The lean path: a thumbnail loads OpenGL, never the window toolkit, video or
+  # sound libraries (the loader's report, the drawing program's included).
+  mkdir -p "$work/ld"
+  check "thumbnail under the loader's report" env -u DISPLAY -u WAYLAND_DISPLAY PATH="$bin:/usr/bin:/bin" \
+    LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld/report" "${args[@]}"
+  loaded=$(cat "$work"/ld/report.* 2>/dev/null | sed -n 's/.*file=\([^ ]*\) .*/\1/p' | xargs -rn1 basename | sort -u)
+  if ! grep -q '^libEGL' <<<"$loaded"; then fail "thumbnail: no EGL in the loader's report"
+  elif grep -E '^lib(Qt6|av|sw|SDL2)' <<<"$loaded" >"$work/heavy.txt"; then
+    fail "thumbnail loads $(tr '\n' ' ' <"$work/heavy.txt")"
+  else pass "thumbnail loads EGL and no Qt, FFmpeg or SDL2"; fi
+  # The drawing program and the video module came along.
+  for part in orvane-tool-draw orvane-video.so; do
+    if [ -n "$(find "$prefix" -name "$part")" ]; then pass "installed $part"; else fail "missing $part"; fi
   done
 else
   bin=$prefix/bin

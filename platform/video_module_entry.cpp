@@ -1,0 +1,50 @@
+// The video module's one exported symbol: the table the loader calls through.
+#include "platform/video_module.h"
+
+#include "io/error_text.h"
+
+// Stand-ins for the clip writer's functions, for a module built without
+// clip_writer.cpp: its own definitions replace these when it is linked in.
+__attribute__((weak)) const std::vector<clip_format_t>& clip_formats() {
+  static const std::vector<clip_format_t> none;
+  return none;
+}
+__attribute__((weak)) const clip_format_t* clip_format_for_path(const std::string&) { return nullptr; }
+__attribute__((weak)) std::unique_ptr<ClipWriter> clip_writer_open(const clip_settings_t&, std::string* error,
+                                                                   std::string*) {
+  set_error(error, "This build writes no animated pictures or videos but AVI.");
+  return nullptr;
+}
+
+namespace {
+AviWriter* avi(void* w) { return static_cast<AviWriter*>(w); }
+const AviWriter* avi(const void* w) { return static_cast<const AviWriter*>(w); }
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const video_module_t* orvane_video_module() {
+  static const video_module_t table = {
+      VIDEO_MODULE_ABI,
+      [] { return avi_compressors(); },
+      [](const std::string& id) { return avi_find_compressor(id); },
+      [](std::string* error) { return avi_library_check(error); },
+      []() -> void* { return new AviWriter; },
+      [](void* w) { delete avi(w); },
+      [](void* w, const std::string& path, int width, int height, const std::string& id, int quality,
+         std::string* error) { return avi(w)->open(path, width, height, id, quality, error); },
+      [](void* w, const uint8_t* frame, size_t size, std::string* error) {
+        return avi(w)->writeFrame(frame, size, error);
+      },
+      [](void* w, std::string* error) { return avi(w)->finish(error); },
+      [](void* w) { avi(w)->abort(); },
+      [](const void* w) { return avi(w)->isOpen(); },
+      [](const void* w) { return avi(w)->framesWritten(); },
+      [](const void* w) { return avi(w)->storedWidth(); },
+      [](const void* w) { return avi(w)->storedHeight(); },
+      []() -> const std::vector<clip_format_t>& { return clip_formats(); },
+      [](const std::string& path) { return clip_format_for_path(path); },
+      [](const clip_settings_t& settings, std::string* error, std::string* note) {
+        return clip_writer_open(settings, error, note);
+      },
+  };
+  return &table;
+}

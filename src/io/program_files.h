@@ -1,0 +1,18 @@
+#pragma once
+// Where the program's own parts are: the drawing program behind orvane-tool
+// and the modules loaded on first use. Installed they sit in the library
+// folder (libexec/orvane beside bin/); the build tree keeps the same layout,
+// so the test programs find them as the installed ones do.
+#include <string>
+
+// Folder of the running executable, without a trailing separator; "." when
+// the system does not say.
+std::string program_folder();
+
+// The path of the program part called name: in the library folder seen from
+// the running executable, else beside the executable (a part running from
+// the library folder itself). Empty when neither holds it.
+std::string program_part(const std::string& name);
+
+// The places program_part looks, first to last, for messages.
+std::string program_part_places(const std::string& name);
