@@ -209,6 +209,8 @@ public:
 
   bool makeCurrent() override { return hasContext() && context_->makeCurrent(surface_); }
 
+  bool canShow() const override { return surface_ && surface_->isExposed(); }
+
   void present() override {
     // Swapping a window that is not on screen is undefined; it draws again
     // when it is exposed.
