@@ -11,6 +11,9 @@ public:
   virtual bool makeCurrent() = 0;
   // Shows the picture draw has just rendered.
   virtual void present() = 0;
+  // False while a picture drawn now could not be shown (a window not on
+  // screen yet, or no longer).
+  virtual bool canShow() const { return true; }
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
   virtual void resize(int /*width*/, int /*height*/) {}

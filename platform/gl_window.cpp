@@ -16,6 +16,10 @@ GlWindow::~GlWindow() = default;
 
 void GlWindow::redraw() {
   if (!makeCurrent()) return;
+  if (!backend_->canShow()) {
+    drawHidden();
+    return;
+  }
   draw();
   backend_->present();
 }

@@ -24,10 +24,15 @@ public:
   ~GlWindow() override;
 
   // Makes the context current, calls draw, then swaps (shows) the picture.
-  // Does nothing without a context.
+  // Does nothing without a context. While the window is not on screen it
+  // calls drawHidden instead: the picture would be thrown away, and the
+  // window draws again when it is exposed.
   void redraw() override;
   // Renders the scene into the current context.
   virtual void draw();
+  // Sets, in the current context, whatever state a draw leaves behind for
+  // later work (not the picture itself).
+  virtual void drawHidden() {}
 
   bool isOffscreen() const;
   // False when no OpenGL context could be had.

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "platform/event.h"
+#include "platform/first_frame.h"
 #include "platform/gl_backend.h"
 #include "platform/gl_window.h"
 
@@ -208,10 +209,14 @@ public:
 
   bool makeCurrent() override { return hasContext() && context_->makeCurrent(surface_); }
 
+  bool canShow() const override { return surface_ && surface_->isExposed(); }
+
   void present() override {
     // Swapping a window that is not on screen is undefined; it draws again
     // when it is exposed.
-    if (surface_->isExposed()) context_->swapBuffers(surface_);
+    if (!surface_->isExposed()) return;
+    context_->swapBuffers(surface_);
+    app_frame_presented();
   }
 
   int pixelWidth() const override {

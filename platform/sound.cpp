@@ -1,13 +1,74 @@
 #include "platform/sound.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "io/error_text.h"
 
 namespace {
 
+// SDL is opened on the first sound, not linked: loading it and the libraries
+// behind it would slow every start of the window for a sound few ever play.
+// The header gives the types; these are the only functions used.
+struct Sdl {
+  decltype(&SDL_SetHint) SetHint;
+  decltype(&SDL_InitSubSystem) InitSubSystem;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem;
+  decltype(&SDL_GetError) GetError;
+  decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
+  decltype(&SDL_RWFromFile) RWFromFile;
+  decltype(&SDL_LoadWAV_RW) LoadWAV_RW;
+  decltype(&SDL_FreeWAV) FreeWAV;
+  decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
+  decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+  decltype(&SDL_QueueAudio) QueueAudio;
+  decltype(&SDL_GetQueuedAudioSize) GetQueuedAudioSize;
+  decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
+};
+
+// The library stays loaded to the end: SDL's audio thread and exit hook
+// live in it.
+const Sdl* open_sdl(std::string* error) {
+  static Sdl sdl;
+  static bool opened = false;
+  if (opened) return &sdl;
+  void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* why = dlerror();
+    set_error(error, std::string("No sound output: ") + (why ? why : "SDL2 cannot be loaded"));
+    return nullptr;
+  }
+  bool all = true;
+  auto get = [&](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+    all = all && fn;
+  };
+  get(sdl.SetHint, "SDL_SetHint");
+  get(sdl.InitSubSystem, "SDL_InitSubSystem");
+  get(sdl.QuitSubSystem, "SDL_QuitSubSystem");
+  get(sdl.GetError, "SDL_GetError");
+  get(sdl.GetCurrentAudioDriver, "SDL_GetCurrentAudioDriver");
+  get(sdl.RWFromFile, "SDL_RWFromFile");
+  get(sdl.LoadWAV_RW, "SDL_LoadWAV_RW");
+  get(sdl.FreeWAV, "SDL_FreeWAV");
+  get(sdl.OpenAudioDevice, "SDL_OpenAudioDevice");
+  get(sdl.CloseAudioDevice, "SDL_CloseAudioDevice");
+  get(sdl.QueueAudio, "SDL_QueueAudio");
+  get(sdl.GetQueuedAudioSize, "SDL_GetQueuedAudioSize");
+  get(sdl.PauseAudioDevice, "SDL_PauseAudioDevice");
+  if (!all) {
+    set_error(error, "No sound output: the SDL2 library lacks a function it should have.");
+    return nullptr;
+  }
+  opened = true;
+  return &sdl;
+}
+
+const Sdl* sdl = nullptr;  // set once SDL is open
 SDL_AudioDeviceID device = 0;
 bool audio_up = false;
 
@@ -15,10 +76,12 @@ bool audio_up = false;
 // plays a sound never touches its sound system.
 bool start_audio(std::string* error) {
   if (audio_up) return true;
+  if (!sdl) sdl = open_sdl(error);
+  if (!sdl) return false;
   // Ctrl+C and the like belong to the program, not to SDL.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    set_error(error, std::string("No sound output: ") + SDL_GetError());
+  sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    set_error(error, std::string("No sound output: ") + sdl->GetError());
     return false;
   }
   audio_up = true;
@@ -33,14 +96,14 @@ bool start_audio(std::string* error) {
 
 void sound_stop() {
   if (device == 0) return;
-  SDL_CloseAudioDevice(device);  // drops whatever is still queued
+  sdl->CloseAudioDevice(device);  // drops whatever is still queued
   device = 0;
 }
 
 bool sound_play_file(const std::string& path, std::string* error) {
   sound_stop();
   if (!start_audio(error)) return false;
-  const char* driver = SDL_GetCurrentAudioDriver();
+  const char* driver = sdl->GetCurrentAudioDriver();
   if (!driver || std::strcmp(driver, "dummy") == 0) {
     set_error(error, "No sound output.");
     return false;
@@ -49,37 +112,38 @@ bool sound_play_file(const std::string& path, std::string* error) {
   SDL_AudioSpec spec;
   Uint8* samples = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &samples, &length)) {
-    set_error(error, "Cannot play \"" + path + "\": " + SDL_GetError());
+  // What SDL_LoadWAV expands to.
+  if (!sdl->LoadWAV_RW(sdl->RWFromFile(path.c_str(), "rb"), 1, &spec, &samples, &length)) {
+    set_error(error, "Cannot play \"" + path + "\": " + sdl->GetError());
     return false;
   }
   spec.callback = nullptr;  // samples are queued instead
   spec.userdata = nullptr;
   spec.samples = 1024;      // a short device buffer keeps stopping prompt
   // No changes allowed: SDL converts the sound to whatever the device takes.
-  device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+  device = sdl->OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
   if (device == 0) {
-    set_error(error, std::string("No sound output: ") + SDL_GetError());
-    SDL_FreeWAV(samples);
+    set_error(error, std::string("No sound output: ") + sdl->GetError());
+    sdl->FreeWAV(samples);
     return false;
   }
-  const bool queued = SDL_QueueAudio(device, samples, length) == 0;
-  SDL_FreeWAV(samples);
+  const bool queued = sdl->QueueAudio(device, samples, length) == 0;
+  sdl->FreeWAV(samples);
   if (!queued) {
-    set_error(error, std::string("Cannot play \"") + path + "\": " + SDL_GetError());
+    set_error(error, std::string("Cannot play \"") + path + "\": " + sdl->GetError());
     sound_stop();
     return false;
   }
-  SDL_PauseAudioDevice(device, 0);
+  sdl->PauseAudioDevice(device, 0);
   return true;
 }
 
 bool sound_is_playing() {
-  return device != 0 && SDL_GetQueuedAudioSize(device) > 0;
+  return device != 0 && sdl->GetQueuedAudioSize(device) > 0;
 }
 
 void sound_shutdown() {
   sound_stop();
-  if (audio_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audio_up) sdl->QuitSubSystem(SDL_INIT_AUDIO);
   audio_up = false;
 }

@@ -37,6 +37,7 @@ public:
 
   int handleEvent(const Event& event) override;
   void draw() override;
+  void drawHidden() override;
 
   // Models and textures.
   // Reads path (MDX or MD2) into a slot; null, the slot empty and *error
@@ -115,6 +116,7 @@ public:
 private:
   void init();
   bool frameShown(const mdx_model_t* model) const;
+  void setUploadScale();
   // Mouse state at the last mouse-down.
   int mouseX0_ = 0, mouseY0_ = 0;
   float rotationX0_ = 0, rotationY0_ = 0, panX0_ = 0, panY0_ = 0, distance0_ = 0;

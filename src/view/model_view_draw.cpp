@@ -74,6 +74,18 @@ bool ModelView::frameShown(const mdx_model_t* model) const {
   return currentFrame >= 0 && currentFrame < frames && nextFrame >= 0 && nextFrame < frames;
 }
 
+// Acts on the next texture upload, not on the picture.
+void ModelView::setUploadScale() {
+  const float scale = 1.0f + 5.0f * brightness;
+  glPixelTransferf(GL_RED_SCALE, scale);
+  glPixelTransferf(GL_GREEN_SCALE, scale);
+  glPixelTransferf(GL_BLUE_SCALE, scale);
+}
+
+// A skin loaded while the window is hidden is scaled as if the view had
+// drawn.
+void ModelView::drawHidden() { setUploadScale(); }
+
 void ModelView::draw() {
   const int width = viewWidth();
   const int height = viewHeight();
@@ -104,11 +116,7 @@ void ModelView::draw() {
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
   }
 
-  // Acts on the next texture upload, not on this picture.
-  const float scale = 1.0f + 5.0f * brightness;
-  glPixelTransferf(GL_RED_SCALE, scale);
-  glPixelTransferf(GL_GREEN_SCALE, scale);
-  glPixelTransferf(GL_BLUE_SCALE, scale);
+  setUploadScale();
 
   glTranslatef(-panX, -panY, -distance);
   glRotatef(rotationX, 1, 0, 0);

@@ -44,6 +44,17 @@ public:
   std::vector<Event> events;
 };
 
+// Counts the pictures drawn.
+class CountingView : public ModelView {
+public:
+  explicit CountingView(Widget* parent) : ModelView(parent) {}
+  void draw() override {
+    ++draws;
+    ModelView::draw();
+  }
+  int draws = 0;
+};
+
 }  // namespace
 
 class TestGlWindow : public QObject {
@@ -170,6 +181,28 @@ private slots:
     QCOMPARE(int(view_->events[2].type), int(EV_DRAG));
     QCOMPARE(view_->events[2].buttons, int(MOUSE_RIGHT | MOUSE_MIDDLE));
     QCOMPARE(view_->events[3].buttons, int(MOUSE_RIGHT));
+  }
+
+  // Last: a second view takes the idle events while it lives.
+  // A view not on screen yet would draw a picture nobody sees: it draws
+  // none, but still leaves the brightness scale for the next skin's upload.
+  void aHiddenViewDrawsNothingButScalesTheNextSkin() {
+    auto* host = new Host;
+    host->move(240, 20, 120, 100);
+    auto* view = new CountingView(host);
+    view->move(0, 0, 64, 48);
+    view->setBrightness(40);
+    QCOMPARE(view->draws, 0);
+    QVERIFY(view->makeCurrent());
+    GLfloat scale = 0;
+    glGetFloatv(GL_RED_SCALE, &scale);
+    QCOMPARE(scale, 3.0f);
+    host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host->native()));
+    QTRY_VERIFY(view->draws > 0);
+    delete view;
+    delete host;
+    app_set_idle_target(view_);
   }
 
 private:

@@ -1,6 +1,7 @@
 // Ending the viewer with a signal: the built program as a process (settings
 // written, scratch folder gone, the shell's status), and a recording that a
-// signal cuts short, read back with ffprobe.
+// signal cuts short, read back with ffprobe. Also the start benchmark's way
+// out, after the first picture.
 #include <QtTest>
 #include <chrono>
 #include <csignal>
@@ -142,6 +143,36 @@ private slots:
     // No scratch folder of the run is left (Qt's own runtime folder may be).
     for (const auto& e : fs::directory_iterator(run + "/tmp"))
       QVERIFY2(e.path().filename().string().rfind("orvane-", 0) != 0, e.path().c_str());
+  }
+
+  // What orvane-bench-start times: the demo's first picture on screen, then
+  // the normal way out. The sound library waits for the first sound.
+  void theFirstPictureEndsTheViewerWhenAsked() {
+    const std::string run = g_dir + "/first-frame";
+    for (const char* sub : {"/config", "/tmp"}) fs::create_directories(run + sub);
+    const std::string err = run + "/stderr.txt";
+    const std::string demo = ORVANE_DEMO_DIR;
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+      ::setenv("XDG_CONFIG_HOME", (run + "/config").c_str(), 1);
+      ::setenv("TMPDIR", (run + "/tmp").c_str(), 1);
+      ::setenv("ORVANE_QUIT_AFTER_FIRST_FRAME", "1", 1);
+      ::setenv("LD_DEBUG", "files", 1);
+      if (!std::freopen(err.c_str(), "w", stderr)) ::_exit(126);
+      ::execl(ORVANE_VIEWER, "orvane", (demo + "/demo.mdx").c_str(), (demo + "/demo.tga").c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const int status = wait_status(pid, std::chrono::seconds(30));
+    QVERIFY2(WIFEXITED(status), ("status " + std::to_string(status)).c_str());
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const auto bytes = test_read_file(err);
+    const std::string text(bytes.begin(), bytes.end());
+    QVERIFY(text.find("first-frame ") != std::string::npos);
+    QVERIFY(text.find("libQt6Widgets") != std::string::npos);
+    QVERIFY(text.find("libSDL2") == std::string::npos);
+    QCOMPARE(files_named(run + "/config", "orvane.ini").size(), size_t(1));
   }
 
   // Last: the quit it asks for stays asked for the rest of the program.
