@@ -27,11 +27,26 @@ const record_rule_t RECORD_RULES[] = {
        bool ok = false;
        for (const char* id : ids) ok |= !std::strcmp(v, id);
        o.codec = v;
+       o.haveCodec = true;
        return tool_bad_unless(ok);
      }},
     {{"--quality", true, "0 to 100"},
      [](record_options_t& o, const char* v) -> const char* {
        return tool_bad_unless(o.haveQuality = tool_parse_int(v, o.quality, 0, 100));
+     }},
+    {{"--fps", true, "1 to 100"},
+     [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveFps = tool_parse_int(v, o.fps, 1, 100)); }},
+    {{"--loop", true, "0 (for ever) to 65535"},
+     [](record_options_t& o, const char* v) {
+       return tool_bad_unless(o.haveLoop = tool_parse_int(v, o.loop, 0, 65535));
+     }},
+    {{"--dither", true, "bayer, heckbert, floyd_steinberg, sierra2, sierra2_4a or none"},
+     [](record_options_t& o, const char* v) -> const char* {
+       static const char* const ids[] = {"bayer", "heckbert", "floyd_steinberg", "sierra2", "sierra2_4a", "none"};
+       bool ok = false;
+       for (const char* id : ids) ok |= !std::strcmp(v, id);
+       o.dither = v;
+       return tool_bad_unless(ok);
      }},
 };
 
