@@ -49,7 +49,8 @@ const std::map<std::string, std::string>& command_summaries() {
       {"md2", "Saves the model as a Quake II MD2 model, as the viewer's \"Save as MD2\" does."},
       {"render", "Draws the model as the viewer would show it and writes the picture, or a numbered sequence "
                  "of pictures, as TGA or PNG."},
-      {"record", "Records the model's animation as the viewer would play it into an AVI video, an animated GIF, WebP or PNG, or an MP4 or WebM video, as the output's extension says."},
+      {"record", "Records the model's animation as the viewer would play it into an AVI video, an animated "
+                 "GIF, WebP or PNG, or an MP4 or WebM video, as the output's extension says."},
   };
   return summaries;
 }
