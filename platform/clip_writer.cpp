@@ -10,6 +10,7 @@
 #include "io/error_text.h"
 #include "io/file_io.h"
 #include "io/file_name.h"
+#include "platform/avi_writer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -611,6 +612,13 @@ std::unique_ptr<ClipWriter> clip_writer_open(const clip_settings_t& settings, st
     std::string names;
     for (const auto& f : clip_formats()) names += std::string(names.empty() ? "" : ", ") + f.extension;
     set_error(error, "Cannot tell the kind of clip \"" + settings.path + "\" is: its name should end in " + names + ".");
+    return nullptr;
+  }
+  // The same test as the AVI writer's, and the palette filters' library.
+  if (!avi_library_check(error)) return nullptr;
+  if (avfilter_version() >> 16 != LIBAVFILTER_VERSION_MAJOR) {
+    set_error(error, "libavfilter " + std::to_string(avfilter_version() >> 16) +
+                         " is loaded, but the program was built for " + std::to_string(LIBAVFILTER_VERSION_MAJOR));
     return nullptr;
   }
   auto clip = std::make_unique<FfmpegClip>();
