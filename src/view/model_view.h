@@ -76,8 +76,9 @@ public:
   void showPreset(int preset, int first, int last);
   // Pans and backs the camera off so that every loaded model, at every frame
   // from first to last that it has, stays inside the picture at the present
-  // turn. False, the camera as it was, with nothing to measure.
-  bool fitFrames(int first, int last);
+  // turn (turning: at any turn about the vertical axis as well). False, the
+  // camera as it was, with nothing to measure.
+  bool fitFrames(int first, int last, bool turning = false);
 
   // Draws and reads the picture as a file keeps it: 24-bit RGB, or with
   // VIEW_TRANSPARENT 32-bit RGBA, the model opaque and the water as seen
