@@ -79,6 +79,7 @@ int record_clip(record_options_t& o, const clip_format_t& format) {
   settings.fps = o.fps;
   settings.loop = o.loop;
   settings.quality = o.quality;
+  settings.transparent = o.view.transparent;
   if (!o.dither.empty()) settings.dither = o.dither;
   std::string error, note;
   std::unique_ptr<ClipWriter> clip = clip_writer_open(settings, &error, &note);
@@ -90,6 +91,8 @@ int record_clip(record_options_t& o, const clip_format_t& format) {
   // The frames are drawn at the size written (H.264 rounds it up).
   o.view.width = clip->width();
   o.view.height = clip->height();
+  // A video keeps no alpha (the note said so): its background is drawn.
+  o.view.transparent = o.view.transparent && format.alpha;
 
   std::unique_ptr<ModelView> view = open_model_view(o);
   if (!view) return TOOL_FAILED;
@@ -97,7 +100,8 @@ int record_clip(record_options_t& o, const clip_format_t& format) {
   if (int status = record_range(o, view->model(0), &first, &last); status != TOOL_GO_ON) return status;
   tool_view_fit(*view, o.view, first, last);
   view->setFrameRange(first, first);
-  if (!view_record_clip(*view, *clip, first, last, nullptr, &error)) {
+  const clip_plan_t plan = tool_view_plan(*view, o.view, first, last, o.fps);
+  if (!view_record_clip(*view, *clip, plan, nullptr, &error)) {
     std::fprintf(stderr, "orvane-tool record: %s\n", error.c_str());
     return TOOL_FAILED;
   }

@@ -126,10 +126,5 @@ void tool_view_fit(ModelView& view, const tool_view_options_t& o, int first, int
 }
 
 clip_plan_t tool_view_plan(const ModelView& view, const tool_view_options_t& o, int first, int last, int fps) {
-  float seconds = 0;
-  if (o.turntable) seconds = o.turntableSeconds > 0 ? o.turntableSeconds : first == last ? TURNTABLE_HELD_SECONDS : 0;
-  clip_plan_t plan = clip_plan(first, last, seconds, fps);
-  plan.turntable = o.turntable;
-  plan.startYaw = view.rotationY;
-  return plan;
+  return turntable_plan(first, last, o.turntable, o.turntableSeconds, fps, view.rotationY);
 }

@@ -5,15 +5,19 @@
 // directly, with no screenshot file between.
 #include <string>
 
+#include "view/turntable.h"
+
 class ClipWriter;
 class ModelView;
 class RecordingMonitor;
 
-// Steps the main model through first..last (the view clamps numbers past its
-// last frame), draws each frame and hands it to clip, then finishes the
-// file. The view should already be clip.width() x clip.height(). Afterwards
-// the view holds the frame it showed before. On failure *error says why, the
-// clip is cancelled and no file is left under its name. A monitor that asks to
-// stop ends it early, with a complete file of the frames so far.
-bool view_record_clip(ModelView& view, ClipWriter& clip, int first, int last, RecordingMonitor* monitor,
+// Draws the frames and camera turns of plan (view/turntable.h) and hands each
+// picture to clip, then finishes the file. The view should already be
+// clip.width() x clip.height(); with VIEW_TRANSPARENT set its pictures carry
+// alpha, as a transparent clip wants. Afterwards the view holds the frame and
+// turn it showed before. On failure *error says why, the clip is cancelled and
+// no file is left under its name; a monitor that cancels fails it so. A
+// monitor that asks to stop ends it early, with a complete file of the
+// frames so far.
+bool view_record_clip(ModelView& view, ClipWriter& clip, const clip_plan_t& plan, RecordingMonitor* monitor,
                       std::string* error);

@@ -43,6 +43,9 @@ public:
   // Asked after each written frame: true ends the recording there, as a
   // complete file of the frames so far (the program is being ended).
   virtual bool stopRequested() { return false; }
+  // Asked after each frame of a clip (view/clip_recording.h): true drops the
+  // clip, leaving no file.
+  virtual bool cancelRequested() { return false; }
   // Called last on every path once frames have been shown, after the view
   // is back at its saved frame.
   virtual void finished(int frame) { (void)frame; }

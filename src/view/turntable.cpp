@@ -16,6 +16,14 @@ clip_plan_t clip_plan(int first, int last, float seconds, int fps) {
   return plan;
 }
 
+clip_plan_t turntable_plan(int first, int last, bool turntable, float seconds, int fps, float startYaw) {
+  if (turntable && seconds <= 0 && first == last) seconds = TURNTABLE_HELD_SECONDS;
+  clip_plan_t plan = clip_plan(first, last, turntable ? seconds : 0, fps);
+  plan.turntable = turntable;
+  plan.startYaw = startYaw;
+  return plan;
+}
+
 int clip_model_frame(const clip_plan_t& plan, int k) {
   const int64_t span = int64_t(plan.last) - plan.first + 1;
   return int(plan.first + int64_t(k) % span);

@@ -21,6 +21,12 @@ struct clip_plan_t {
 // as often as it fits.
 clip_plan_t clip_plan(int first, int last, float seconds, int fps);
 
+// The plan of first..last at fps as --turntable and the window's export ask:
+// without a turntable one clip frame a model frame; with one, seconds long
+// (0: the frames once, or TURNTABLE_HELD_SECONDS for a single held frame),
+// turning from startYaw.
+clip_plan_t turntable_plan(int first, int last, bool turntable, float seconds, int fps, float startYaw);
+
 // The model frame of clip frame k (0 <= k < count).
 int clip_model_frame(const clip_plan_t& plan, int k);
 // The camera's rotationY at clip frame k: on a turntable startYaw plus

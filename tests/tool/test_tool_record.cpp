@@ -367,8 +367,9 @@ TEST_F(ToolRecord, EachClipFormatHoldsTheDrawnFramesAtItsRate) {
     const std::string out = dir + "/" + c.name;
     auto refs = pictures(std::to_string(c.w) + "x" + std::to_string(c.h), 0, count - 1);
     ASSERT_EQ(refs.size(), size_t(count));
-    run_result r = tool(dir, "record " + model + " " + out + " --size " + c.size + " " + SCENE + " " + c.args +
-                                 " --first 0 --last " + std::to_string(count - 1));
+    // --aa 1: render's pictures, to compare with, are not smoothed.
+    run_result r = tool(dir, "record " + model + " " + out + " --size " + c.size + " " + SCENE + " --aa 1 " +
+                                 c.args + " --first 0 --last " + std::to_string(count - 1));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("rounded up") != std::string::npos, *c.note != 0) << r.err;
     EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
@@ -418,6 +419,100 @@ TEST_F(ToolRecord, EachClipFormatHoldsTheDrawnFramesAtItsRate) {
       if (c.tolerance == 0) EXPECT_EQ(d, 0) << "frame " << k;
       else EXPECT_LT(d, c.tolerance) << "frame " << k;
     }
+  }
+}
+
+// Every frame of an animated picture as upright RGBA: ImageMagick for GIF
+// and WebP; APNG through FFmpeg's own reader, as ImageMagick's detour through
+// FFmpeg gives no alpha frame by frame.
+std::vector<uint8_t> decode_rgba(const std::string& dir, const std::string& path) {
+  const std::string raw = dir + "/decoded.rgba";
+  std::filesystem::remove(raw);
+  run_result r = run(dir, has_suffix(path, ".png")
+                              ? "ffmpeg -v error -y -i '" + path + "' -vsync passthrough -f rawvideo -pix_fmt rgba '" + raw + "'"
+                              : "convert '" + path + "' -coalesce -depth 8 'rgba:" + raw + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  return test_read_file(raw);
+}
+
+// --transparent: the background at alpha 0 and the model opaque in every
+// frame of the pictures that keep alpha; a video says it keeps none and is
+// drawn as usual.
+TEST_F(ToolRecord, TransparentClipsKeepTheBackgroundClear) {
+  const char* const flat = "--no-light --mode flat --shade-color 1,0.5,0 --rotate 0,0 --fit";
+  const struct {
+    const char* name;
+    bool alpha;
+  } cases[] = {{"clear.gif", true}, {"clear.webp", true}, {"clear.png", true}, {"clear.mp4", false}};
+  const int w = 40, h = 30, count = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir + "/" + c.name;
+    run_result r = tool(dir, "record " + model + " " + out + " --size 40x30 " + flat +
+                                 " --transparent --first 3 --last 4");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("keeps no transparency") != std::string::npos, !c.alpha) << r.err;
+    if (!c.alpha) {
+      EXPECT_EQ(ffprobe(dir, out).frames, count);
+      continue;
+    }
+    const std::vector<uint8_t> frames = decode_rgba(dir, out);
+    ASSERT_EQ(frames.size(), size_t(w) * h * 4 * count);
+    for (int k = 0; k < count; ++k) {
+      const uint8_t* f = frames.data() + size_t(w) * h * 4 * k;
+      auto alpha = [&](int x, int y) { return int(f[(size_t(y) * w + x) * 4 + 3]); };
+      EXPECT_EQ(alpha(0, 0), 0) << "frame " << k;
+      EXPECT_EQ(alpha(w - 1, 0), 0) << "frame " << k;
+      EXPECT_EQ(alpha(0, h - 1), 0) << "frame " << k;
+      EXPECT_EQ(alpha(w - 1, h - 1), 0) << "frame " << k;
+      EXPECT_EQ(alpha(w / 2, h / 2), 255) << "frame " << k;
+    }
+  }
+}
+
+// Turntable clips: frame k is the model frame the plan names at 360 k / N
+// degrees, as render --rotate draws it; the turn never comes back to its
+// start, so the last frame differs from the first. A held frame turns for
+// --turntable's seconds at --fps.
+TEST_F(ToolRecord, TurntableClipsTurnOnceRound) {
+  const char* const flat = "--no-light --mode flat --shade-color 1,0.5,0 --background-color 0,0,0.4";
+  const int w = 40, h = 30;
+  const struct {
+    const char* name;
+    const char* args;
+    int count;
+    std::vector<int> frames;  // the model frame of each clip frame
+  } cases[] = {
+      {"range.gif", "--first 0 --last 7 --turntable", 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"held.gif", "--first 2 --last 2 --turntable 0.5 --fps 12", 6, {2, 2, 2, 2, 2, 2}},
+      {"again.png", "--first 1 --last 3 --turntable 0.5 --fps 10", 5, {1, 2, 3, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir + "/" + c.name;
+    run_result r = tool(dir, "record " + model + " " + out + " --size 40x30 " + flat + " " + c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ffprobe(dir, out).frames, c.count);
+    const std::vector<uint8_t> frames = magick_decode(dir, out);
+    const size_t frame_size = size_t(w) * h * 3;
+    ASSERT_EQ(frames.size(), frame_size * c.count);
+    for (int k = 0; k < c.count; ++k) {
+      const std::string ref = dir + "/turn.tga";
+      char rotate[32];
+      std::snprintf(rotate, sizeof rotate, "0,%g", 360.0 * k / c.count);
+      r = tool(dir, "render " + model + " " + ref + " --size 40x30 --aa 4 " + flat + " --frame " +
+                        std::to_string(c.frames[k]) + " --rotate " + rotate);
+      ASSERT_EQ(r.status, 0) << r.err;
+      std::unique_ptr<image_t> picture(tga_read_image(ref.c_str()));
+      ASSERT_TRUE(picture);
+      // A GIF's palette moves the smoothed edges' colours a little.
+      EXPECT_LT(difference(frames.data() + frame_size * k, w, h, *picture), 2) << "frame " << k;
+    }
+    image_t first;
+    first.width = w;
+    first.height = h;
+    first.pixels.assign(frames.begin(), frames.begin() + frame_size);
+    EXPECT_GT(difference(frames.data() + frame_size * (c.count - 1), w, h, first), 3);
   }
 }
 

@@ -53,6 +53,15 @@ mdx_model_ptr stepping_model(int frames) {
   return make_test_model(f, square_cmds());
 }
 
+// A clip of one frame a model frame, first..last as given (even backwards).
+clip_plan_t frames_plan(int first, int last) {
+  clip_plan_t plan;
+  plan.first = first;
+  plan.last = last;
+  plan.count = last - first + 1;
+  return plan;
+}
+
 bool no_shots_in(const std::string& dir) {
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().filename().string().rfind("shot", 0) == 0) return false;
@@ -207,7 +216,7 @@ TEST_F(Recording, AClipStoppedMidwayHoldsTheFramesSoFar) {
   auto clip = clip_writer_open(settings, &error);
   ASSERT_TRUE(clip) << error;
   monitor.stopAfter = 2;
-  ASSERT_TRUE(view_record_clip(*view, *clip, 0, 11, &monitor, &error)) << error;
+  ASSERT_TRUE(view_record_clip(*view, *clip, frames_plan(0, 11), &monitor, &error)) << error;
   EXPECT_EQ(monitor.frameCount, 12);
   EXPECT_EQ(monitor.shown, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(monitor.finishedAt, 5);
@@ -229,7 +238,7 @@ TEST_F(Recording, AFailedClipLeavesNoFileAndTheViewAsItWas) {
   settings.height = 6;
   auto clip = clip_writer_open(settings, &error);
   ASSERT_TRUE(clip) << error;
-  EXPECT_FALSE(view_record_clip(*view, *clip, 1, 3, &monitor, &error));
+  EXPECT_FALSE(view_record_clip(*view, *clip, frames_plan(1, 3), &monitor, &error));
   EXPECT_EQ(error, "A frame of 10 x 6 pixels does not fit a clip of 12 x 6.");
   EXPECT_EQ(monitor.finishedAt, 2);
   EXPECT_EQ(view->currentFrame, 2);
@@ -237,7 +246,7 @@ TEST_F(Recording, AFailedClipLeavesNoFileAndTheViewAsItWas) {
   settings.width = 10;
   clip = clip_writer_open(settings, &error);
   ASSERT_TRUE(clip) << error;
-  EXPECT_FALSE(view_record_clip(*view, *clip, 4, 3, &monitor, &error));
+  EXPECT_FALSE(view_record_clip(*view, *clip, frames_plan(4, 3), &monitor, &error));
   EXPECT_EQ(error, "The frame range 4 to 3 is empty.");
   EXPECT_EQ(view->currentFrame, 2);
   EXPECT_TRUE(std::filesystem::is_empty(shots));
