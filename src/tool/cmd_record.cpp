@@ -78,6 +78,9 @@ int tool_record(int argc, char** argv) {
   }
 
   tool_view_fit(*view, o.view, recording.first, recording.last);
+  const clip_plan_t plan = tool_view_plan(*view, o.view, recording.first, recording.last, CLIP_FRAMES_PER_SECOND);
+  recording.frames = plan.count;
+  recording.turntable = plan.turntable;
   // The frame shown before the recording is the one to come back to.
   view->setFrameRange(recording.first, recording.first);
   if (!view_record_avi(*view, recording, nullptr, &error)) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "io/file_name.h"
 #include "tool/tool_args.h"
 
 namespace {
@@ -44,6 +45,12 @@ int tool_record_parse(int argc, char** argv, record_options_t& o) {
   if (o.haveFirst && o.haveAnimation)
     return tool_view_usage_error(COMMAND, "--animation cannot go with --first and --last", nullptr);
   if (o.haveFirst && o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
+  const bool avi = has_extension(o.out, ".avi");
+  if (o.view.transparent && avi)
+    return tool_view_usage_error(COMMAND, "--transparent: an AVI file keeps no alpha; write a GIF, WebP or PNG clip",
+                                 nullptr);
+  // Clips are smoothed; AVI files stay the pixels the window draws.
+  if (!o.view.samples) o.view.samples = avi ? 1 : 4;
   return TOOL_GO_ON;
 }
 
