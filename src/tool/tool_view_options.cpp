@@ -16,8 +16,8 @@
 const char* const TOOL_VIEW_USAGE =
     "[--size WxH|N] [--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE|none] "
     "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
-    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y] [--zoom F] [--view NAME] [--fit] "
-    "[--turntable [SECONDS]] [--transparent] [--aa N]\n"
+    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y] [--zoom F] [--view NAME] "
+    "[--fit] [--turntable [SECONDS]] [--transparent] [--aa N]\n"
     "  --skin: without it, the skin the model names is looked for in the folders above the model "
     "(any letter case, TGA or PCX); none: no skin\n"
     "  --character MODEL.mdx: any model of a character's folder, in place of MODEL.mdx; "
@@ -30,12 +30,12 @@ const char* const TOOL_VIEW_USAGE =
     "  --fit: frame the models so that every frame drawn (each of a record's range, every merged model) stays in the "
     "picture; without it the first frame is centred as the viewer's Center Model does\n"
     "  --turntable [SECONDS]: the camera goes once round the model over a record clip or a render --first/--last "
-    "sequence, the animation playing (held on one frame with render's --frame N, or --first N --last N); without "
-    "SECONDS one turn takes the frames drawn, or 6 seconds on one frame; 10 frames a second\n"
+    "sequence, the animation playing, or held on a range of one frame (render: also a single frame), in SECONDS "
+    "at 10 frames a second (record: --fps) or else over the frames drawn (6 seconds for one frame)\n"
     "  --transparent: the background at alpha 0, the model opaque and the water see-through (PNG pictures and "
-    "clips that keep alpha; not TGA or AVI)\n"
-    "  --aa 1|2|4|8: samples a pixel, smoothing edges; 4 for GIF, WebP, APNG, MP4 and WebM clips, 1 (none) for "
-    "pictures and AVI";
+    "clips that keep alpha, not TGA or AVI)\n"
+    "  --aa 1|2|4|8: samples a pixel, smoothing edges, 4 for GIF, WebP, APNG, MP4 and WebM clips and 1 (none) for "
+    "pictures and AVI files";
 
 namespace {
 
