@@ -31,7 +31,7 @@ const char* const TOOL_VIEW_USAGE =
     "picture; without it the first frame is centred as the viewer's Center Model does\n"
     "  --turntable [SECONDS]: the camera goes once round the model over a record clip or a render --first/--last "
     "sequence, the animation playing, or held on a range of one frame (render: also a single frame), in SECONDS "
-    "at 10 frames a second (record: --fps) or else over the frames drawn (6 seconds for one frame)\n"
+    "at 10 frames a second (a record clip: at its rate) or else over the frames drawn (6 seconds for one frame)\n"
     "  --transparent: the background at alpha 0, the model opaque and the water see-through (PNG pictures and "
     "clips that keep alpha, not TGA or AVI)\n"
     "  --aa 1|2|4|8: samples a pixel, smoothing edges, 4 for GIF, WebP, APNG, MP4 and WebM clips and 1 (none) for "
