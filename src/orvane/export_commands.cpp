@@ -96,6 +96,12 @@ bool MainWindow::exportClip(const std::string& path, const clip_export_choice_t&
     *reason = error;
     return false;
   }
+  // H.264 rounds odd sides up; the view cannot draw the extra row.
+  if (clip->width() != choice.width || clip->height() != choice.height) {
+    clip->cancel();
+    *reason = note + " The window's view cannot draw that size: resize the window.";
+    return false;
+  }
   const clip_plan_t plan =
       turntable_plan(first, last, choice.turntable, choice.turntableSeconds, choice.fps, modelView->rotationY);
   bool ok, cancelled;

@@ -237,7 +237,19 @@ private slots:
     QVERIFY(!fs::exists(g_dir + "/wide.gif"));
     ui.clearRecords();
 
+    // H.264 wants even sides, which a view of odd size cannot give.
     choice.width = viewW;
+    choice.format = ClipFormat::MP4;
+    ui.answerClipExport(choice);
+    ui.answerFile(g_dir + "/odd.mp4");
+    choose(w, ID_EXPORT_ANIMATION);
+    const bool odd = viewW % 2 || viewH % 2;
+    QCOMPARE(ui.boxes.size(), size_t(odd ? 1 : 0));
+    if (odd) QVERIFY2(ui.boxes[0].text.find("needs even sides") != std::string::npos, ui.boxes[0].text.c_str());
+    QCOMPARE(fs::exists(g_dir + "/odd.mp4"), !odd);
+    ui.clearRecords();
+
+    choice.format = ClipFormat::GIF;
     choice.turntable = false;
     choice.animation = -1;
     choice.first = 0;
