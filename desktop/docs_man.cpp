@@ -53,7 +53,8 @@ const std::map<std::string, std::string>& command_summaries() {
                  "viewer's PAK panel would load), a PNG each named after the model's path; with --sheet, one "
                  "contact sheet of labelled thumbnails. A model that cannot be drawn is named with its reason, "
                  "the run goes on and ends with status 1; progress goes to standard error unless --quiet."},
-      {"record", "Records the model's animation as the viewer would play it into an AVI video."},
+      {"record", "Records the model's animation as the viewer would play it into an AVI video, an animated "
+                 "GIF, WebP or PNG, or an MP4 or WebM video, as the output's extension says."},
   };
   return summaries;
 }

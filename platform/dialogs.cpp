@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/export_dialog.h"
 #include "platform/menu.h"
 #include "platform/widget.h"
 
@@ -129,6 +130,15 @@ public:
     return true;
   }
 
+  bool chooseClipExport(Widget* owner, const std::vector<std::string>& animations, int frames,
+                        clip_export_choice_t* choice) override {
+    return qt_choose_clip_export(owner_widget(owner), animations, frames, choice);
+  }
+
+  std::unique_ptr<ProgressBox> openProgress(Widget* owner, const std::string& text, int total) override {
+    return qt_open_progress(owner_widget(owner), text, total);
+  }
+
 private:
   static bool result(const QString& chosen, std::string* path) {
     if (chosen.isEmpty()) return false;
@@ -192,4 +202,14 @@ bool ui_choose_compressor(Widget* owner, const std::vector<avi_compressor_t>& co
   if (compressors.empty()) return false;
   ModalScope modal;
   return g_dialogs->chooseCompressor(owner, compressors, choice);
+}
+
+bool ui_choose_clip_export(Widget* owner, const std::vector<std::string>& animations, int frames,
+                           clip_export_choice_t* choice) {
+  ModalScope modal;
+  return g_dialogs->chooseClipExport(owner, animations, frames, choice);
+}
+
+std::unique_ptr<ProgressBox> ui_open_progress(Widget* owner, const std::string& text, int total) {
+  return g_dialogs->openProgress(owner, text, total);
 }

@@ -9,10 +9,12 @@
 //
 // While any of these is open the idle target gets no idle events (the
 // animation stands still), as with a modal dialog.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/avi_writer.h"
+#include "platform/clip_writer.h"
 
 class Menu;
 class Widget;
@@ -24,6 +26,31 @@ enum MessageIcon { ICON_ERROR = 0, ICON_INFO = 1 };
 struct compressor_choice_t {
   std::string id;
   int quality = -1;
+};
+
+// What "Export Animation..." asks: the clip's format, size, frames, rate,
+// turntable and transparency.
+struct clip_export_choice_t {
+  ClipFormat format = ClipFormat::GIF;
+  int width = 0, height = 0;
+  // -1: the frames first..last; otherwise the index of a named animation.
+  int animation = -1;
+  int first = 0, last = 0;
+  int fps = 10;
+  // The camera goes once round the model, over turntableSeconds (0: over
+  // the frames once).
+  bool turntable = false;
+  float turntableSeconds = 0;
+  bool transparent = false;
+};
+
+// A progress bar with a Cancel button, shown while long work runs.
+class ProgressBox {
+public:
+  virtual ~ProgressBox() = default;
+  virtual void setProgress(int done) = 0;
+  // True once the person has pressed Cancel.
+  virtual bool cancelled() = 0;
 };
 
 class Dialogs {
@@ -56,6 +83,14 @@ public:
   // cancelled (*choice untouched).
   virtual bool chooseCompressor(Widget* owner, const std::vector<avi_compressor_t>& compressors,
                                 compressor_choice_t* choice) = 0;
+  // The clip to export: animations are the model's named animations, frames
+  // its frame count. *choice holds the starting values in and the pick out.
+  // False when cancelled (*choice untouched).
+  virtual bool chooseClipExport(Widget* owner, const std::vector<std::string>& animations, int frames,
+                                clip_export_choice_t* choice) = 0;
+  // Shows text over a progress bar of total steps and a Cancel button until
+  // the box is destroyed.
+  virtual std::unique_ptr<ProgressBox> openProgress(Widget* owner, const std::string& text, int total) = 0;
 };
 
 // Installs d (not owned); null brings back the Qt dialogs.
@@ -71,3 +106,8 @@ bool ui_choose_color(Widget* owner, int rgb[3]);
 int ui_popup_menu(Menu& menu, Widget* window, int x, int y);
 bool ui_choose_compressor(Widget* owner, const std::vector<avi_compressor_t>& compressors,
                           compressor_choice_t* choice);
+bool ui_choose_clip_export(Widget* owner, const std::vector<std::string>& animations, int frames,
+                           clip_export_choice_t* choice);
+// The progress box is not modal in the idle sense: the caller's work runs
+// while it shows.
+std::unique_ptr<ProgressBox> ui_open_progress(Widget* owner, const std::string& text, int total);

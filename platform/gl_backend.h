@@ -17,6 +17,10 @@ public:
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
   virtual void resize(int /*width*/, int /*height*/) {}
+  // Offscreen: draws with `samples` per pixel from now on (1: one, as
+  // before); the count had. The picture is read after resolve().
+  virtual int setSamples(int /*samples*/) { return 1; }
+  virtual void resolve() {}
 
   static GlBackend* createOffscreen(GlWindow* owner, int width, int height);
   static GlBackend* createOnscreen(GlWindow* owner);

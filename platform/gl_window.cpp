@@ -41,7 +41,12 @@ void GlWindow::resizeOffscreen(int width, int height) {
   backend_->resize(width, height);
 }
 
-bool GlWindow::readPixels(image_t& out) {
+int GlWindow::setSamples(int samples) {
+  if (!makeCurrent()) return 1;
+  return backend_->setSamples(samples > 1 ? samples : 1);
+}
+
+bool GlWindow::readPixels(image_t& out, bool alpha) {
   if (!makeCurrent()) return false;
   if (!isOffscreen()) {
     // After a swap the back buffer's contents are undefined.
@@ -50,29 +55,34 @@ bool GlWindow::readPixels(image_t& out) {
   }
   const int w = viewWidth(), h = viewHeight();
   if (w <= 0 || h <= 0) return false;
+  const size_t channels = alpha ? 4 : 3;
   image_t img;
   img.width = w;
   img.height = h;
-  img.bpp = 24;
-  img.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  img.bpp = alpha ? 32 : 24;
+  img.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * channels);
   GLint packAlignment = 4;
   glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // Drop errors left by the drawing so only the read's own are seen.
   for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
   }
+  backend_->resolve();
   // The view's brightness scales stay in the pixel-transfer state for the
   // next texture upload; the read must show the picture as drawn.
   glPushAttrib(GL_PIXEL_MODE_BIT);
   glPixelTransferf(GL_RED_SCALE, 1);
   glPixelTransferf(GL_GREEN_SCALE, 1);
   glPixelTransferf(GL_BLUE_SCALE, 1);
-  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, img.pixels.data());
+  glReadPixels(0, 0, w, h, alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, img.pixels.data());
   glPopAttrib();
   glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-  if (glGetError() != GL_NO_ERROR) return false;
+  const bool read = glGetError() == GL_NO_ERROR;
+  // The drawing goes on in the multisampled framebuffer, not the resolved one.
+  if (isOffscreen()) makeCurrent();
+  if (!read) return false;
   // OpenGL's rows run bottom-up; images run top-down.
-  const size_t stride = static_cast<size_t>(w) * 3;
+  const size_t stride = static_cast<size_t>(w) * channels;
   std::vector<uint8_t> row(stride);
   for (int y = 0; y < h / 2; ++y) {
     uint8_t* a = img.pixels.data() + static_cast<size_t>(y) * stride;

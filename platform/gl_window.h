@@ -43,10 +43,15 @@ public:
   int viewHeight() const;
   // Offscreen: changes the framebuffer size.
   void resizeOffscreen(int width, int height);
-  // The picture last drawn, 24-bit RGB, row 0 the top row. On screen the
-  // picture is drawn again into the back buffer and read from there, since
-  // the shown buffer may be covered or off screen.
-  bool readPixels(image_t& out);
+  // Offscreen: anti-aliases what is drawn from now on with a multisampled
+  // framebuffer of `samples` per pixel (1, the default: none). Returns the
+  // count had: the renderer may give fewer, and on screen it is always 1.
+  int setSamples(int samples);
+  // The picture last drawn, 24-bit RGB, row 0 the top row; with alpha,
+  // 32-bit RGBA with the alpha channel as drawn. On screen the picture is
+  // drawn again into the back buffer and read from there, since the shown
+  // buffer may be covered or off screen.
+  bool readPixels(image_t& out, bool alpha = false);
 
 private:
   std::unique_ptr<GlBackend> backend_;

@@ -24,6 +24,9 @@ struct FboFunctions {
   PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
   PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
   PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+  // Anti-aliasing only; a renderer without them still draws plainly.
+  PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC renderbufferStorageMultisample = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
 
   bool load() {
     genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(eglGetProcAddress("glGenFramebuffers"));
@@ -37,6 +40,9 @@ struct FboFunctions {
     deleteRenderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(eglGetProcAddress("glDeleteRenderbuffers"));
     bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(eglGetProcAddress("glBindRenderbuffer"));
     renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(eglGetProcAddress("glRenderbufferStorage"));
+    renderbufferStorageMultisample = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC>(
+        eglGetProcAddress("glRenderbufferStorageMultisample"));
+    blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(eglGetProcAddress("glBlitFramebuffer"));
     return genFramebuffers && deleteFramebuffers && bindFramebuffer && framebufferRenderbuffer &&
            checkFramebufferStatus && genRenderbuffers && deleteRenderbuffers && bindRenderbuffer &&
            renderbufferStorage;
@@ -73,6 +79,7 @@ public:
       if (fbo_) fbo.deleteFramebuffers(1, &fbo_);
       GLuint rbs[2] = {color_, depth_};
       fbo.deleteRenderbuffers(2, rbs);
+      dropMultisample();
     }
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
@@ -86,7 +93,7 @@ public:
     if (eglGetCurrentContext() != context_ &&
         !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_))
       return false;
-    if (fbo_) fbo.bindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    if (fbo_) fbo.bindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
     return true;
   }
 
@@ -97,7 +104,34 @@ public:
   void resize(int width, int height) override {
     width_ = width > 0 ? width : 1;
     height_ = height > 0 ? height : 1;
-    if (ok_ && makeCurrent()) ok_ = allocate();
+    if (ok_ && makeCurrent()) ok_ = allocate() && (samples_ <= 1 || allocateMultisample());
+  }
+
+  int setSamples(int samples) override {
+    if (!ok_ || samples == samples_ || !makeCurrent()) return samples_;
+    dropMultisample();
+    samples_ = 1;
+    if (samples > 1 && fbo.renderbufferStorageMultisample && fbo.blitFramebuffer) {
+      GLint most = 0;
+      glGetIntegerv(GL_MAX_SAMPLES, &most);
+      if (most > 1) {
+        samples_ = samples < most ? samples : most;
+        if (!allocateMultisample()) {
+          dropMultisample();
+          samples_ = 1;
+        }
+      }
+    }
+    makeCurrent();
+    return samples_;
+  }
+
+  void resolve() override {
+    if (!msFbo_) return;
+    fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    fbo.bindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    fbo.blitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, fbo_);
   }
 
 private:
@@ -148,10 +182,43 @@ private:
     return true;
   }
 
+  // The drawing goes into this one when anti-aliasing; fbo_ then only holds
+  // the resolved picture.
+  bool allocateMultisample() {
+    if (!msFbo_) {
+      fbo.genFramebuffers(1, &msFbo_);
+      fbo.genRenderbuffers(1, &msColor_);
+      fbo.genRenderbuffers(1, &msDepth_);
+    }
+    fbo.bindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    fbo.renderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    fbo.renderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_, height_);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glViewport(0, 0, width_, height_);
+    return true;
+  }
+
+  void dropMultisample() {
+    if (!msFbo_) return;
+    fbo.deleteFramebuffers(1, &msFbo_);
+    GLuint rbs[2] = {msColor_, msDepth_};
+    fbo.deleteRenderbuffers(2, rbs);
+    msFbo_ = msColor_ = msDepth_ = 0;
+  }
+
   FboFunctions fbo;
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLContext context_ = EGL_NO_CONTEXT;
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+  int samples_ = 1;
   int width_, height_;
   bool ok_ = false;
 };

@@ -1,21 +1,6 @@
 // The video module's one exported symbol: the table the loader calls through.
 #include "platform/video_module.h"
 
-#include "io/error_text.h"
-
-// Stand-ins for the clip writer's functions, for a module built without
-// clip_writer.cpp: its own definitions replace these when it is linked in.
-__attribute__((weak)) const std::vector<clip_format_t>& clip_formats() {
-  static const std::vector<clip_format_t> none;
-  return none;
-}
-__attribute__((weak)) const clip_format_t* clip_format_for_path(const std::string&) { return nullptr; }
-__attribute__((weak)) std::unique_ptr<ClipWriter> clip_writer_open(const clip_settings_t&, std::string* error,
-                                                                   std::string*) {
-  set_error(error, "This build writes no animated pictures or videos but AVI.");
-  return nullptr;
-}
-
 namespace {
 AviWriter* avi(void* w) { return static_cast<AviWriter*>(w); }
 const AviWriter* avi(const void* w) { return static_cast<const AviWriter*>(w); }

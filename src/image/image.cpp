@@ -37,3 +37,16 @@ bool image_t::create(int w, int h, int depth) {
   bpp = depth;
   return true;
 }
+
+void image_unpremultiply(image_t& image) {
+  if (image.bpp != 32) return;
+  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+    uint8_t* p = &image.pixels[i];
+    const unsigned a = p[3];
+    if (a == 255) continue;
+    for (int c = 0; c < 3; ++c) {
+      const unsigned v = a ? (p[c] * 255u + a / 2) / a : 0;
+      p[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
+    }
+  }
+}

@@ -23,5 +23,10 @@ struct image_t {
 // side exceeds image_t::MAX_SIDE: the one test create() and the readers share.
 bool image_size_allowed(int64_t width, int64_t height, std::string* message = nullptr);
 
+// A 32-bit picture whose colours were drawn already weighed by their alpha
+// (blending over a cleared background, averaging samples) gets them back at
+// full strength, as files keep them. Alpha 0 leaves black; other depths stay.
+void image_unpremultiply(image_t& image);
+
 // A picture a reader hands back; the holder owns it.
 using image_ptr = std::unique_ptr<image_t>;

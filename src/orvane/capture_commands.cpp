@@ -3,6 +3,7 @@
 
 #include "orvane/error_log.h"
 #include "orvane/main_window.h"
+#include "orvane/window_monitor.h"
 #include "platform/app.h"
 #include "platform/avi_writer.h"
 #include "platform/controls.h"
@@ -10,30 +11,6 @@
 #include "platform/system.h"
 #include "view/model_view.h"
 #include "view/recording.h"
-
-namespace {
-
-// The recording's progress in the progress bar and the frame box.
-class WindowMonitor : public RecordingMonitor {
-public:
-  explicit WindowMonitor(MainWindow& w) : w_(w) {}
-  void started(int frameCount) override { w_.progressBar->setRange(0, frameCount - 1); }
-  void frameShown(int index, int frame) override {
-    w_.progressBar->setPosition(index);
-    w_.frameEdit->setText(std::to_string(frame));
-  }
-  // A signal to end the program closes the file with the frames so far.
-  bool stopRequested() override { return app_quit_requested(); }
-  void finished(int frame) override {
-    w_.frameEdit->setText(std::to_string(frame));
-    w_.progressBar->setPosition(0);
-  }
-
-private:
-  MainWindow& w_;
-};
-
-}  // namespace
 
 void MainWindow::screenshotCommand() {
   std::string path;

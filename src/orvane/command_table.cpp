@@ -38,6 +38,7 @@ void MainWindow::buildCommandTable() {
   on(ID_LOAD_WATER, [this] { loadPictureCommand(TEXTURE_WATER); });
   on(ID_SCREENSHOT, [this] { screenshotCommand(); });
   on(ID_MAKE_AVI, [this] { makeAviCommand(); });
+  on(ID_EXPORT_ANIMATION, [this] { exportAnimationCommand(); });
 
   // "Options"
   on(ID_BACKGROUND_COLOR, [this] { chooseColor(modelView->backgroundColor, &ModelView::setBackgroundColor); });

@@ -130,6 +130,7 @@ void MainWindow::buildMenus() {
   skin->appendSeparator();
   skin->appendItem("Make Screenshot...", ID_SCREENSHOT);
   skin->appendItem("Make AVI File...", ID_MAKE_AVI);
+  skin->appendItem("Export Animation...", ID_EXPORT_ANIMATION);
 
   options->appendItem("Background Color...", ID_BACKGROUND_COLOR);
   options->appendItem("Wireframe Color...", ID_WIREFRAME_COLOR);

@@ -62,6 +62,7 @@ enum {
   ID_ABOUT = 1052,
   ID_SHOW_HIT_BOXES = 1053,  // "Options", checkable
   ID_VIEW_PRESET_1 = 1054,   // .. 1059: "Options" > "View", as CAMERA_ order
+  ID_EXPORT_ANIMATION = 1060,
 };
 
 // Control ids of the "View" and "Animation" pages (3003 and 3009 name none).
@@ -199,6 +200,10 @@ public:
   // the frames, *scratchProblem (when given) says which paths were refused;
   // after a failed recording *reason (when given) holds the recorder's message.
   bool recordAvi(int first, int last, std::string* scratchProblem = nullptr, std::string* reason = nullptr);
+  // export_commands.cpp: writes the clip `choice` describes to path with a
+  // progress box; false when nothing was written, *reason then saying why
+  // (empty after a cancel).
+  bool exportClip(const std::string& path, const clip_export_choice_t& choice, std::string* reason);
   // character_commands.cpp: assembles the character whose folder holds
   // `chosen` (a path on disk, or an entry of `archive`) in the model slots
   // and shows the "Character" page. False, with nothing changed, when the
@@ -299,6 +304,8 @@ private:
   // capture_commands.cpp
   void screenshotCommand();
   void makeAviCommand();
+  // export_commands.cpp
+  void exportAnimationCommand();
   // page_controls.cpp: the "View" and "Animation" pages and the playback keys
   void renderModeChosen(Widget* sender);
   void flagToggled(int flag, int id, Widget* sender, CheckBox* box);

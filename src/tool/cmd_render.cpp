@@ -2,6 +2,8 @@
 // frames, drawn offscreen (EGL, no display server) through the same ModelView
 // and draw as the window's view.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -69,10 +71,15 @@ int tool_render(int argc, char** argv) {
     view->setFrameState(o.frame, o.frame, o.frame, o.next, o.fraction);
     return write_picture(*view, o.out, o.thumbnail) ? TOOL_OK : TOOL_FAILED;
   }
-  for (int n = o.first; n <= o.last; ++n) {
+  // Numbered from --first on, one picture a frame unless a turntable's
+  // length asks for more.
+  const clip_plan_t plan = tool_view_plan(*view, o.view, o.first, o.last, CLIP_FRAMES_PER_SECOND);
+  for (int k = 0; k < plan.count; ++k) {
     std::string path;
-    tool_sequence_name(o.out, n, &path);
+    tool_sequence_name(o.out, int(std::min<int64_t>(int64_t(o.first) + k, INT_MAX)), &path);
+    const int n = clip_model_frame(plan, k);
     view->setFrameRange(n, n);
+    view->rotationY = clip_yaw(plan, k);
     if (!write_picture(*view, path, o.thumbnail)) return TOOL_FAILED;
   }
   return TOOL_OK;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "io/file_name.h"
 #include "tool/tool_args.h"
 
 namespace {
@@ -27,11 +28,26 @@ const record_rule_t RECORD_RULES[] = {
        bool ok = false;
        for (const char* id : ids) ok |= !std::strcmp(v, id);
        o.codec = v;
+       o.haveCodec = true;
        return tool_bad_unless(ok);
      }},
     {{"--quality", true, "0 to 100"},
      [](record_options_t& o, const char* v) -> const char* {
        return tool_bad_unless(o.haveQuality = tool_parse_int(v, o.quality, 0, 100));
+     }},
+    {{"--fps", true, "1 to 100"},
+     [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveFps = tool_parse_int(v, o.fps, 1, 100)); }},
+    {{"--loop", true, "0 (for ever) to 65535"},
+     [](record_options_t& o, const char* v) {
+       return tool_bad_unless(o.haveLoop = tool_parse_int(v, o.loop, 0, 65535));
+     }},
+    {{"--dither", true, "bayer, heckbert, floyd_steinberg, sierra2, sierra2_4a or none"},
+     [](record_options_t& o, const char* v) -> const char* {
+       static const char* const ids[] = {"bayer", "heckbert", "floyd_steinberg", "sierra2", "sierra2_4a", "none"};
+       bool ok = false;
+       for (const char* id : ids) ok |= !std::strcmp(v, id);
+       o.dither = v;
+       return tool_bad_unless(ok);
      }},
 };
 
@@ -44,6 +60,12 @@ int tool_record_parse(int argc, char** argv, record_options_t& o) {
   if (o.haveFirst && o.haveAnimation)
     return tool_view_usage_error(COMMAND, "--animation cannot go with --first and --last", nullptr);
   if (o.haveFirst && o.last < o.first) return tool_view_usage_error(COMMAND, "--last is before --first", nullptr);
+  const bool avi = has_extension(o.out, ".avi");
+  if (o.view.transparent && avi)
+    return tool_view_usage_error(COMMAND, "--transparent: an AVI file keeps no alpha; write a GIF, WebP or PNG clip",
+                                 nullptr);
+  // Clips are smoothed; AVI files stay the pixels the window draws.
+  if (!o.view.samples) o.view.samples = avi ? 1 : 4;
   return TOOL_GO_ON;
 }
 

@@ -11,6 +11,11 @@ struct record_options_t {
   int first = -1, last = -1;
   int quality = -1;
   bool haveQuality = false;
+  // The animated pictures and videos only (not AVI): frames per second,
+  // plays (0: for ever) and the GIF palette's dithering.
+  int fps = 10, loop = 0;
+  std::string dither;
+  bool haveCodec = false, haveFps = false, haveLoop = false;
   bool haveFirst = false, haveLast = false, haveAnimation = false;
 };
 

@@ -102,6 +102,12 @@ int tool_render_parse(int argc, char** argv, render_options_t& o) {
     return tool_view_usage_error(COMMAND, "--columns and --quiet go with --out-dir or --sheet", nullptr);
   if ((status = tool_view_positionals(COMMAND, positional, "OUT.tga", o.view, &o.out)) != TOOL_OK) return status;
   if (o.haveFirst != o.haveLast) return tool_view_usage_error(COMMAND, "--first and --last go together", nullptr);
+  // A turntable held on --frame N is the sequence N..N.
+  if (o.view.turntable && o.haveFrame && !o.haveFirst && o.next < 0 && !o.haveFraction) {
+    o.first = o.last = o.frame;
+    o.haveFirst = o.haveLast = true;
+    o.haveFrame = false;
+  }
   if (o.haveFirst) {
     if (o.haveFrame || o.next >= 0 || o.haveFraction)
       return tool_view_usage_error(COMMAND, "--first/--last cannot go with --frame, --next or --fraction", nullptr);
@@ -114,6 +120,14 @@ int tool_render_parse(int argc, char** argv, render_options_t& o) {
     return tool_view_usage_error(COMMAND, "--thumbnail keeps its own background", nullptr);
   if (o.thumbnail && !has_extension(o.out, ".png"))
     return tool_view_usage_error(COMMAND, "--thumbnail writes PNG only", o.out.c_str());
+  if (o.view.turntable && !o.haveFirst)
+    return tool_view_usage_error(COMMAND, "--turntable makes a sequence: it needs --first and --last, or --frame", nullptr);
+  if (o.view.transparent && o.thumbnail)
+    return tool_view_usage_error(COMMAND, "--thumbnail has its own transparent background", nullptr);
+  if (o.view.transparent && !has_extension(o.out, ".png"))
+    return tool_view_usage_error(COMMAND, "--transparent writes PNG only (TGA keeps no alpha here)", o.out.c_str());
+  // One sample: pictures stay the very pixels the window draws.
+  if (!o.view.samples) o.view.samples = 1;
   return TOOL_GO_ON;
 }
 

@@ -19,8 +19,7 @@ image_t tool_key_out_background(const image_t& picture) {
 }
 
 bool tool_read_picture(ModelView& view, bool thumbnail, image_t& picture) {
-  view.redraw();
-  if (!view.readPixels(picture)) return false;
+  if (!view.readPicture(picture)) return false;
   if (thumbnail) picture = tool_key_out_background(picture);
   return true;
 }

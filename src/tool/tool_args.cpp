@@ -166,6 +166,14 @@ int tool_finish_output(const char* command) {
   return TOOL_OK;
 }
 
+// A whole decimal number, as an optional value must be to be taken for one.
+static bool is_number(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  std::strtod(text, &end);
+  return *text && !errno && end != text && !*end;
+}
+
 bool tool_parse_line(const char* command, tool_syntax_t syntax, int argc, char** argv,
                      const std::vector<tool_option_t>& known, const tool_take_t& take, int& status) {
   const bool plain = syntax == TOOL_SYNTAX_PLAIN;
@@ -207,6 +215,8 @@ bool tool_parse_line(const char* command, tool_syntax_t syntax, int argc, char**
         status = tool_usage_error(command, message.c_str(), syntax);
         return false;
       }
+      value = argv[++i];
+    } else if (opt->optional_number && i + 1 < argc && is_number(argv[i + 1])) {
       value = argv[++i];
     }
     status = take(opt, value);

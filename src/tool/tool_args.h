@@ -15,6 +15,9 @@ struct tool_option_t {
   const char* name;
   bool takes_value;
   const char* good = nullptr;  // the values it takes, told after a bad one
+  // A flag that takes the next argument as its value when that is a number
+  // ("--turntable 4 MODEL OUT"); the dump lists it as a flag.
+  bool optional_number = false;
 };
 
 // How a command's line reads and how a mistake in it is told.

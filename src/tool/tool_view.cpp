@@ -57,6 +57,13 @@ std::unique_ptr<ModelView> tool_view_open(const char* command, tool_view_options
     std::fprintf(stderr, "orvane-tool %s: no OpenGL context could be had (EGL offscreen)\n", command);
     return nullptr;
   }
+  if (o.samples > 1) {
+    const int had = view->setSamples(o.samples);
+    if (had < o.samples)
+      std::fprintf(stderr, "orvane-tool %s: --aa %d: this OpenGL gives %d sample%s a pixel; drawing with %d\n", command,
+                   o.samples, had, had == 1 ? "" : "s", had);
+  }
+  view->setFlag(VIEW_TRANSPARENT, o.transparent);
   bool character = false;
   if (!o.character.empty()) {
     if (!tool_view_load_character(command, *view, o, &character)) return nullptr;
@@ -123,5 +130,9 @@ bool tool_view_apply(const char* command, ModelView& view, const tool_view_optio
 void tool_view_fit(ModelView& view, const tool_view_options_t& o, int first, int last) {
   // A preset is framed as the viewer frames it, over what is drawn.
   if (!o.fit && o.preset < 0) return;
-  if (view.fitFrames(first, last)) view.distance /= o.zoom;
+  if (view.fitFrames(first, last, o.turntable)) view.distance /= o.zoom;
+}
+
+clip_plan_t tool_view_plan(const ModelView& view, const tool_view_options_t& o, int first, int last, int fps) {
+  return turntable_plan(first, last, o.turntable, o.turntableSeconds, fps, view.rotationY);
 }

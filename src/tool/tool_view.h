@@ -7,6 +7,7 @@
 
 #include "model/character.h"
 #include "tool/tool_args.h"
+#include "view/turntable.h"
 
 class ModelView;
 
@@ -44,6 +45,14 @@ struct tool_view_options_t {
   // bit N - 1 leaves that sub-object of the main model out. --hitboxes.
   unsigned hiddenObjects = 0;
   bool hitBoxes = false;
+  // --transparent: the background at alpha 0 (view's VIEW_TRANSPARENT).
+  bool transparent = false;
+  // --aa: samples a pixel; 0 until the command puts in its default.
+  int samples = 0;
+  // --turntable [SECONDS]: the camera goes once round over the frames
+  // drawn; seconds 0 for the commands' own length.
+  bool turntable = false;
+  float turntableSeconds = 0;
   bool haveBackgroundColor = false, haveShadeColor = false, haveWireframeColor = false, haveLightColor = false;
   float backgroundColor[3] = {}, shadeColor[3] = {}, wireframeColor[3] = {}, lightColor[3] = {};
 };
@@ -111,8 +120,12 @@ bool tool_view_load_backdrops(const char* command, ModelView& view, const tool_v
 // colours and the camera centred on the main model. False after a message.
 bool tool_view_apply(const char* command, ModelView& view, const tool_view_options_t& o, bool skinned);
 // With --fit, frames the models over frames first..last at the chosen turn
-// (and --zoom on that); without, leaves the camera as tool_view_open set it.
+// (and --zoom on that), with --turntable at every turn; without, leaves the
+// camera as tool_view_open set it.
 void tool_view_fit(ModelView& view, const tool_view_options_t& o, int first, int last);
+// The frames and turns of a sequence or clip of first..last (first == last
+// holds one frame) at fps, as --turntable asks.
+clip_plan_t tool_view_plan(const ModelView& view, const tool_view_options_t& o, int first, int last, int fps);
 
 // Loads a picture into a texture slot; false after a message naming `what`.
 // Reads a model into a slot; false after "cannot read model 'PATH': why".

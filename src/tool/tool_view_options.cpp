@@ -16,7 +16,8 @@
 const char* const TOOL_VIEW_USAGE =
     "[--size WxH|N] [--mode wireframe|flat|smooth|textured] [--light|--no-light] [--shininess] [--skin FILE|none] "
     "[--merge MODEL[:SKIN]]... [--background FILE] [--water FILE] [--background-color R,G,B] "
-    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y] [--zoom F] [--view NAME] [--fit]\n"
+    "[--shade-color R,G,B] [--wireframe-color R,G,B] [--light-color R,G,B] [--rotate X,Y] [--zoom F] [--view NAME] "
+    "[--fit] [--turntable [SECONDS]] [--transparent] [--aa N]\n"
     "  --skin: without it, the skin the model names is looked for in the folders above the model "
     "(any letter case, TGA or PCX); none: no skin\n"
     "  --character MODEL.mdx: any model of a character's folder, in place of MODEL.mdx; "
@@ -27,7 +28,14 @@ const char* const TOOL_VIEW_USAGE =
     "  --view front|back|left|right|top|three-quarter: a fixed camera view, as keys 1 to 6 in the viewer, framed to "
     "fit every frame drawn (in place of --rotate)\n"
     "  --fit: frame the models so that every frame drawn (each of a record's range, every merged model) stays in the "
-    "picture; without it the first frame is centred as the viewer's Center Model does";
+    "picture; without it the first frame is centred as the viewer's Center Model does\n"
+    "  --turntable [SECONDS]: the camera goes once round the model over a record clip or a render --first/--last "
+    "sequence, the animation playing, or held on a range of one frame (render: also a single frame), in SECONDS "
+    "at 10 frames a second (a record clip: at its rate) or else over the frames drawn (6 seconds for one frame)\n"
+    "  --transparent: the background at alpha 0, the model opaque and the water see-through (PNG pictures and "
+    "clips that keep alpha, not TGA or AVI)\n"
+    "  --aa 1|2|4|8: samples a pixel, smoothing edges, 4 for GIF, WebP, APNG, MP4 and WebM clips and 1 (none) for "
+    "pictures and AVI files";
 
 namespace {
 
@@ -157,6 +165,19 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
        return nullptr;
      }},
     {{"--hitboxes", false}, [](Scene& o, const char*) -> const char* { return (o.hitBoxes = true, nullptr); }},
+    {{"--turntable", false, "a number of seconds above 0, at most 3600", true},
+     [](Scene& o, const char* v) -> const char* {
+       o.turntable = true;
+       if (!v) return nullptr;
+       return tool_bad_unless(parse_float(v, o.turntableSeconds) && o.turntableSeconds > 0 &&
+                              o.turntableSeconds <= 3600);
+     }},
+    {{"--transparent", false}, [](Scene& o, const char*) -> const char* { return (o.transparent = true, nullptr); }},
+    {{"--aa", true, "1, 2, 4 or 8"},
+     [](Scene& o, const char* v) -> const char* {
+       const bool ok = tool_parse_int(v, o.samples, 1, 8) && (o.samples & (o.samples - 1)) == 0;
+       return tool_bad_unless(ok);
+     }},
 };
 
 }  // namespace
@@ -176,6 +197,8 @@ bool tool_view_take(const char* command, const char* name, const char* value, to
 
 int tool_view_check_scene(const char* command, const tool_view_options_t& o) {
   if (o.preset >= 0 && o.haveRotate) return tool_view_usage_error(command, "--view cannot go with --rotate", nullptr);
+  if (o.transparent && (o.haveBackgroundColor || !o.background.empty()))
+    return tool_view_usage_error(command, "--transparent cannot go with --background or --background-color", nullptr);
   return TOOL_OK;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/app.h"
 #include "platform/system.h"
 #include "view/camera_presets.h"
+#include "view/turntable.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void ModelView::showPreset(int preset, int first, int last) {
   fitFrames(first, last);
 }
 
-bool ModelView::fitFrames(int first, int last) {
+bool ModelView::fitFrames(int first, int last, bool turning) {
   // A merged model sits out the frames it lacks, so only the frames it has
   // count; empty frames give a box inside out and are left out.
   bounds_t b{};
@@ -159,6 +160,7 @@ bool ModelView::fitFrames(int first, int last) {
     }
   }
   if (!measured) return false;
+  if (turning) b = turntable_swept_box(b);
   const int h = viewHeight();
   const float aspect = h > 0 ? static_cast<float>(viewWidth()) / static_cast<float>(h) : 1.0f;
   const camera_framing_t framing = camera_fit(b, rotationX, rotationY, aspect);

@@ -18,6 +18,9 @@ enum {
   VIEW_PAUSED = 32,
   VIEW_BACKGROUND = 64,
   VIEW_HITBOXES = 128,  // each sub-object's hit box, over the models
+  // For pictures with a transparent background: cleared to black at alpha
+  // 0 whatever the background colour, the water keeping its own alpha.
+  VIEW_TRANSPARENT = 256,
 };
 
 enum {
@@ -78,8 +81,14 @@ public:
   void showPreset(int preset, int first, int last);
   // Pans and backs the camera off so that every loaded model, at every frame
   // from first to last that it has, stays inside the picture at the present
-  // turn. False, the camera as it was, with nothing to measure.
-  bool fitFrames(int first, int last);
+  // turn (turning: at any turn about the vertical axis as well). False, the
+  // camera as it was, with nothing to measure.
+  bool fitFrames(int first, int last, bool turning = false);
+
+  // Draws and reads the picture as a file keeps it: 24-bit RGB, or with
+  // VIEW_TRANSPARENT 32-bit RGBA, the model opaque and the water as seen
+  // through. False when it cannot be read back.
+  bool readPicture(image_t& out);
 
   // Animation.
   void setFrameRange(int start, int end);

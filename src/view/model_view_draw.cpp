@@ -2,6 +2,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "image/image.h"
 #include "view/camera_presets.h"
 #include "view/model_view.h"
 
@@ -41,17 +42,7 @@ void draw_background(GLuint texture) {
   glPopMatrix();
 }
 
-// Inherits polygon mode, depth test and texturing from the models drawn
-// before it: an outline in wireframe, a plain white sheet when the last
-// model had no skin.
-void draw_water(GLuint texture) {
-  glDisable(GL_LIGHTING);
-  glNormal3f(0, 1, 0);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(1, 1, 1, 0.3f);
-  glBindTexture(GL_TEXTURE_2D, texture);
+void water_quad() {
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
   glVertex3f(-100, 0, -100);
@@ -62,6 +53,32 @@ void draw_water(GLuint texture) {
   glTexCoord2f(0, 1);
   glVertex3f(-100, 0, 100);
   glEnd();
+}
+
+// Inherits polygon mode, depth test and texturing from the models drawn
+// before it: an outline in wireframe, a plain white sheet when the last
+// model had no skin. keepAlpha: the alpha channel gains the water's cover
+// (the colour blend would square it), in a pass of its own before the
+// colour so that the depth the colour writes cannot hide it.
+void draw_water(GLuint texture, bool keepAlpha) {
+  glDisable(GL_LIGHTING);
+  glNormal3f(0, 1, 0);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glColor4f(1, 1, 1, 0.3f);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  if (keepAlpha) {
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    water_quad();
+    glPopAttrib();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  water_quad();
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_BLEND);
 }
 
@@ -90,7 +107,12 @@ void ModelView::draw() {
   const int width = viewWidth();
   const int height = viewHeight();
 
-  glClearColor(backgroundColor[0], backgroundColor[1], backgroundColor[2], 0);
+  // Transparent: black, so that edges and water blended over it carry no
+  // tint once readPicture takes their alpha out again.
+  if (hasFlag(VIEW_TRANSPARENT))
+    glClearColor(0, 0, 0, 0);
+  else
+    glClearColor(backgroundColor[0], backgroundColor[1], backgroundColor[2], 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // A view with no height has no aspect ratio: leave it cleared.
   if (width <= 0 || height <= 0) return;
@@ -189,7 +211,7 @@ void ModelView::draw() {
   }
 
   const GLuint waterTexture = textures[TEXTURE_WATER - 1];
-  if (hasFlag(VIEW_WATER) && waterTexture) draw_water(waterTexture);
+  if (hasFlag(VIEW_WATER) && waterTexture) draw_water(waterTexture, hasFlag(VIEW_TRANSPARENT));
 
   // Last, so the water and the models' state are as before and the boxes
   // show over both.
@@ -203,4 +225,12 @@ void ModelView::draw() {
   }
 
   glPopMatrix();
+}
+
+bool ModelView::readPicture(image_t& out) {
+  redraw();
+  const bool alpha = hasFlag(VIEW_TRANSPARENT);
+  if (!readPixels(out, alpha)) return false;
+  if (alpha) image_unpremultiply(out);
+  return true;
 }

@@ -11,6 +11,7 @@
 #include "io/report.h"
 #include "platform/avi_writer.h"
 #include "view/model_view.h"
+#include "view/turntable.h"
 
 namespace {
 
@@ -70,6 +71,14 @@ void recording_frame_from_image(const image_t& picture, std::vector<uint8_t>& fr
   }
 }
 
+clip_plan_t recording_plan(const ModelView& view, const recording_t& rec) {
+  clip_plan_t plan = clip_plan(rec.first, rec.last, 0, CLIP_FRAMES_PER_SECOND);
+  if (rec.frames > 0) plan.count = rec.frames;
+  plan.turntable = rec.turntable;
+  plan.startYaw = view.rotationY;
+  return plan;
+}
+
 bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* monitor, std::string* error,
                      recording_timing_t* timing) {
   const auto start = clock_type::now();
@@ -108,12 +117,15 @@ bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* 
   if (!avi.open(rec.path, width, height, rec.compressor, rec.quality, error)) return false;
 
   const int saved = view.currentFrame;
-  if (monitor) monitor->started(rec.last - rec.first + 1);
+  const clip_plan_t plan = recording_plan(view, rec);
+  if (monitor) monitor->started(plan.count);
   std::vector<uint8_t> frame;
   bool ok = true;
   double shot_ms = 0;
-  for (int n = rec.first, k = 0; ok && n <= rec.last; ++n, ++k) {
+  for (int k = 0; ok && k < plan.count; ++k) {
+    const int n = clip_model_frame(plan, k);
     view.setFrameRange(n, n);
+    view.rotationY = clip_yaw(plan, k);
     if (monitor) monitor->frameShown(k, view.currentFrame);
     view.redraw();
 
@@ -136,12 +148,12 @@ bool view_record_avi(ModelView& view, const recording_t& rec, RecordingMonitor* 
     const auto delete_start = clock_type::now();
     std::remove(shot_path.c_str());
     shot_ms += ms_since(delete_start);
-    if (n == rec.last) break;  // n + 1 would overflow at INT_MAX
     if (ok && monitor && monitor->stopRequested()) break;
   }
   if (ok) ok = avi.finish(error);
   else avi.abort();
 
+  view.rotationY = plan.startYaw;
   view.setFrameRange(saved, saved);
   if (monitor) monitor->finished(view.currentFrame);
   view.redraw();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "view/turntable.h"
+
 class ModelView;
 struct image_t;
 
@@ -41,6 +43,9 @@ public:
   // Asked after each written frame: true ends the recording there, as a
   // complete file of the frames so far (the program is being ended).
   virtual bool stopRequested() { return false; }
+  // Asked after each frame of a clip (view/clip_recording.h): true drops the
+  // clip, leaving no file.
+  virtual bool cancelRequested() { return false; }
   // Called last on every path once frames have been shown, after the view
   // is back at its saved frame.
   virtual void finished(int frame) { (void)frame; }
@@ -52,7 +57,16 @@ struct recording_t {
   std::string compressor = "uncompressed";
   int quality = -1;  // -1: the compressor's default
   std::string shotFolder;  // where the temporary shots go
+  // Frames written: 0 for one a frame of first..last; more plays first..last
+  // over again (view/turntable.h).
+  int frames = 0;
+  // The camera goes once round the model over the recording, from its turn
+  // at the start, which it is given back afterwards.
+  bool turntable = false;
 };
+
+// The frames and turns a recording of the view shows, as rec asks.
+clip_plan_t recording_plan(const ModelView& view, const recording_t& rec);
 
 // How long a recording spent on each part, in milliseconds.
 struct recording_timing_t {
@@ -60,7 +74,8 @@ struct recording_timing_t {
 };
 
 // Steps the main model through first..last (the view clamps numbers past its
-// last frame), draws each frame and writes it at 10 frames per second. The
+// last frame), or the frames and turns of recording_plan, draws each frame
+// and writes it at 10 frames per second. The
 // frame size is the view's when the recording starts. Afterwards the view
 // holds the frame it showed before. On failure *error says why (empty when a
 // message has already been reported, as the TGA reader does) and no AVI file

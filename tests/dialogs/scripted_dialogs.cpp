@@ -14,6 +14,8 @@ void ScriptedDialogs::clearRecords() {
   colors.clear();
   popups.clear();
   compressors.clear();
+  clipExports.clear();
+  progresses.clear();
   unanswered = 0;
 }
 
@@ -103,4 +105,47 @@ bool ScriptedDialogs::chooseCompressor(Widget* owner, const std::vector<avi_comp
       return true;
     }
   return false;
+}
+
+bool ScriptedDialogs::chooseClipExport(Widget* owner, const std::vector<std::string>& animations, int frames,
+                                       clip_export_choice_t* choice) {
+  clipExports.push_back({owner, animations, frames, *choice});
+  if (clipExportAnswers.empty()) {
+    ++unanswered;
+    return false;
+  }
+  std::optional<clip_export_choice_t> answer = clipExportAnswers.front();
+  clipExportAnswers.pop_front();
+  if (!answer) return false;
+  *choice = *answer;
+  return true;
+}
+
+namespace {
+// Records each step into the request (kept by index: the vector may grow).
+class ScriptedProgress : public ProgressBox {
+public:
+  ScriptedProgress(std::vector<ScriptedDialogs::ProgressRequest>& all, size_t index, int cancelAt)
+      : all_(all), index_(index), cancelAt_(cancelAt) {}
+  void setProgress(int done) override { all_[index_].steps.push_back(done); }
+  bool cancelled() override {
+    const auto& steps = all_[index_].steps;
+    return cancelAt_ >= 0 && !steps.empty() && steps.back() >= cancelAt_;
+  }
+
+private:
+  std::vector<ScriptedDialogs::ProgressRequest>& all_;
+  size_t index_;
+  int cancelAt_;
+};
+}  // namespace
+
+std::unique_ptr<ProgressBox> ScriptedDialogs::openProgress(Widget* owner, const std::string& text, int total) {
+  progresses.push_back({owner, text, total, {}});
+  int cancelAt = -1;
+  if (!progressCancels.empty()) {
+    cancelAt = progressCancels.front();
+    progressCancels.pop_front();
+  }
+  return std::make_unique<ScriptedProgress>(progresses, progresses.size() - 1, cancelAt);
 }

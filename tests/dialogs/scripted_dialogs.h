@@ -10,6 +10,8 @@
 //   ui.answerPopup(3);                    // next popup menu returns item 3
 //   ui.answerCompressor("mjpeg", 80);     // next compressor dialog picks this
 //   ui.answerYesNo(true);                 // next question is answered "Yes"
+//   ui.answerClipExport(choice);          // next "Export Animation" dialog picks this
+//   ui.cancelProgressAt(3);               // next progress box: Cancel once 3 steps are done
 //   ... work the program ...
 //   ui.boxes[0].text, .caption, .icon     // every message box, in order
 //   ui.questions[0].text, .caption        // every yes/no question, in order
@@ -57,6 +59,19 @@ public:
     compressor_choice_t start;
   };
 
+  struct ClipExportRequest {
+    Widget* owner;
+    std::vector<std::string> animations;
+    int frames;
+    clip_export_choice_t start;
+  };
+  struct ProgressRequest {
+    Widget* owner;
+    std::string text;
+    int total;
+    std::vector<int> steps;  // every setProgress, in order
+  };
+
   ScriptedDialogs();
   ~ScriptedDialogs() override;
 
@@ -71,6 +86,10 @@ public:
   }
   void cancelCompressor() { compressorAnswers.push_back(std::nullopt); }
   void answerYesNo(bool yes) { yesNoAnswers.push_back(yes); }
+  void answerClipExport(const clip_export_choice_t& choice) { clipExportAnswers.push_back(choice); }
+  void cancelClipExport() { clipExportAnswers.push_back(std::nullopt); }
+  // -1 (or no entry): never cancelled.
+  void cancelProgressAt(int done) { progressCancels.push_back(done); }
   // Forgets what was recorded (the queues stay).
   void clearRecords();
 
@@ -79,6 +98,8 @@ public:
   std::deque<int> popupAnswers;
   std::deque<std::optional<compressor_choice_t>> compressorAnswers;
   std::deque<bool> yesNoAnswers;
+  std::deque<std::optional<clip_export_choice_t>> clipExportAnswers;
+  std::deque<int> progressCancels;
 
   std::vector<Box> boxes;
   std::vector<Box> questions;  // icon: ICON_INFO
@@ -87,6 +108,8 @@ public:
   std::vector<ColorRequest> colors;
   std::vector<PopupRequest> popups;
   std::vector<CompressorRequest> compressors;
+  std::vector<ClipExportRequest> clipExports;
+  std::vector<ProgressRequest> progresses;
   int unanswered = 0;
 
   void messageBox(Widget* owner, const std::string& text, const std::string& caption, MessageIcon icon) override;
@@ -98,6 +121,9 @@ public:
   int popupMenu(Menu& menu, Widget* window, int x, int y) override;
   bool chooseCompressor(Widget* owner, const std::vector<avi_compressor_t>& offered,
                         compressor_choice_t* choice) override;
+  bool chooseClipExport(Widget* owner, const std::vector<std::string>& animations, int frames,
+                        clip_export_choice_t* choice) override;
+  std::unique_ptr<ProgressBox> openProgress(Widget* owner, const std::string& text, int total) override;
 
 private:
   bool file(Widget* owner, bool save, const std::string& folder, const std::string& pattern, std::string* path);

@@ -1,5 +1,6 @@
-// "Make Screenshot..." and "Make AVI File..." in the main window, answered
-// through the scripted dialogs; the videos are read back with ffprobe.
+// "Make Screenshot...", "Make AVI File..." and "Export Animation..." in the
+// main window, answered through the scripted dialogs; the videos are read
+// back with ffprobe and ImageMagick.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -168,6 +169,104 @@ private slots:
                             raw + "'";
     QCOMPARE(std::system(cmd.c_str()), 0);
     QVERIFY(test_read_file(raw) == shown.pixels);
+  }
+
+  // The dialog starts from the view and the page; the clip is written at the
+  // size, rate and turn chosen, and the view is given back as it was. A
+  // cancelled export leaves nothing, not even a temporary.
+  void exportAnimationWritesTheClipOrNothingOnCancel() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    w->animationChoice->select(2);  // "walk", frames 1..4
+    const int viewW = w->modelView->viewWidth(), viewH = w->modelView->viewHeight();
+    const float yaw = w->modelView->rotationY;
+    clip_export_choice_t choice;
+    choice.format = ClipFormat::GIF;
+    choice.width = viewW;
+    choice.height = viewH;
+    choice.animation = 1;
+    choice.fps = 20;
+    choice.turntable = true;
+    choice.turntableSeconds = 0.5f;
+    ui.answerClipExport(choice);
+    ui.answerFile(g_dir + "/turn");
+    choose(w, ID_EXPORT_ANIMATION);
+    QVERIFY2(ui.boxes.empty(), ui.boxes.empty() ? "" : ui.boxes[0].text.c_str());
+    QCOMPARE(ui.unanswered, 0);
+    QCOMPARE(ui.clipExports.size(), size_t(1));
+    QCOMPARE(ui.clipExports[0].animations, (std::vector<std::string>{"pose", "walk", "jump"}));
+    QCOMPARE(ui.clipExports[0].frames, 12);
+    QCOMPARE(ui.clipExports[0].start.animation, 1);
+    QCOMPARE(ui.clipExports[0].start.width, viewW);
+    QCOMPARE(ui.files[0].pattern, std::string("*.gif"));
+    QCOMPARE(ui.progresses.size(), size_t(1));
+    QCOMPARE(ui.progresses[0].total, 10);
+    QCOMPARE(ui.progresses[0].steps.size(), size_t(10));
+    QCOMPARE(frames_in(g_dir + "/turn.gif"), 10);
+    // ImageMagick reads every frame at the chosen size.
+    const std::string out = g_dir + "/identify.txt";
+    QCOMPARE(std::system(("identify -format '%W %H\\n' '" + g_dir + "/turn.gif' >'" + out + "'").c_str()),
+             0);
+    const auto bytes = test_read_file(out);
+    const std::string lines(bytes.begin(), bytes.end());
+    std::string expected;
+    for (int k = 0; k < 10; ++k) expected += std::to_string(viewW) + " " + std::to_string(viewH) + "\n";
+    QCOMPARE(lines, expected);
+    QCOMPARE(w->modelView->viewWidth(), viewW);
+    QCOMPARE(w->modelView->viewHeight(), viewH);
+    QCOMPARE(w->modelView->rotationY, yaw);
+
+    // What the window cannot draw is said, and nothing is written.
+    choice.transparent = true;
+    ui.answerClipExport(choice);
+    ui.answerFile(g_dir + "/clear.gif");
+    choose(w, ID_EXPORT_ANIMATION);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QVERIFY2(ui.boxes[0].text.rfind("Error exporting animation.\nThe window's view keeps no transparency", 0) == 0,
+             ui.boxes[0].text.c_str());
+    QVERIFY(!fs::exists(g_dir + "/clear.gif"));
+    ui.clearRecords();
+    choice.width = viewW + 2;
+    choice.transparent = false;
+    ui.answerClipExport(choice);
+    ui.answerFile(g_dir + "/wide.gif");
+    choose(w, ID_EXPORT_ANIMATION);
+    QCOMPARE(ui.boxes.size(), size_t(1));
+    QVERIFY2(ui.boxes[0].text.find("resize the window for another size") != std::string::npos, ui.boxes[0].text.c_str());
+    QVERIFY(!fs::exists(g_dir + "/wide.gif"));
+    ui.clearRecords();
+
+    // H.264 wants even sides, which a view of odd size cannot give.
+    choice.width = viewW;
+    choice.format = ClipFormat::MP4;
+    ui.answerClipExport(choice);
+    ui.answerFile(g_dir + "/odd.mp4");
+    choose(w, ID_EXPORT_ANIMATION);
+    const bool odd = viewW % 2 || viewH % 2;
+    QCOMPARE(ui.boxes.size(), size_t(odd ? 1 : 0));
+    if (odd) QVERIFY2(ui.boxes[0].text.find("needs even sides") != std::string::npos, ui.boxes[0].text.c_str());
+    QCOMPARE(fs::exists(g_dir + "/odd.mp4"), !odd);
+    ui.clearRecords();
+
+    choice.format = ClipFormat::GIF;
+    choice.turntable = false;
+    choice.animation = -1;
+    choice.first = 0;
+    choice.last = 11;
+    ui.answerClipExport(choice);
+    ui.answerFile(g_dir + "/stopped.gif");
+    ui.cancelProgressAt(3);
+    ui.cancelClipExport();
+    choose(w, ID_EXPORT_ANIMATION);
+    choose(w, ID_EXPORT_ANIMATION);
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(ui.progresses.size(), size_t(1));
+    QCOMPARE(ui.progresses[0].total, 12);
+    QCOMPARE(ui.progresses[0].steps, (std::vector<int>{0, 1, 2, 3}));
+    QCOMPARE(ui.files.size(), size_t(1));
+    for (const auto& e : fs::directory_iterator(g_dir))
+      QVERIFY2(e.path().filename().string().find("stopped") == std::string::npos, e.path().c_str());
   }
 
   void failuresShowTheMessageAndLeaveNothing() {

@@ -131,7 +131,7 @@ private slots:
          {{"Load Main Model Skin...", 1021}, {"Load Model 2 Skin...", 1022}, {"Load Model 3 Skin...", 1026},
           {"Load Model 4 Skin...", 1027}, {"Load Model 5 Skin...", 1028}, {"Load Model 6 Skin...", 1029},
           {nullptr, 0}, {"Find Model Skins", 1050}, {nullptr, 0}, {"Load Background Texture...", 1023}, {"Load Water Texture...", 1024}, {nullptr, 0},
-          {"Make Screenshot...", 1025}, {"Make AVI File...", 1030}}},
+          {"Make Screenshot...", 1025}, {"Make AVI File...", 1030}, {"Export Animation...", 1060}}},
         {"Options",
          {{"Background Color...", 1031}, {"Wireframe Color...", 1032}, {"Shade Color...", 1033},
           {"Light Color...", 1034}, {nullptr, 0}, {"Center Model", 1035}, {"View", 0}, {"Generate Light Normals", 1036},

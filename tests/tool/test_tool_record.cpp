@@ -315,6 +315,254 @@ TEST_F(ToolRecord, ScratchFolderGoesAtExitAndItsAbsenceIsExplained) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/two.avi"));
 }
 
+bool has_suffix(const std::string& s, const char* end) {
+  const size_t n = std::strlen(end);
+  return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+}
+
+// Every frame of an animated picture, coalesced, as upright RGB one after
+// another, decoded by ImageMagick (APNG only under its "apng:" prefix).
+std::vector<uint8_t> magick_decode(const std::string& dir, const std::string& path) {
+  const std::string raw = dir + "/decoded.rgb";
+  std::filesystem::remove(raw);
+  run_result r = run(dir, "convert '" + std::string(has_suffix(path, ".png") ? "apng:" : "") + path +
+                              "' -coalesce -depth 8 'rgb:" + raw + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  return test_read_file(raw);
+}
+
+// The format chosen by the extension, read back by tools nobody here wrote:
+// ffprobe gives frames, size and rate where FFmpeg reads the format (it has
+// no animated WebP reader), identify counts every frame of the animated
+// pictures with their delay and plays, and the decoded frames are the drawn
+// ones in order.
+TEST_F(ToolRecord, EachClipFormatHoldsTheDrawnFramesAtItsRate) {
+  const struct {
+    const char* name;
+    const char* size;
+    const char* args;
+    int w, h;           // written
+    double tolerance;   // mean difference per byte against render's pictures
+    bool ffprobe, identify;
+    int plays;          // -1: a video
+    const char* note;
+  } cases[] = {
+      {"clip.gif", "40x30", "--fps 20 --loop 3", 40, 30, 1, true, true, 3, ""},
+      {"bayer.gif", "40x30", "--fps 20 --dither bayer", 40, 30, 1, true, true, 0, ""},
+      {"clip.webp", "40x30", "--fps 20 --loop 3 --quality 100", 40, 30, 0, false, true, 3, ""},
+      // Lossy 4:2:0 on so small a picture: the square's edges are most of it.
+      {"lossy.webp", "40x30", "--fps 20", 40, 30, 12, false, true, 0, ""},
+      {"clip.png", "40x30", "--fps 20 --loop 3", 40, 30, 0, true, true, 3, ""},
+      {"once.png", "40x30", "--fps 20 --loop 1", 40, 30, 0, true, true, 1, ""},
+      {"clip.mp4", "40x30", "--fps 20", 40, 30, 8, true, false, -1, ""},
+      {"odd.mp4", "41x31", "--fps 20 --quality 90", 42, 32, 8, true, false, -1,
+       "orvane-tool record: H.264 needs even sides: the size 41 x 31 is rounded up to 42 x 32.\n"},
+      {"clip.webm", "41x31", "--fps 20", 41, 31, 8, true, false, -1, ""},
+  };
+  // Frames 0 to 5 differ; 6 and 7 show the same empty picture, which WebP
+  // would store once for twice as long.
+  const int count = 6;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir + "/" + c.name;
+    auto refs = pictures(std::to_string(c.w) + "x" + std::to_string(c.h), 0, count - 1);
+    ASSERT_EQ(refs.size(), size_t(count));
+    // --aa 1: render's pictures, to compare with, are not smoothed.
+    run_result r = tool(dir, "record " + model + " " + out + " --size " + c.size + " " + SCENE + " --aa 1 " +
+                                 c.args + " --first 0 --last " + std::to_string(count - 1));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("rounded up") != std::string::npos, *c.note != 0) << r.err;
+    EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
+    if (c.ffprobe) {
+      probe_t p = ffprobe(dir, out);
+      EXPECT_EQ(p.frames, count);
+      EXPECT_EQ(p.width, c.w);
+      EXPECT_EQ(p.height, c.h);
+      EXPECT_EQ(p.rate, "20/1");
+    }
+    const size_t frame_size = size_t(c.w) * c.h * 3;
+    std::vector<uint8_t> frames;
+    if (c.identify) {
+      // Each frame on the whole canvas (a frame itself may cover only what
+      // changed), shown for 5 hundredths of a second; ImageMagick reads APNG
+      // through FFmpeg, which gives it no delays (ffprobe has the rate).
+      const bool apng = has_suffix(out, ".png");
+      run_result id = run(dir, "identify -format '%W %H" + std::string(apng ? "" : " %T") + "\\n' '" +
+                                   std::string(apng ? "apng:" : "") + out + "'");
+      ASSERT_EQ(id.status, 0) << id.err;
+      std::string expected;
+      for (int k = 0; k < count; ++k)
+        expected += std::to_string(c.w) + " " + std::to_string(c.h) + (apng ? "" : " 5") + "\n";
+      EXPECT_EQ(id.out, expected);
+      // The plays: ImageMagick reads them from GIF and WebP (GIF stores the
+      // repeats after the first showing, which it counts back to plays); it
+      // reads APNG through FFmpeg, which drops them, so the acTL chunk's
+      // num_plays is read here.
+      if (apng) {
+        const std::vector<uint8_t> bytes = test_read_file(out);
+        const auto at = std::search(bytes.begin(), bytes.end(), std::begin("acTL"), std::end("acTL") - 1);
+        ASSERT_LT(at + 12, bytes.end());
+        const uint8_t* p = &*at + 8;
+        EXPECT_EQ(int(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]), c.plays);
+      } else {
+        run_result v = run(dir, "identify -verbose '" + out + "' | grep -c '^  Iterations: " +
+                                    std::to_string(c.plays) + "$'");
+        EXPECT_EQ(v.out, std::to_string(count) + "\n");
+      }
+      frames = magick_decode(dir, out);
+    } else {
+      frames = decode(dir, out);
+    }
+    ASSERT_EQ(frames.size(), frame_size * count);
+    for (int k = 0; k < count; ++k) {
+      const double d = difference(frames.data() + frame_size * k, c.w, c.h, *refs[k]);
+      if (c.tolerance == 0) EXPECT_EQ(d, 0) << "frame " << k;
+      else EXPECT_LT(d, c.tolerance) << "frame " << k;
+    }
+  }
+}
+
+// Every frame of an animated picture as upright RGBA: ImageMagick for GIF
+// and WebP; APNG through FFmpeg's own reader, as ImageMagick's detour through
+// FFmpeg gives no alpha frame by frame.
+std::vector<uint8_t> decode_rgba(const std::string& dir, const std::string& path) {
+  const std::string raw = dir + "/decoded.rgba";
+  std::filesystem::remove(raw);
+  run_result r = run(dir, has_suffix(path, ".png")
+                              ? "ffmpeg -v error -y -i '" + path + "' -vsync passthrough -f rawvideo -pix_fmt rgba '" + raw + "'"
+                              : "convert '" + path + "' -coalesce -depth 8 'rgba:" + raw + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  return test_read_file(raw);
+}
+
+// --transparent: the background at alpha 0 and the model opaque in every
+// frame of the pictures that keep alpha; a video says it keeps none and is
+// drawn as usual.
+TEST_F(ToolRecord, TransparentClipsKeepTheBackgroundClear) {
+  const char* const flat = "--no-light --mode flat --shade-color 1,0.5,0 --rotate 0,0 --fit";
+  const struct {
+    const char* name;
+    bool alpha;
+  } cases[] = {{"clear.gif", true}, {"clear.webp", true}, {"clear.png", true}, {"clear.mp4", false}};
+  const int w = 40, h = 30, count = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir + "/" + c.name;
+    run_result r = tool(dir, "record " + model + " " + out + " --size 40x30 " + flat +
+                                 " --transparent --first 3 --last 4");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("keeps no transparency") != std::string::npos, !c.alpha) << r.err;
+    if (!c.alpha) {
+      EXPECT_EQ(ffprobe(dir, out).frames, count);
+      continue;
+    }
+    const std::vector<uint8_t> frames = decode_rgba(dir, out);
+    ASSERT_EQ(frames.size(), size_t(w) * h * 4 * count);
+    for (int k = 0; k < count; ++k) {
+      const uint8_t* f = frames.data() + size_t(w) * h * 4 * k;
+      auto alpha = [&](int x, int y) { return int(f[(size_t(y) * w + x) * 4 + 3]); };
+      EXPECT_EQ(alpha(0, 0), 0) << "frame " << k;
+      EXPECT_EQ(alpha(w - 1, 0), 0) << "frame " << k;
+      EXPECT_EQ(alpha(0, h - 1), 0) << "frame " << k;
+      EXPECT_EQ(alpha(w - 1, h - 1), 0) << "frame " << k;
+      EXPECT_EQ(alpha(w / 2, h / 2), 255) << "frame " << k;
+    }
+  }
+}
+
+// Turntable clips: frame k is the model frame the plan names at 360 k / N
+// degrees, as render --rotate draws it; the turn never comes back to its
+// start, so the last frame differs from the first. A held frame turns for
+// --turntable's seconds at --fps.
+TEST_F(ToolRecord, TurntableClipsTurnOnceRound) {
+  const char* const flat = "--no-light --mode flat --shade-color 1,0.5,0 --background-color 0,0,0.4";
+  const int w = 40, h = 30;
+  const struct {
+    const char* name;
+    const char* args;
+    int count;
+    std::vector<int> frames;  // the model frame of each clip frame
+  } cases[] = {
+      {"range.gif", "--first 0 --last 7 --turntable", 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"held.gif", "--first 2 --last 2 --turntable 0.5 --fps 12", 6, {2, 2, 2, 2, 2, 2}},
+      {"again.png", "--first 1 --last 3 --turntable 0.5 --fps 10", 5, {1, 2, 3, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir + "/" + c.name;
+    run_result r = tool(dir, "record " + model + " " + out + " --size 40x30 " + flat + " " + c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ffprobe(dir, out).frames, c.count);
+    const std::vector<uint8_t> frames = magick_decode(dir, out);
+    const size_t frame_size = size_t(w) * h * 3;
+    ASSERT_EQ(frames.size(), frame_size * c.count);
+    for (int k = 0; k < c.count; ++k) {
+      const std::string ref = dir + "/turn.tga";
+      char rotate[32];
+      std::snprintf(rotate, sizeof rotate, "0,%g", 360.0 * k / c.count);
+      r = tool(dir, "render " + model + " " + ref + " --size 40x30 --aa 4 " + flat + " --frame " +
+                        std::to_string(c.frames[k]) + " --rotate " + rotate);
+      ASSERT_EQ(r.status, 0) << r.err;
+      std::unique_ptr<image_t> picture(tga_read_image(ref.c_str()));
+      ASSERT_TRUE(picture);
+      // A GIF's palette moves the smoothed edges' colours a little.
+      EXPECT_LT(difference(frames.data() + frame_size * k, w, h, *picture), 2) << "frame " << k;
+    }
+    image_t first;
+    first.width = w;
+    first.height = h;
+    first.pixels.assign(frames.begin(), frames.begin() + frame_size);
+    EXPECT_GT(difference(frames.data() + frame_size * (c.count - 1), w, h, first), 3);
+  }
+}
+
+// Wrong combinations, unknown names and unwritable places: the message, the
+// status, and nothing left in the folder, not even a half-made temporary.
+TEST_F(ToolRecord, ClipFailuresLeaveNoFile) {
+  test_write_file(dir + "/empty.mdx", {'I', 'D', 'P', 'X'});
+  test_write_file(dir + "/kept.gif", {'o', 'l', 'd'});
+  test_write_file(dir + "/plain", {1});
+  const struct {
+    std::string args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {model + " " + dir + "/no/such/x.gif", 1,
+       "Cannot write the GIF file \"" + dir + "/no/such/x.gif\": No such file or directory."},
+      {model + " " + dir + "/plain/x.webm", 1, "Not a directory."},
+      {model + " " + dir + "/x.mov", 1,
+       "cannot write '" + dir + "/x.mov': the name should end in .avi, .gif, .webp, .png, .mp4, .webm\n"},
+      {model + " " + dir + "/x", 1, "the name should end in"},
+      {model + " " + dir + "/kept.gif --animation jump", 1, "has no animation 'jump'"},
+      {dir + "/empty.mdx " + dir + "/kept.gif", 1, "has no frames to record"},
+      {model + " " + dir + "/kept.gif --codec mjpeg", 2, "--codec goes with .avi files"},
+      {model + " " + dir + "/x.mp4 --loop 2", 2, "--loop does not apply to 'MP4 video (H.264)'"},
+      {model + " " + dir + "/x.png --quality 50", 2, "--quality does not apply to lossless"},
+      {model + " " + dir + "/x.webp --dither bayer", 2, "--dither goes with .gif files"},
+      {model + " " + dir + "/x.avi --fps 12", 2, "--fps does not apply to AVI files"},
+      {model + " " + dir + "/x.avi --loop 0", 2, "--loop does not apply to"},
+      {model + " " + dir + "/x.gif --fps 0", 2, "bad value for '--fps': 1 to 100"},
+      {model + " " + dir + "/x.gif --loop -1", 2, "bad value for '--loop'"},
+      {model + " " + dir + "/x.gif --dither random", 2, "bad value for '--dither'"},
+  };
+  const auto before = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  run(dir, "true");  // the captured output's files
+  const std::vector<std::string> listing = before();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    run_result r = tool(dir, "record " + c.args + " --size 16x16");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(before(), listing);
+  }
+  EXPECT_EQ(test_read_file(dir + "/kept.gif"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+}
+
 TEST_F(ToolRecord, RenderWritesANumberedSequence) {
   run_result r = tool(dir, "render " + model + " " + dir + "/f%03d-100%%.tga --size 16x12 --first 5 --last 7");
   ASSERT_EQ(r.status, 0) << r.err;

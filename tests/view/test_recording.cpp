@@ -8,7 +8,9 @@
 #include "draw_support.h"
 #include "image/tga.h"
 #include "platform/avi_writer.h"
+#include "platform/clip_writer.h"
 #include "testing.h"
+#include "view/clip_recording.h"
 #include "view/recording.h"
 
 namespace {
@@ -49,6 +51,15 @@ mdx_model_ptr stepping_model(int frames) {
   std::vector<std::vector<test_vertex>> f;
   for (int i = 0; i < frames; ++i) f.push_back(square_frame(float(i), 0));
   return make_test_model(f, square_cmds());
+}
+
+// A clip of one frame a model frame, first..last as given (even backwards).
+clip_plan_t frames_plan(int first, int last) {
+  clip_plan_t plan;
+  plan.first = first;
+  plan.last = last;
+  plan.count = last - first + 1;
+  return plan;
 }
 
 bool no_shots_in(const std::string& dir) {
@@ -192,4 +203,53 @@ TEST_F(Recording, FailuresLeaveNoFileAndTheViewAsItWas) {
   EXPECT_FALSE(view_record_avi(*view, rec, &monitor, &error));
   EXPECT_EQ(error, "The model has no frames to record.");
   EXPECT_FALSE(std::filesystem::exists(rec.path));
+}
+
+// A clip takes the view's pictures with no screenshot between; a stop
+// midway leaves a complete file of the frames so far.
+TEST_F(Recording, AClipStoppedMidwayHoldsTheFramesSoFar) {
+  view->setFrameRange(5, 5);
+  clip_settings_t settings;
+  settings.path = dir + "/out.gif";
+  settings.width = 10;
+  settings.height = 6;
+  auto clip = clip_writer_open(settings, &error);
+  ASSERT_TRUE(clip) << error;
+  monitor.stopAfter = 2;
+  ASSERT_TRUE(view_record_clip(*view, *clip, frames_plan(0, 11), &monitor, &error)) << error;
+  EXPECT_EQ(monitor.frameCount, 12);
+  EXPECT_EQ(monitor.shown, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(monitor.finishedAt, 5);
+  EXPECT_EQ(view->currentFrame, 5);
+  EXPECT_TRUE(std::filesystem::is_empty(shots));
+  const std::string count = dir + "/count.txt";
+  ASSERT_EQ(std::system(("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+                         "-of csv=p=0 '" + settings.path + "' >'" + count + "'").c_str()),
+            0);
+  const auto bytes = test_read_file(count);
+  EXPECT_EQ(std::atoi(std::string(bytes.begin(), bytes.end()).c_str()), 3);
+}
+
+TEST_F(Recording, AFailedClipLeavesNoFileAndTheViewAsItWas) {
+  view->setFrameRange(2, 2);
+  clip_settings_t settings;
+  settings.path = dir + "/out.webp";
+  settings.width = 12;  // not the view's
+  settings.height = 6;
+  auto clip = clip_writer_open(settings, &error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_FALSE(view_record_clip(*view, *clip, frames_plan(1, 3), &monitor, &error));
+  EXPECT_EQ(error, "A frame of 10 x 6 pixels does not fit a clip of 12 x 6.");
+  EXPECT_EQ(monitor.finishedAt, 2);
+  EXPECT_EQ(view->currentFrame, 2);
+
+  settings.width = 10;
+  clip = clip_writer_open(settings, &error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_FALSE(view_record_clip(*view, *clip, frames_plan(4, 3), &monitor, &error));
+  EXPECT_EQ(error, "The frame range 4 to 3 is empty.");
+  EXPECT_EQ(view->currentFrame, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(shots));
+  std::filesystem::remove(shots);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
 }

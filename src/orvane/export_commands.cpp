@@ -1,0 +1,118 @@
+// "Export Animation...": an animated picture or a video of the view's frames,
+// with a progress box whose Cancel leaves no file.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/file_name.h"
+#include "model/mdx_anim.h"
+#include "orvane/main_window.h"
+#include "orvane/window_monitor.h"
+#include "platform/clip_writer.h"
+#include "platform/dialogs.h"
+#include "view/clip_recording.h"
+#include "view/model_view.h"
+#include "view/turntable.h"
+
+namespace {
+
+// The window's progress, and the progress box's Cancel between frames.
+class ExportMonitor : public WindowMonitor {
+public:
+  ExportMonitor(MainWindow& w, ProgressBox& box) : WindowMonitor(w), box_(box) {}
+  void frameShown(int index, int frame) override {
+    WindowMonitor::frameShown(index, frame);
+    box_.setProgress(index);
+  }
+  bool cancelRequested() override { return cancelled = box_.cancelled(); }
+  bool cancelled = false;
+
+private:
+  ProgressBox& box_;
+};
+
+const clip_format_t& format_of(ClipFormat format) {
+  for (const auto& f : clip_formats())
+    if (f.format == format) return f;
+  return clip_formats().front();
+}
+
+}  // namespace
+
+void MainWindow::exportAnimationCommand() {
+  const mdx_model_t* model = modelView->model(0);
+  if (!model || model->frames.empty()) return;
+  const int frames = static_cast<int>(model->frames.size());
+  std::vector<std::string> names;
+  for (int i = 0; i < mdx_anim_count(model); ++i) names.push_back(mdx_anim_name(model, i));
+
+  // The dialog starts at the view's size and the animation chosen on the
+  // "Animation" page ("<All Animations>": every frame).
+  clip_export_choice_t choice;
+  choice.width = modelView->viewWidth();
+  choice.height = modelView->viewHeight();
+  choice.last = frames - 1;
+  choice.animation = std::max(animationChoice->selectedIndex(), 0) - 1;
+  if (!ui_choose_clip_export(this, names, frames, &choice)) return;
+  const clip_format_t& format = format_of(choice.format);
+
+  std::string path;
+  if (!ui_save_file(this, proposedSaveName(format.extension), std::string("*") + format.extension, &path)) return;
+  rememberFolder("capture", path);
+  if (!has_extension(path, format.extension)) path += format.extension;
+
+  std::string reason;
+  if (!exportClip(path, choice, &reason) && !reason.empty()) showError("Error exporting animation.", reason);
+  modelView->redraw();
+}
+
+bool MainWindow::exportClip(const std::string& path, const clip_export_choice_t& choice, std::string* reason) {
+  const mdx_model_t* model = modelView->model(0);
+  if (!model || model->frames.empty()) return false;
+  int first = std::clamp(choice.first, 0, static_cast<int>(model->frames.size()) - 1);
+  int last = std::clamp(choice.last, first, static_cast<int>(model->frames.size()) - 1);
+  if (choice.animation >= 0) animationRange(model, choice.animation, &first, &last);
+
+  // The on-screen view draws at its own size only.
+  if (choice.width != modelView->viewWidth() || choice.height != modelView->viewHeight()) {
+    *reason = "The view draws " + std::to_string(modelView->viewWidth()) + " x " +
+              std::to_string(modelView->viewHeight()) + " pixels: resize the window for another size.";
+    return false;
+  }
+  // The window's surface has no alpha channel (orvane-tool record has one).
+  if (choice.transparent && format_of(choice.format).alpha) {
+    *reason = "The window's view keeps no transparency; orvane-tool record --transparent writes such clips.";
+    return false;
+  }
+  clip_settings_t settings;
+  settings.path = path;
+  settings.width = choice.width;
+  settings.height = choice.height;
+  settings.fps = choice.fps;
+  std::string error, note;
+  std::unique_ptr<ClipWriter> clip = clip_writer_open(settings, &error, &note);
+  if (!clip) {
+    *reason = error;
+    return false;
+  }
+  // H.264 rounds odd sides up; the view cannot draw the extra row.
+  if (clip->width() != choice.width || clip->height() != choice.height) {
+    clip->cancel();
+    *reason = note + " The window's view cannot draw that size: resize the window.";
+    return false;
+  }
+  const clip_plan_t plan =
+      turntable_plan(first, last, choice.turntable, choice.turntableSeconds, choice.fps, modelView->rotationY);
+  bool ok, cancelled;
+  {
+    std::unique_ptr<ProgressBox> box = ui_open_progress(this, "Exporting " + path, plan.count);
+    ExportMonitor monitor(*this, *box);
+    ok = view_record_clip(*modelView, *clip, plan, &monitor, &error);
+    cancelled = monitor.cancelled;
+  }
+  // A cancel needs no message; the file is gone as asked.
+  if (!ok && !cancelled) *reason = error.find(path) == std::string::npos ? path + ": " + error : error;
+  if (ok && !note.empty()) ui_notify(this, note);
+  return ok;
+}
