@@ -134,7 +134,9 @@ TEST_F(ClipWriterTest, AlphaIsPresentExactlyWhereAsked) {
               EXPECT_EQ(alpha_at(x, y), 0) << x << "," << y;
             }
           // Where the square was a frame earlier, the background is back.
-          if (k > 0 && !webp) EXPECT_EQ(alpha_at(w / 4 + k - 1, h / 2), 0);
+          if (k > 0 && !webp) {
+            EXPECT_EQ(alpha_at(w / 4 + k - 1, h / 2), 0);
+          }
         } else {
           EXPECT_NEAR(frame[2], 102, 6);
           for (int i = 0; i < w * h; ++i) ASSERT_EQ(frame[i * 4 + 3], 255) << "pixel " << i;
