@@ -23,16 +23,8 @@ const std::string TOOL = ORVANE_TOOL;
 
 // A square facing the viewer with texture corners, so that its skin shows.
 std::vector<uint8_t> square_mdx(const std::string& skin) {
-  mdx_fixture_t m;
-  const uint8_t toward_viewer = 104;
+  mdx_fixture_t m = mdx_fixture_square_model({mdx_fixture_square_frame("square", 0, 0, 0, 3)});
   m.skins = {skin};
-  m.frames.push_back(mdx_fixture_frame_from_points(
-      "square", {{-3, 0, -3}, {-3, 0, 3}, {3, 0, -3}, {3, 0, 3}},
-      {toward_viewer, toward_viewer, toward_viewer, toward_viewer}));
-  mdx_fixture_cmd strip;
-  strip.corners = {{0, 1, 0}, {0, 0, 1}, {1, 1, 2}, {1, 0, 3}};
-  m.cmds = {strip};
-  m.tris = mdx_fixture_triangles_of(m.cmds);
   return mdx_fixture_bytes(m);
 }
 

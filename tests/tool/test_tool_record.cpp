@@ -40,20 +40,12 @@ run_result tool(const std::string& dir, const std::string& args) { return run(di
 // right and up, so each frame is told from its neighbours and a flipped
 // picture from an upright one.
 mdx_fixture_t stepping_model() {
-  mdx_fixture_t m;
-  const uint8_t toward_viewer = 104;
+  std::vector<mdx_fixture_frame> frames;
   for (int i = 0; i < 8; ++i) {
-    const float x = 1.5f * i, z = 0.5f * i + 2;
     const std::string name = (i < 4 ? "walk" : "run") + std::to_string(i % 4 + 1);
-    m.frames.push_back(mdx_fixture_frame_from_points(
-        name, {{x - 3, 0, z - 3}, {x - 3, 0, z + 3}, {x + 3, 0, z - 3}, {x + 3, 0, z + 3}},
-        {toward_viewer, toward_viewer, toward_viewer, toward_viewer}));
+    frames.push_back(mdx_fixture_square_frame(name, 1.5f * i, 0, 0.5f * i + 2, 3));
   }
-  mdx_fixture_cmd strip;
-  strip.corners = {{0, 1, 0}, {0, 0, 1}, {1, 1, 2}, {1, 0, 3}};
-  m.cmds = {strip};
-  m.tris = mdx_fixture_triangles_of(m.cmds);
-  return m;
+  return mdx_fixture_square_model(frames);
 }
 
 // Flat colours, no light: an orange square on dark blue.

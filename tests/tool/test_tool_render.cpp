@@ -33,16 +33,7 @@ run_result run_render(const std::string& dir, const std::string& args, const std
 // z), clockwise on screen so that the culling keeps it; `near` moves it one
 // unit towards the viewer.
 mdx_fixture_t square_model(float near = 0) {
-  mdx_fixture_t m;
-  const uint8_t toward_viewer = 104;  // (0, -1, 0) in the normal table
-  m.frames.push_back(mdx_fixture_frame_from_points(
-      "square", {{-3, -near, -3}, {-3, -near, 3}, {3, -near, -3}, {3, -near, 3}},
-      {toward_viewer, toward_viewer, toward_viewer, toward_viewer}));
-  mdx_fixture_cmd strip;
-  strip.corners = {{0, 1, 0}, {0, 0, 1}, {1, 1, 2}, {1, 0, 3}};
-  m.cmds = {strip};
-  m.tris = mdx_fixture_triangles_of(m.cmds);
-  return m;
+  return mdx_fixture_square_model({mdx_fixture_square_frame("square", 0, -near, 0, 3)});
 }
 
 struct rgb {

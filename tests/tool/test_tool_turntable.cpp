@@ -17,19 +17,10 @@ namespace {
 // Four frames of a 6 x 6 square standing off the turning axis, so that every
 // turn and frame looks different.
 mdx_fixture_t stepping_model() {
-  mdx_fixture_t m;
-  const uint8_t toward_viewer = 104;
-  for (int i = 0; i < 4; ++i) {
-    const float x = 2.0f + i, z = 0.5f * i;
-    m.frames.push_back(mdx_fixture_frame_from_points(
-        "step" + std::to_string(i + 1), {{x - 3, 0, z - 3}, {x - 3, 0, z + 3}, {x + 3, 0, z - 3}, {x + 3, 0, z + 3}},
-        {toward_viewer, toward_viewer, toward_viewer, toward_viewer}));
-  }
-  mdx_fixture_cmd strip;
-  strip.corners = {{0, 1, 0}, {0, 0, 1}, {1, 1, 2}, {1, 0, 3}};
-  m.cmds = {strip};
-  m.tris = mdx_fixture_triangles_of(m.cmds);
-  return m;
+  std::vector<mdx_fixture_frame> frames;
+  for (int i = 0; i < 4; ++i)
+    frames.push_back(mdx_fixture_square_frame("step" + std::to_string(i + 1), 2.0f + i, 0, 0.5f * i, 3));
+  return mdx_fixture_square_model(frames);
 }
 
 // Flat and unlit; the square's back is culled, so the turns past a quarter

@@ -54,19 +54,9 @@ coverage cover(const image_t& img) {
 // to frame (file axes: x across, z up).
 mdx_fixture_t wandering_square() {
   const float places[4][2] = {{0, 0}, {-60, 40}, {70, -30}, {10, 90}};
-  mdx_fixture_t m;
-  const uint8_t toward_viewer = 104;  // (0, -1, 0) in the normal table
-  for (const auto& p : places) {
-    const float x = p[0], z = p[1];
-    m.frames.push_back(mdx_fixture_frame_from_points(
-        "walk", {{x - 10, 0, z - 10}, {x - 10, 0, z + 10}, {x + 10, 0, z - 10}, {x + 10, 0, z + 10}},
-        {toward_viewer, toward_viewer, toward_viewer, toward_viewer}));
-  }
-  mdx_fixture_cmd strip;
-  strip.corners = {{0, 1, 0}, {0, 0, 1}, {1, 1, 2}, {1, 0, 3}};
-  m.cmds = {strip};
-  m.tris = mdx_fixture_triangles_of(m.cmds);
-  return m;
+  std::vector<mdx_fixture_frame> frames;
+  for (const auto& p : places) frames.push_back(mdx_fixture_square_frame("walk", p[0], 0, p[1], 10));
+  return mdx_fixture_square_model(frames);
 }
 
 }  // namespace
