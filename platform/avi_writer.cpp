@@ -10,6 +10,7 @@
 
 #include "io/byte_reader.h"
 #include "io/error_text.h"
+#include "platform/ffmpeg_text.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -54,20 +55,6 @@ const codec_recipe* find_recipe(const std::string& id) {
 
 bool recipe_available(const codec_recipe& r) {
   return !r.encoder || avcodec_find_encoder_by_name(r.encoder) != nullptr;
-}
-
-std::string av_error_text(int err) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(err, buf, sizeof buf);
-  return buf;
-}
-
-// FFmpeg's informational lines (encoder statistics and the like) would end up
-// on the program's terminal; keep only real errors.
-void quiet_ffmpeg_log() {
-  static bool done = false;
-  if (!done) av_log_set_level(AV_LOG_ERROR);
-  done = true;
 }
 
 // Offset of the first stream's BITMAPINFOHEADER inside the AVI header bytes
@@ -199,7 +186,7 @@ struct AviWriter::State {
   }
 
   std::string writeError(int err) const {
-    return "Cannot write the AVI file \"" + path + "\": " + av_error_text(err) + ".";
+    return "Cannot write the AVI file \"" + path + "\": " + ffmpeg_error_text(err) + ".";
   }
 
   bool openEncoder(int quality, std::string* error);
@@ -254,12 +241,12 @@ bool AviWriter::State::openEncoder(int quality, std::string* error) {
 
   int err = avcodec_open2(enc, codec, nullptr);
   if (err < 0) {
-    set_error(error, std::string("Cannot start the ") + recipe->name + " compressor: " + av_error_text(err) + ".");
+    set_error(error, std::string("Cannot start the ") + recipe->name + " compressor: " + ffmpeg_error_text(err) + ".");
     return false;
   }
   err = avcodec_parameters_from_context(stream->codecpar, enc);
   if (err < 0) {
-    set_error(error, "Cannot set up the video stream: " + av_error_text(err) + ".");
+    set_error(error, "Cannot set up the video stream: " + ffmpeg_error_text(err) + ".");
     return false;
   }
   stream->codecpar->codec_tag = recipe->codec_tag;
@@ -337,14 +324,14 @@ bool AviWriter::State::writePacket(AVPacket* pkt, std::string* error) {
 bool AviWriter::State::sendToEncoder(const AVFrame* frame, std::string* error) {
   int err = avcodec_send_frame(enc, frame);
   if (err < 0) {
-    set_error(error, std::string("The ") + recipe->name + " compressor failed: " + av_error_text(err) + ".");
+    set_error(error, std::string("The ") + recipe->name + " compressor failed: " + ffmpeg_error_text(err) + ".");
     return false;
   }
   for (;;) {
     err = avcodec_receive_packet(enc, packet);
     if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return true;
     if (err < 0) {
-      set_error(error, std::string("The ") + recipe->name + " compressor failed: " + av_error_text(err) + ".");
+      set_error(error, std::string("The ") + recipe->name + " compressor failed: " + ffmpeg_error_text(err) + ".");
       return false;
     }
     av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
@@ -367,7 +354,7 @@ bool AviWriter::open(const std::string& path, int width, int height, const std::
     set_error(error, "An AVI file is already being written.");
     return false;
   }
-  quiet_ffmpeg_log();
+  ffmpeg_quiet_log();
   const codec_recipe* recipe = find_recipe(compressor_id);
   if (!recipe) {
     set_error(error, "Unknown compressor \"" + compressor_id + "\".");
@@ -398,7 +385,7 @@ bool AviWriter::open(const std::string& path, int width, int height, const std::
 
   int err = avformat_alloc_output_context2(&s->fmt, nullptr, "avi", path.c_str());
   if (err < 0 || !s->fmt) {
-    set_error(error, "FFmpeg cannot write AVI files: " + av_error_text(err) + ".");
+    set_error(error, "FFmpeg cannot write AVI files: " + ffmpeg_error_text(err) + ".");
     return false;
   }
   s->stream = avformat_new_stream(s->fmt, nullptr);
@@ -425,7 +412,7 @@ bool AviWriter::open(const std::string& path, int width, int height, const std::
 
   err = avio_open(&s->fmt->pb, path.c_str(), AVIO_FLAG_WRITE);
   if (err < 0) {
-    set_error(error, "Cannot create the AVI file \"" + path + "\": " + av_error_text(err) + ".");
+    set_error(error, "Cannot create the AVI file \"" + path + "\": " + ffmpeg_error_text(err) + ".");
     return false;
   }
   s->file_made = true;

@@ -11,6 +11,7 @@
 #include "io/file_io.h"
 #include "io/file_name.h"
 #include "platform/avi_writer.h"
+#include "platform/ffmpeg_text.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -64,19 +65,6 @@ const clip_recipe* recipe_for(ClipFormat format) {
   for (const auto& r : RECIPES)
     if (r.format.format == format) return &r;
   return nullptr;
-}
-
-std::string av_error_text(int err) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(err, buf, sizeof buf);
-  return buf;
-}
-
-// Encoder statistics would end up on the program's terminal; keep only errors.
-void quiet_ffmpeg_log() {
-  static bool done = false;
-  if (!done) av_log_set_level(AV_LOG_ERROR);
-  done = true;
 }
 
 // The muxer writes into memory, which can seek (MP4 and WebP go back to
@@ -160,7 +148,7 @@ struct FilterGraph {
     if (err >= 0) err = avfilter_graph_config(graph, nullptr);
     avfilter_inout_free(&ins);
     avfilter_inout_free(&outs);
-    if (err < 0) return set_error(error, "Cannot set up the GIF palette filters: " + av_error_text(err) + ".");
+    if (err < 0) return set_error(error, "Cannot set up the GIF palette filters: " + ffmpeg_error_text(err) + ".");
     return true;
   }
 };
@@ -270,7 +258,7 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
   file_ = std::make_unique<AtomicFile>();
   if (!file_->open(settings.path.c_str(), 0644, &why)) return set_error(error, writeError(why));
 
-  quiet_ffmpeg_log();
+  ffmpeg_quiet_log();
   canvas_ = av_frame_alloc();
   packet_ = av_packet_alloc();
   if (!canvas_ || !packet_) return set_error(error, "Out of memory.");
@@ -281,7 +269,7 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
 
   int err = avformat_alloc_output_context2(&fmt_, nullptr, recipe.muxer, nullptr);
   if (err < 0 || !fmt_)
-    return set_error(error, "This machine's FFmpeg cannot write " + std::string(name) + ": " + av_error_text(err) + ".");
+    return set_error(error, "This machine's FFmpeg cannot write " + std::string(name) + ": " + ffmpeg_error_text(err) + ".");
   const int buffer_size = 1 << 16;
   auto* buffer = static_cast<uint8_t*>(av_malloc(buffer_size));
   fmt_->pb = buffer ? avio_alloc_context(buffer, buffer_size, 1, &memory_, nullptr, MemoryOutput::write,
@@ -311,7 +299,7 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
   }
   err = avformat_write_header(fmt_, &options);
   av_dict_free(&options);
-  if (err < 0) return set_error(error, writeError(av_error_text(err)));
+  if (err < 0) return set_error(error, writeError(ffmpeg_error_text(err)));
   if (recipe.format.format == ClipFormat::GIF) return startPalette(error);
   return true;
 }
@@ -362,10 +350,10 @@ bool FfmpegClip::openEncoder(const AVCodec* codec, std::string* error) {
   int err = avcodec_open2(enc_, codec, nullptr);
   if (err < 0)
     return set_error(error, "Cannot start the " + std::string(recipe_->codec_name) + " encoder at " +
-                                std::to_string(width_) + " x " + std::to_string(height_) + ": " + av_error_text(err) +
+                                std::to_string(width_) + " x " + std::to_string(height_) + ": " + ffmpeg_error_text(err) +
                                 ".");
   err = avcodec_parameters_from_context(stream_->codecpar, enc_);
-  if (err < 0) return set_error(error, "Cannot set up the video stream: " + av_error_text(err) + ".");
+  if (err < 0) return set_error(error, "Cannot set up the video stream: " + ffmpeg_error_text(err) + ".");
   stream_->time_base = enc_->time_base;
 
   if (format == ClipFormat::GIF) return true;
@@ -425,7 +413,7 @@ bool FfmpegClip::addFrame(const image_t& frame, std::string* error) {
       stored = std::fwrite(canvas_->data[0] + size_t(y) * size_t(canvas_->linesize[0]), 1, row, store_) == row;
     if (!stored) return fail("Cannot keep the frames for the GIF palette: " + std::string(std::strerror(errno)) + ".", error);
     const int err = av_buffersrc_add_frame_flags(counting_->sources[0], canvas_, AV_BUFFERSRC_FLAG_KEEP_REF);
-    if (err < 0) return fail("The GIF palette filter failed: " + av_error_text(err) + ".", error);
+    if (err < 0) return fail("The GIF palette filter failed: " + ffmpeg_error_text(err) + ".", error);
   } else if (!encodeCanvas(&why)) {
     return fail(why, error);
   }
@@ -450,9 +438,9 @@ bool FfmpegClip::encode(AVFrame* picture, std::string* error) {
     av_packet_rescale_ts(packet_, enc_->time_base, stream_->time_base);
     packet_->stream_index = stream_->index;
     err = av_interleaved_write_frame(fmt_, packet_);
-    if (err < 0) return set_error(error, writeError(av_error_text(err)));
+    if (err < 0) return set_error(error, writeError(ffmpeg_error_text(err)));
   }
-  return set_error(error, "The " + std::string(recipe_->codec_name) + " encoder failed: " + av_error_text(err) + ".");
+  return set_error(error, "The " + std::string(recipe_->codec_name) + " encoder failed: " + ffmpeg_error_text(err) + ".");
 }
 
 bool FfmpegClip::startPalette(std::string* error) {
@@ -477,7 +465,7 @@ bool FfmpegClip::writeGif(std::string* error) {
   if (err >= 0) err = av_buffersink_get_frame(counting_->sink, palette);
   if (err < 0) {
     av_frame_free(&palette);
-    return set_error(error, "Cannot make the GIF palette: " + av_error_text(err) + ".");
+    return set_error(error, "Cannot make the GIF palette: " + ffmpeg_error_text(err) + ".");
   }
   FilterGraph mapping;
   char description[200];
@@ -488,7 +476,7 @@ bool FfmpegClip::writeGif(std::string* error) {
     palette->pts = 0;
     err = av_buffersrc_add_frame_flags(mapping.sources[1], palette, 0);
     if (err >= 0) err = av_buffersrc_add_frame_flags(mapping.sources[1], nullptr, 0);
-    if (err < 0) ok = set_error(error, "The GIF palette filter failed: " + av_error_text(err) + ".");
+    if (err < 0) ok = set_error(error, "The GIF palette filter failed: " + ffmpeg_error_text(err) + ".");
   }
   av_frame_free(&palette);
   AVFrame* mapped = av_frame_alloc();
@@ -500,7 +488,7 @@ bool FfmpegClip::writeGif(std::string* error) {
     for (;;) {
       const int got = av_buffersink_get_frame(mapping.sink, mapped);
       if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
-      if (got < 0) return set_error(error, "The GIF palette filter failed: " + av_error_text(got) + ".");
+      if (got < 0) return set_error(error, "The GIF palette filter failed: " + ffmpeg_error_text(got) + ".");
       const bool sent = encode(mapped, error);
       av_frame_unref(mapped);
       if (!sent) return false;
@@ -523,7 +511,7 @@ bool FfmpegClip::writeGif(std::string* error) {
       canvas_->pts = k;
       err = av_buffersrc_add_frame_flags(mapping.sources[0], canvas_, AV_BUFFERSRC_FLAG_KEEP_REF);
     }
-    if (err < 0) ok = set_error(error, "The GIF palette filter failed: " + av_error_text(err) + ".");
+    if (err < 0) ok = set_error(error, "The GIF palette filter failed: " + ffmpeg_error_text(err) + ".");
     else ok = drain();
   }
   av_frame_free(&mapped);
@@ -545,7 +533,7 @@ bool FfmpegClip::finish(std::string* error) {
   if (ok) {
     const int err = av_write_trailer(fmt_);
     avio_flush(fmt_->pb);
-    if (err < 0 || fmt_->pb->error < 0) ok = set_error(&why, writeError(av_error_text(err < 0 ? err : fmt_->pb->error)));
+    if (err < 0 || fmt_->pb->error < 0) ok = set_error(&why, writeError(ffmpeg_error_text(err < 0 ? err : fmt_->pb->error)));
   }
   std::string disk;
   if (ok && !(file_->write(memory_.bytes.data(), memory_.bytes.size(), &disk) && file_->commit(&disk)))
