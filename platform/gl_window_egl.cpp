@@ -166,20 +166,30 @@ private:
     ok_ = allocate();
   }
 
-  bool allocate() {
-    fbo.bindRenderbuffer(GL_RENDERBUFFER, color_);
-    fbo.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-    fbo.bindRenderbuffer(GL_RENDERBUFFER, depth_);
-    fbo.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+  bool allocate() { return attach(fbo_, color_, depth_, 0); }
+
+  // Gives the colour and depth buffers their storage (multisampled when
+  // samples > 0) and makes the framebuffer draw into them.
+  bool attach(GLuint framebuffer, GLuint color, GLuint depth, int samples) {
+    storage(color, GL_RGBA8, samples);
+    storage(depth, GL_DEPTH_COMPONENT24, samples);
     fbo.bindRenderbuffer(GL_RENDERBUFFER, 0);
-    fbo.bindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glViewport(0, 0, width_, height_);
     return true;
+  }
+
+  void storage(GLuint renderbuffer, GLenum format, int samples) {
+    fbo.bindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    if (samples > 0)
+      fbo.renderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width_, height_);
+    else
+      fbo.renderbufferStorage(GL_RENDERBUFFER, format, width_, height_);
   }
 
   // The drawing goes into this one when anti-aliasing; fbo_ then only holds
@@ -190,19 +200,7 @@ private:
       fbo.genRenderbuffers(1, &msColor_);
       fbo.genRenderbuffers(1, &msDepth_);
     }
-    fbo.bindRenderbuffer(GL_RENDERBUFFER, msColor_);
-    fbo.renderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width_, height_);
-    fbo.bindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-    fbo.renderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_, height_);
-    fbo.bindRenderbuffer(GL_RENDERBUFFER, 0);
-    fbo.bindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-    if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glViewport(0, 0, width_, height_);
-    return true;
+    return attach(msFbo_, msColor_, msDepth_, samples_);
   }
 
   void dropMultisample() {
