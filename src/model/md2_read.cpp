@@ -74,6 +74,7 @@ bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& 
   const uint64_t total = X::HEADER_SIZE + uint64_t(skins_len) + tris_len + frames_len + cmds.size();
   if (total > uint64_t(INT32_MAX)) return set_error(error, "MD2 model is too large");
 
+  out.reserve(size_t(total));  // written once, never moved
   out.assign(X::HEADER_SIZE, 0);
   auto set = [&](size_t at, int64_t v) {
     for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
@@ -99,10 +100,10 @@ bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& 
   return true;
 }
 
-mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error) {
+mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error, mdx_frames_kept kept) {
   std::vector<uint8_t> mdx;
   if (!md2_convert_to_mdx(data, size, mdx, error)) return nullptr;
-  return mdx_read_model_from_bytes(mdx.data(), mdx.size(), error);
+  return mdx_read_model_from_bytes(mdx.data(), mdx.size(), error, kept);
 }
 
 int32_t md2_stored_glcmds(const uint8_t* data, size_t size) {
@@ -110,9 +111,9 @@ int32_t md2_stored_glcmds(const uint8_t* data, size_t size) {
   return field(data, M::NUM_GLCMDS);
 }
 
-mdx_model_ptr model_read_from_bytes(const uint8_t* data, size_t size, std::string* error) {
-  if (size >= 4 && std::memcmp(data, "IDP2", 4) == 0) return md2_read_model_from_bytes(data, size, error);
-  return mdx_read_model_from_bytes(data, size, error);
+mdx_model_ptr model_read_from_bytes(const uint8_t* data, size_t size, std::string* error, mdx_frames_kept kept) {
+  if (size >= 4 && std::memcmp(data, "IDP2", 4) == 0) return md2_read_model_from_bytes(data, size, error, kept);
+  return mdx_read_model_from_bytes(data, size, error, kept);
 }
 
 mdx_model_ptr model_read_file(const char* path, std::string* error) {

@@ -14,11 +14,13 @@
 bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& mdx,
                         std::string* error = nullptr);
 
-mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr);
+mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr,
+                                        mdx_frames_kept kept = mdx_frames_kept::all);
 
 // Reads a model file of either kind, chosen by its first four bytes.
 mdx_model_ptr model_read_file(const char* path, std::string* error = nullptr);
-mdx_model_ptr model_read_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr);
+mdx_model_ptr model_read_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr,
+                                    mdx_frames_kept kept = mdx_frames_kept::all);
 // True when the extension is ".mdx" or ".md2", in any letter case.
 bool model_file_name(const char* path);
 

@@ -109,8 +109,13 @@ using mdx_model_ptr = std::unique_ptr<mdx_model_t, mdx_model_deleter>;
 // Reads an MDX file; null when it cannot be read or is not a sound MDX file,
 // and then *error (when given) says why.
 mdx_model_ptr mdx_read_model(const char* path, std::string* error = nullptr);
+// What a read keeps of the frames: everything, or only their names (no
+// vertices, no frame bytes) for reports that need the figures and not the
+// shapes. Both check the frames alike, so both accept the same files.
+enum class mdx_frames_kept { all, names };
 // The same from bytes in memory.
-mdx_model_ptr mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr);
+mdx_model_ptr mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr,
+                                        mdx_frames_kept kept = mdx_frames_kept::all);
 
 // The 162 unit normals of the Quake II model formats, in their published order.
 extern const float mdx_normal_table[162][3];

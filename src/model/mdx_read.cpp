@@ -116,7 +116,7 @@ bool read_triangles(ByteReader& r, mdx_model_t& m, std::string* error) {
   return true;
 }
 
-bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
+bool read_frames(ByteReader& r, mdx_model_t& m, mdx_frames_kept kept, std::string* error) {
   const mdx_header_t& h = m.header;
   const int32_t n = h.num_frames;
   if (n <= 0) return true;
@@ -149,6 +149,7 @@ bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
       if (v[4 * j + 3] >= L::NUM_NORMALS)
         return set_error(error, "frame %d vertex %d has normal index %d above %d", i, j, v[4 * j + 3],
                     L::NUM_NORMALS - 1);
+    if (kept == mdx_frames_kept::names) continue;
     // Decoded in blocks that stay in the cache and appended whole, so the
     // frame's array is written once rather than zeroed first.
     frame.verts.reserve(size_t(num_verts));
@@ -190,7 +191,7 @@ bool read_frames(ByteReader& r, mdx_model_t& m, std::string* error) {
     return set_error(error, "frame section up to the GL commands at offset %d runs past the end of the file (%zu bytes)",
                 h.ofs_glcmds, r.size());
   const uint8_t* p = r.data() + h.ofs_frames;
-  m.frame_bytes.assign(p, p + len);
+  if (kept == mdx_frames_kept::all) m.frame_bytes.assign(p, p + len);
   return true;
 }
 
@@ -323,12 +324,12 @@ void read_kingpin_sections(ByteReader& r, mdx_model_t& m) {
   read_hit_boxes(r, m);
 }
 
-bool parse(const uint8_t* data, size_t size, mdx_model_t& m, std::string* error) {
+bool parse(const uint8_t* data, size_t size, mdx_model_t& m, mdx_frames_kept kept, std::string* error) {
   read_header(data, size, m.header);
   if (std::memcmp(m.header.ident, "IDPX", 4) != 0)
     return set_error(error, "ident \"%s\" is not \"IDPX\"", printable_bytes(m.header.ident, 4).c_str());
   ByteReader r(data, size);
-  if (!(read_skins(r, m, error) && read_frames(r, m, error) && read_triangles(r, m, error) &&
+  if (!(read_skins(r, m, error) && read_frames(r, m, kept, error) && read_triangles(r, m, error) &&
         read_glcmds(r, m, error)))
     return false;
   if (m.extras.triangles_left_out > 0)
@@ -340,12 +341,12 @@ bool parse(const uint8_t* data, size_t size, mdx_model_t& m, std::string* error)
 }
 }  // namespace
 
-mdx_model_ptr mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error) {
+mdx_model_ptr mdx_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error, mdx_frames_kept kept) {
   if (!data) size = 0;
   static const uint8_t none[1] = {};
   try {
     mdx_model_ptr model(new mdx_model_t());
-    if (!parse(data ? data : none, size, *model, error)) return nullptr;
+    if (!parse(data ? data : none, size, *model, kept, error)) return nullptr;
     return model;
   } catch (const std::bad_alloc&) {
     set_error(error, "out of memory");

@@ -114,7 +114,9 @@ int tool_info(int argc, char** argv) {
   std::string error;
   std::vector<uint8_t> bytes;
   mdx_model_ptr model;
-  if (file_read_all(path, bytes, &error)) model = model_read_from_bytes(bytes.data(), bytes.size(), &error);
+  // The report needs the frames' names, not their vertices.
+  if (file_read_all(path, bytes, &error))
+    model = model_read_from_bytes(bytes.data(), bytes.size(), &error, mdx_frames_kept::names);
   if (!model) return tool_fail(command, "Error reading model: %s: %s", path, error.c_str());
 
   mdx_header_t h = model->header;

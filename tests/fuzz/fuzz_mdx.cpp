@@ -42,7 +42,12 @@ void walk_glcmds(const mdx_model_t& m) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const mdx_model_ptr model = mdx_read_model_from_bytes(data, size);
+  // Keeping only the frames' names accepts and warns exactly alike.
+  const mdx_model_ptr names = mdx_read_model_from_bytes(data, size, nullptr, mdx_frames_kept::names);
+  check(!model == !names);
   if (!model) return 0;
+  check(names->warnings == model->warnings && names->frames.size() == model->frames.size() &&
+        names->hit_boxes.size() == model->hit_boxes.size());
   mdx_model_t* m = model.get();
 
   for (const mdx_frame_t& f : m->frames) check(f.verts.size() == size_t(m->header.num_verts));

@@ -304,7 +304,31 @@ TEST(MdxRead, RejectsCorruptFiles) {
     std::string error;
     EXPECT_FALSE(read_bytes(bytes, &error)) << c.expected;
     EXPECT_EQ(error, c.expected);
+    // A read that keeps only the frames' names refuses the same files alike.
+    std::string names_error;
+    EXPECT_FALSE(mdx_read_model_from_bytes(bytes.data(), bytes.size(), &names_error, mdx_frames_kept::names));
+    EXPECT_EQ(names_error, c.expected);
   }
+}
+
+// Keeping only the frames' names drops the vertices and the frame bytes and
+// nothing else the reports show.
+TEST(MdxRead, NamesOnlyReadKeepsEverythingButTheShapes) {
+  const std::vector<uint8_t> bytes = mdx_fixture_bytes(small_model());
+  mdx_model_ptr full = read_bytes(bytes);
+  mdx_model_ptr names(mdx_read_model_from_bytes(bytes.data(), bytes.size(), nullptr, mdx_frames_kept::names));
+  ASSERT_TRUE(full && names);
+  EXPECT_EQ(std::memcmp(&full->header, &names->header, sizeof full->header), 0);
+  ASSERT_EQ(names->frames.size(), full->frames.size());
+  for (size_t i = 0; i < names->frames.size(); ++i) {
+    EXPECT_STREQ(names->frames[i].name, full->frames[i].name);
+    EXPECT_TRUE(names->frames[i].verts.empty());
+  }
+  EXPECT_TRUE(names->frame_bytes.empty());
+  EXPECT_EQ(names->glcmds, full->glcmds);
+  EXPECT_EQ(names->triangles.size(), full->triangles.size());
+  EXPECT_EQ(names->skins, full->skins);
+  EXPECT_EQ(names->warnings, full->warnings);
 }
 
 // Words after the terminating 0 are kept but never walked.
