@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sys/wait.h>
 
+#include "io/usage_words.h"
+
 namespace {
 
 std::vector<std::string> split(const std::string& text, char by) {
@@ -45,25 +47,6 @@ std::string placeholder_in(const std::string& text, const std::string& name) {
     return value;
   }
   return "";
-}
-
-// The usage's words outside brackets and quotes.
-std::vector<std::string> top_level_words(const std::string& usage) {
-  std::vector<std::string> words(1);
-  int depth = 0;
-  bool quoted = false;
-  for (char c : usage) {
-    if (c == ' ' && depth == 0 && !quoted) {
-      if (!words.back().empty()) words.emplace_back();
-      continue;
-    }
-    if (c == '"') quoted = !quoted;
-    if (!quoted && (c == '[' || c == '(')) ++depth;
-    if (!quoted && (c == ']' || c == ')') && depth > 0) --depth;
-    words.back() += c;
-  }
-  if (words.back().empty()) words.pop_back();
-  return words;
 }
 
 const docs_option_t* find_option(const std::vector<docs_option_t>& options, const std::string& name) {
@@ -139,7 +122,7 @@ bool docs_read_tool(const std::string& dump, docs_tool_t& tool, std::string* err
     }
     // The arguments: words that are not options nor an option's value
     // ("MODEL.mdx|--character MODEL.mdx" is one argument).
-    const std::vector<std::string> words = top_level_words(c.usage);
+    const std::vector<std::string> words = usage_words(c.usage);
     for (size_t w = 0; w < words.size(); ++w) {
       if (words[w][0] == '[' || words[w][0] == '(') continue;
       std::string argument;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "io/error_text.h"
+#include "io/usage_words.h"
 #include "tool/tool_view.h"
 
 const char* const TOOL_BAD_VALUE = "bad value for";
@@ -54,22 +55,8 @@ const tool_command_t* tool_match_command(int argc, char** argv, int* used) {
 // within 80 columns; continued lines start with `indent` spaces. Bracketed
 // and quoted groups ("[--skins \"HEAD BODY LEGS\"]") are never split.
 static void print_wrapped(FILE* out, const std::string& lead, const std::string& text, size_t indent) {
-  std::vector<std::string> words(1);
-  int depth = 0;
-  bool quoted = false;
-  for (char c : text) {
-    if (c == ' ' && depth == 0 && !quoted) {
-      if (!words.back().empty()) words.emplace_back();
-      continue;
-    }
-    if (c == '"') quoted = !quoted;
-    if (!quoted && (c == '[' || c == '(')) ++depth;
-    if (!quoted && (c == ']' || c == ')') && depth > 0) --depth;
-    words.back() += c;
-  }
   std::string line = lead;
-  for (const std::string& w : words) {
-    if (w.empty()) continue;
+  for (const std::string& w : usage_words(text)) {
     if (line.size() > indent && line.size() + 1 + w.size() > 80) {
       std::fprintf(out, "%s\n", line.c_str());
       line = std::string(indent, ' ');
