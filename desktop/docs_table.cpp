@@ -39,6 +39,8 @@ std::string placeholder_in(const std::string& text, const std::string& name) {
         if (c == '[') ++depth;
         if ((c == ']' || c == ')') && depth-- == 0) break;
         if (c == ':' && (i + 1 == text.size() || text[i + 1] == ' ')) break;
+        // "--out-dir OUTDIR|--sheet OUT.png": the next option is no part of it.
+        if (c == '|' && i + 1 < text.size() && text[i + 1] == '-') break;
         value += c;
       }
     }
@@ -60,6 +62,7 @@ docs_option_t read_option(const std::vector<std::string>& fields) {
   o.name = fields.size() > 1 ? fields[1] : "";
   o.takes_value = fields.size() > 2 && fields[2] == "value";
   o.good = fields.size() > 3 ? fields[3] : "";
+  o.about = fields.size() > 4 ? fields[4] : "";
   return o;
 }
 
@@ -78,6 +81,8 @@ void describe(docs_option_t& o, const std::string& usage, const std::vector<std:
       const size_t colon = part.find(": ");
       // With its example value: "pistol: w_pistol.mdx beside them".
       if (colon != std::string::npos && starts_with(part, (o.name + " ").c_str())) o.about = part.substr(o.name.size() + 1);
+      // A flag's: "--fit: frame the models ...".
+      if (starts_with(part, (o.name + ": ").c_str())) o.about = part.substr(o.name.size() + 2);
     }
 }
 

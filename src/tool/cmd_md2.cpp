@@ -31,7 +31,7 @@ int parse(int argc, char** argv, md2_line_t& line) {
     return int(TOOL_OK);
   };
   int status = TOOL_OK;
-  if (!tool_parse_line(COMMAND, TOOL_SYNTAX_PLAIN, argc, argv, {{"--stats", false}}, take, status)) return status;
+  if (!tool_parse_line(COMMAND, TOOL_SYNTAX_PLAIN, argc, argv, {{.name = "--stats", .takes_value = false, .about = "prints what was written: texture coordinates, triangles, strips, fans and GL command words"}}, take, status)) return status;
   if (line.num_paths != 2) return tool_usage_error(COMMAND, "needs a model and an output file");
   return TOOL_GO_ON;
 }

@@ -12,15 +12,15 @@ const char* const COMMAND = "record";
 using record_rule_t = tool_rule_t<record_options_t>;
 
 const record_rule_t RECORD_RULES[] = {
-    {{"--animation", true},
+    {{.name = "--animation", .takes_value = true, .about = "records the named animation (as the viewer's Animation page lists them) rather than every frame"},
      [](record_options_t& o, const char* v) -> const char* {
        o.animation = v;
        o.haveAnimation = true;
        return nullptr;
      }},
-    {{"--first", true},
+    {{.name = "--first", .takes_value = true, .about = "with --last, records frames N to M"},
      [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
-    {{"--last", true},
+    {{.name = "--last", .takes_value = true, .about = "the last frame recorded"},
      [](record_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
     {{"--codec", true, "uncompressed, mjpeg, ffv1, mpeg4 or h264"},
      [](record_options_t& o, const char* v) -> const char* {

@@ -41,22 +41,22 @@ const char* const COMMAND = "render";
 using render_rule_t = tool_rule_t<render_options_t>;
 
 const render_rule_t RENDER_RULES[] = {
-    {{"--thumbnail", false},
+    {{.name = "--thumbnail", .takes_value = false, .about = "a picture for a file manager: the background left transparent"},
      [](render_options_t& o, const char*) -> const char* { return (o.thumbnail = true, nullptr); }},
-    {{"--frame", true},
+    {{.name = "--frame", .takes_value = true, .about = "the frame drawn, from 0 (the first when not given)"},
      [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFrame = tool_parse_int(v, o.frame, 0)); }},
-    {{"--next", true},
+    {{.name = "--next", .takes_value = true, .about = "with --fraction, the frame the picture is on its way to"},
      [](render_options_t& o, const char* v) { return tool_bad_unless(tool_parse_int(v, o.next, 0)); }},
-    {{"--fraction", true},
+    {{.name = "--fraction", .takes_value = true, .about = "how far from --frame to --next the picture is, 0 to 1, as the viewer's smooth playing draws it"},
      [](render_options_t& o, const char* v) -> const char* {
        char* end = nullptr;
        o.fraction = std::strtof(v, &end);
        o.haveFraction = end != v && !*end && o.fraction >= 0 && o.fraction <= 1;
        return tool_bad_unless(o.haveFraction);
      }},
-    {{"--first", true},
+    {{.name = "--first", .takes_value = true, .about = "with --last, draws every frame from N to M, OUT being a pattern such as frame%04d.tga"},
      [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFirst = tool_parse_int(v, o.first, 0)); }},
-    {{"--last", true},
+    {{.name = "--last", .takes_value = true, .about = "the last frame of a --first sequence"},
      [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveLast = tool_parse_int(v, o.last, 0)); }},
     {{"--out-dir", true, "a folder"},
      [](render_options_t& o, const char* v) { return tool_bad_unless(*(o.outFolder = v).c_str() != '\0'); }},
@@ -64,7 +64,7 @@ const render_rule_t RENDER_RULES[] = {
      [](render_options_t& o, const char* v) { return tool_bad_unless(has_extension(o.sheet = v, ".png")); }},
     {{"--columns", true, "1 to 1000"},
      [](render_options_t& o, const char* v) { return tool_bad_unless(tool_parse_int(v, o.columns, 1, 1000)); }},
-    {{"--quiet", false},
+    {{.name = "--quiet", .takes_value = false, .about = "no progress on standard error; failures are still told"},
      [](render_options_t& o, const char*) -> const char* { return (o.quiet = true, nullptr); }},
 };
 

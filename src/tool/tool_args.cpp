@@ -109,7 +109,8 @@ void tool_print_usage(FILE* out) {
 }
 
 static void dump_option(FILE* out, const char* kind, const tool_option_t& o) {
-  std::fprintf(out, "%s\t%s\t%s\t%s\n", kind, o.name, o.takes_value ? "value" : "flag", o.good ? o.good : "");
+  std::fprintf(out, "%s\t%s\t%s\t%s\t%s\n", kind, o.name, o.takes_value ? "value" : "flag", o.good ? o.good : "",
+               o.about ? o.about : "");
 }
 
 void tool_dump_options() {

@@ -18,6 +18,7 @@ struct tool_option_t {
   // A flag that takes the next argument as its value when that is a number
   // ("--turntable 4 MODEL OUT"); the dump lists it as a flag.
   bool optional_number = false;
+  const char* about = nullptr;  // what it does, for the manual
 };
 
 // How a command's line reads and how a mistake in it is told.

@@ -22,7 +22,7 @@ struct animation_t {
 const char* const COMMAND = "info";
 
 bool parse(int argc, char** argv, tool_args_t& args, int& status) {
-  return tool_parse_args(COMMAND, argc, argv, {{"--json", false}}, 1, 1, args, status);
+  return tool_parse_args(COMMAND, argc, argv, {{.name = "--json", .takes_value = false, .about = "prints the same figures, the Kingpin sections and the warnings as one JSON object"}}, 1, 1, args, status);
 }
 
 // Box corners from the file may be anything; JSON has no NaN or infinity.

@@ -108,9 +108,9 @@ const char* color_rule(Scene& o, const char* v) {
 }
 
 const tool_rule_t<Scene> SCENE_RULES[] = {
-    {{"--light", false}, [](Scene& o, const char*) -> const char* { return (o.light = true, nullptr); }},
-    {{"--no-light", false}, [](Scene& o, const char*) -> const char* { return (o.light = false, nullptr); }},
-    {{"--shininess", false}, [](Scene& o, const char*) -> const char* { return (o.shininess = true, nullptr); }},
+    {{.name = "--light", .takes_value = false, .about = "lit, as the viewer's Light check box (the default)"}, [](Scene& o, const char*) -> const char* { return (o.light = true, nullptr); }},
+    {{.name = "--no-light", .takes_value = false, .about = "unlit: flat colour and skin"}, [](Scene& o, const char*) -> const char* { return (o.light = false, nullptr); }},
+    {{.name = "--shininess", .takes_value = false, .about = "adds the viewer's shininess highlight"}, [](Scene& o, const char*) -> const char* { return (o.shininess = true, nullptr); }},
     {{"--size", true, "WxH or N, each 1 to 8192"},
      [](Scene& o, const char* v) -> const char* {
        return tool_bad_unless(o.haveSize = parse_size(v, o.width, o.height));
@@ -118,9 +118,9 @@ const tool_rule_t<Scene> SCENE_RULES[] = {
     {{"--mode", true, "wireframe, flat, smooth or textured"},
      [](Scene& o, const char* v) -> const char* { return tool_bad_unless(parse_mode(v, o.mode)); }},
     {{"--skin", true, "a TGA or PCX file, or none"}, [](Scene& o, const char* v) -> const char* { return (o.skin = v, nullptr); }},
-    {{"--background", true}, [](Scene& o, const char* v) -> const char* { return (o.background = v, nullptr); }},
-    {{"--water", true}, [](Scene& o, const char* v) -> const char* { return (o.water = v, nullptr); }},
-    {{"--merge", true},
+    {{.name = "--background", .takes_value = true, .about = "a TGA or PCX picture behind the model"}, [](Scene& o, const char* v) -> const char* { return (o.background = v, nullptr); }},
+    {{.name = "--water", .takes_value = true, .about = "a TGA or PCX picture drawn as the see-through water surface"}, [](Scene& o, const char* v) -> const char* { return (o.water = v, nullptr); }},
+    {{.name = "--merge", .takes_value = true, .about = "draws another model with the main one, as the viewer's merge does (a weapon on a body), with its own skin after a colon; up to five"},
      [](Scene& o, const char* v) -> const char* {
        if (o.merges.size() == MODEL_SLOTS - 1) return "at most five --merge models";
        // MODEL:SKIN, split at the last colon.

@@ -163,6 +163,9 @@ missing=""
 for o in $("$bin/orvane" --help | grep -o -- '--[a-z][a-z-]*'); do grep -q -- "$o" <<<"$viewer_page" || missing="$missing $o"; done
 for word in "~/.config/orvane/orvane.ini" XDG_CONFIG_HOME; do grep -qF -- "$word" <<<"$viewer_page" || missing="$missing $word"; done
 if [ -z "$missing" ]; then pass "orvane(1): its options and the settings file"; else fail "orvane(1) lacks:$missing"; fi
+# Each option's item is followed by what it does, never by an empty line.
+bare=$(grep -B1 -x '\\&' <<<"$tool_page"$'\n'"$viewer_page" | grep -o -- '^\\fB--[a-z0-9-]*' | sed 's/^\\fB//' | tr '\n' ' ')
+if [ -z "$bare" ]; then pass "every option in the manual pages says what it does"; else fail "options without a description: $bare"; fi
 if command -v man >/dev/null; then
   for p in orvane orvane-tool; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$share/man/man1/$p.1.gz" 2>&1 >/dev/null)
