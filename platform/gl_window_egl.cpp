@@ -68,6 +68,10 @@ public:
 
   void resolve() override { framebuffer_.resolve(); }
 
+  GlFramebuffer::Lookup lookup() const override {
+    return [](const char* name) { return reinterpret_cast<GlFramebuffer::Proc>(eglGetProcAddress(name)); };
+  }
+
 private:
   void init(int width, int height) {
     display_ = surfaceless_display();
@@ -93,8 +97,7 @@ private:
     if (context_ == EGL_NO_CONTEXT) context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, nullptr);
     if (context_ == EGL_NO_CONTEXT) return;
     if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) return;
-    framebuffer_.create(
-        [](const char* name) { return reinterpret_cast<GlFramebuffer::Proc>(eglGetProcAddress(name)); }, width, height);
+    framebuffer_.create(lookup(), width, height);
   }
 
   EGLDisplay display_ = EGL_NO_DISPLAY;
