@@ -1,5 +1,7 @@
 #pragma once
 // What the two GL window backends have in common; private to platform/.
+#include "platform/gl_framebuffer.h"
+
 class GlWindow;
 
 class GlBackend {
@@ -21,6 +23,8 @@ public:
   // before); the count had. The picture is read after resolve().
   virtual int setSamples(int /*samples*/) { return 1; }
   virtual void resolve() {}
+  // The context's lookup of GL functions, for framebuffers of the window's own.
+  virtual GlFramebuffer::Lookup lookup() const = 0;
 
   static GlBackend* createOffscreen(GlWindow* owner, int width, int height);
   static GlBackend* createOnscreen(GlWindow* owner);

@@ -6,6 +6,7 @@
 
 #include "image/image.h"
 #include "platform/gl_backend.h"
+#include "platform/gl_framebuffer.h"
 
 GlWindow::GlWindow(int width, int height) : Widget(nullptr) {
   Widget::move(0, 0, width, height);
@@ -16,6 +17,12 @@ GlWindow::~GlWindow() = default;
 
 void GlWindow::redraw() {
   if (!makeCurrent()) return;
+  // A target's picture is read, not shown, so it is drawn whether or not
+  // the window is on screen.
+  if (target_) {
+    draw();
+    return;
+  }
   if (!backend_->canShow()) {
     drawHidden();
     return;
@@ -31,9 +38,35 @@ void GlWindow::draw() {
 
 bool GlWindow::isOffscreen() const { return backend_->isOffscreen(); }
 bool GlWindow::hasContext() const { return backend_->hasContext(); }
-bool GlWindow::makeCurrent() { return backend_->hasContext() && backend_->makeCurrent(); }
-int GlWindow::viewWidth() const { return backend_->pixelWidth(); }
-int GlWindow::viewHeight() const { return backend_->pixelHeight(); }
+bool GlWindow::makeCurrent() {
+  if (!backend_->hasContext() || !backend_->makeCurrent()) return false;
+  if (target_) target_->bind();
+  return true;
+}
+int GlWindow::viewWidth() const { return target_ ? target_->width() : backend_->pixelWidth(); }
+int GlWindow::viewHeight() const { return target_ ? target_->height() : backend_->pixelHeight(); }
+
+bool GlWindow::beginOffscreenTarget(int width, int height, int samples) {
+  endOffscreenTarget();
+  if (width <= 0 || height <= 0 || !makeCurrent()) return false;
+  auto target = std::make_unique<GlFramebuffer>();
+  if (!target->create(backend_->lookup(), width, height)) {
+    target->destroy();
+    makeCurrent();
+    return false;
+  }
+  target_ = std::move(target);
+  target_->setSamples(samples > 1 ? samples : 1);
+  return true;
+}
+
+void GlWindow::endOffscreenTarget() {
+  if (!target_) return;
+  // Deleting the bound framebuffer puts the window's own back in its place.
+  if (backend_->makeCurrent()) target_->destroy();
+  target_.reset();
+  makeCurrent();
+}
 
 void GlWindow::resizeOffscreen(int width, int height) {
   if (!backend_->isOffscreen()) return;
@@ -43,12 +76,14 @@ void GlWindow::resizeOffscreen(int width, int height) {
 
 int GlWindow::setSamples(int samples) {
   if (!makeCurrent()) return 1;
+  if (target_) return target_->setSamples(samples > 1 ? samples : 1);
   return backend_->setSamples(samples > 1 ? samples : 1);
 }
 
 bool GlWindow::readPixels(image_t& out, bool alpha) {
   if (!makeCurrent()) return false;
-  if (!isOffscreen()) {
+  const bool framebuffer = isOffscreen() || target_;
+  if (!framebuffer) {
     // After a swap the back buffer's contents are undefined.
     draw();
     glReadBuffer(GL_BACK);
@@ -67,7 +102,10 @@ bool GlWindow::readPixels(image_t& out, bool alpha) {
   // Drop errors left by the drawing so only the read's own are seen.
   for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
   }
-  backend_->resolve();
+  if (target_)
+    target_->resolve();
+  else
+    backend_->resolve();
   // The view's brightness scales stay in the pixel-transfer state for the
   // next texture upload; the read must show the picture as drawn.
   glPushAttrib(GL_PIXEL_MODE_BIT);
@@ -79,7 +117,7 @@ bool GlWindow::readPixels(image_t& out, bool alpha) {
   glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
   const bool read = glGetError() == GL_NO_ERROR;
   // The drawing goes on in the multisampled framebuffer, not the resolved one.
-  if (isOffscreen()) makeCurrent();
+  if (framebuffer) makeCurrent();
   if (!read) return false;
   // OpenGL's rows run bottom-up; images run top-down.
   const size_t stride = static_cast<size_t>(w) * channels;

@@ -14,6 +14,7 @@
 
 struct image_t;
 class GlBackend;
+class GlFramebuffer;
 
 class GlWindow : public Widget {
 public:
@@ -47,14 +48,27 @@ public:
   // framebuffer of `samples` per pixel (1, the default: none). Returns the
   // count had: the renderer may give fewer, and on screen it is always 1.
   int setSamples(int samples);
+  // Draws from now on into a framebuffer of its own of width x height, with
+  // `samples` per pixel and an alpha channel, in the window's own context (the
+  // same textures and state), until endOffscreenTarget: viewWidth and
+  // viewHeight give its size, redraw draws there even while the window is
+  // hidden or covered (nothing is shown), readPixels reads it and setSamples
+  // sets its samples. The window's own picture is left alone. False, nothing
+  // changed, when the renderer has no framebuffer objects or refuses the size.
+  bool beginOffscreenTarget(int width, int height, int samples = 1);
+  // Back to the window's own surface; does nothing without a target.
+  void endOffscreenTarget();
+  bool hasOffscreenTarget() const { return target_ != nullptr; }
+
   // The picture last drawn, 24-bit RGB, row 0 the top row; with alpha,
   // 32-bit RGBA with the alpha channel as drawn. On screen the picture is
   // drawn again into the back buffer and read from there, since the shown
-  // buffer may be covered or off screen.
+  // buffer may be covered or off screen (with a target: read from the target).
   bool readPixels(image_t& out, bool alpha = false);
 
 private:
   std::unique_ptr<GlBackend> backend_;
+  std::unique_ptr<GlFramebuffer> target_;
   friend class GlBackend;
 };
 

@@ -219,6 +219,11 @@ public:
     app_frame_presented();
   }
 
+  GlFramebuffer::Lookup lookup() const override {
+    QOpenGLContext* context = context_.get();
+    return [context](const char* name) { return context->getProcAddress(name); };
+  }
+
   int pixelWidth() const override {
     return surface_ ? static_cast<int>(surface_->width() * surface_->devicePixelRatio() + 0.5) : 0;
   }

@@ -32,6 +32,29 @@ private:
   ProgressBox& box_;
 };
 
+// The export draws into a target of the clip's size, anti-aliased, inside the
+// window's own context (same models, skins and camera); the window's view
+// gets its surface and transparency back afterwards.
+class OffscreenExport {
+public:
+  OffscreenExport(ModelView& view, int width, int height, bool transparent)
+      : view_(view), transparent_(view.hasFlag(VIEW_TRANSPARENT)) {
+    ok_ = view_.beginOffscreenTarget(width, height, CLIP_SAMPLES);
+    if (ok_) view_.setFlag(VIEW_TRANSPARENT, transparent);
+  }
+  ~OffscreenExport() {
+    if (!ok_) return;
+    view_.endOffscreenTarget();
+    view_.setFlag(VIEW_TRANSPARENT, transparent_);
+  }
+  bool ok() const { return ok_; }
+
+private:
+  ModelView& view_;
+  bool transparent_;
+  bool ok_ = false;
+};
+
 const clip_format_t& format_of(ClipFormat format) {
   for (const auto& f : clip_formats())
     if (f.format == format) return f;
@@ -74,32 +97,26 @@ bool MainWindow::exportClip(const std::string& path, const clip_export_choice_t&
   int last = std::clamp(choice.last, first, static_cast<int>(model->frames.size()) - 1);
   if (choice.animation >= 0) animationRange(model, choice.animation, &first, &last);
 
-  // The on-screen view draws at its own size only.
-  if (choice.width != modelView->viewWidth() || choice.height != modelView->viewHeight()) {
-    *reason = "The view draws " + std::to_string(modelView->viewWidth()) + " x " +
-              std::to_string(modelView->viewHeight()) + " pixels: resize the window for another size.";
-    return false;
-  }
-  // The window's surface has no alpha channel (orvane-tool record has one).
-  if (choice.transparent && format_of(choice.format).alpha) {
-    *reason = "The window's view keeps no transparency; orvane-tool record --transparent writes such clips.";
-    return false;
-  }
   clip_settings_t settings;
   settings.path = path;
   settings.width = choice.width;
   settings.height = choice.height;
   settings.fps = choice.fps;
+  settings.transparent = choice.transparent;
   std::string error, note;
   std::unique_ptr<ClipWriter> clip = clip_writer_open(settings, &error, &note);
   if (!clip) {
     *reason = error;
     return false;
   }
-  // H.264 rounds odd sides up; the view cannot draw the extra row.
-  if (clip->width() != choice.width || clip->height() != choice.height) {
+  // Drawn at the size written (H.264 rounds odd sides up); a video keeps no
+  // alpha (the note says so), so its background is drawn.
+  OffscreenExport target(*modelView, clip->width(), clip->height(),
+                         choice.transparent && format_of(choice.format).alpha);
+  if (!target.ok()) {
     clip->cancel();
-    *reason = note + " The window's view cannot draw that size: resize the window.";
+    *reason = "The view cannot draw " + std::to_string(clip->width()) + " x " + std::to_string(clip->height()) +
+              " pixels away from the screen.";
     return false;
   }
   const clip_plan_t plan =

@@ -201,8 +201,10 @@ public:
   // after a failed recording *reason (when given) holds the recorder's message.
   bool recordAvi(int first, int last, std::string* scratchProblem = nullptr, std::string* reason = nullptr);
   // export_commands.cpp: writes the clip `choice` describes to path with a
-  // progress box; false when nothing was written, *reason then saying why
-  // (empty after a cancel).
+  // progress box, drawn away from the screen at the size written, smoothed,
+  // and transparent when asked and the format keeps alpha; the window's view
+  // is left as it was. False when nothing was written, *reason then saying
+  // why (empty after a cancel).
   bool exportClip(const std::string& path, const clip_export_choice_t& choice, std::string* reason);
   // character_commands.cpp: assembles the character whose folder holds
   // `chosen` (a path on disk, or an entry of `archive`) in the model slots

@@ -4,6 +4,7 @@
 
 #include "io/file_name.h"
 #include "tool/tool_args.h"
+#include "view/turntable.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int tool_record_parse(int argc, char** argv, record_options_t& o) {
     return tool_view_usage_error(COMMAND, "--transparent: an AVI file keeps no alpha; write a GIF, WebP or PNG clip",
                                  nullptr);
   // Clips are smoothed; AVI files stay the pixels the window draws.
-  if (!o.view.samples) o.view.samples = avi ? 1 : 4;
+  if (!o.view.samples) o.view.samples = avi ? 1 : CLIP_SAMPLES;
   return TOOL_GO_ON;
 }
 

@@ -6,6 +6,10 @@
 
 // The viewer's rate, at which a turntable's seconds become frames.
 constexpr int CLIP_FRAMES_PER_SECOND = 10;
+// Clips are drawn smoothed, with this many samples per pixel, unless asked
+// otherwise (orvane-tool record --aa; the window's export). AVI files and
+// single pictures keep one.
+constexpr int CLIP_SAMPLES = 4;
 // A turntable held on one frame, given no length: a 6-degree step.
 constexpr float TURNTABLE_HELD_SECONDS = 6.0f;
 

@@ -1,6 +1,6 @@
 #include "scripted_dialogs.h"
 
-ScriptedDialogs::ScriptedDialogs() { ui_set_dialogs(this); }
+ScriptedDialogs::ScriptedDialogs() : toolkit_(ui_dialogs()) { ui_set_dialogs(this); }
 
 ScriptedDialogs::~ScriptedDialogs() {
   if (&ui_dialogs() == this) ui_set_dialogs(nullptr);
@@ -122,13 +122,19 @@ bool ScriptedDialogs::chooseClipExport(Widget* owner, const std::vector<std::str
 }
 
 namespace {
-// Records each step into the request (kept by index: the vector may grow).
+// Records each step into the request (kept by index: the vector may grow);
+// a toolkit box, when given, is shown too and its Cancel button decides.
 class ScriptedProgress : public ProgressBox {
 public:
-  ScriptedProgress(std::vector<ScriptedDialogs::ProgressRequest>& all, size_t index, int cancelAt)
-      : all_(all), index_(index), cancelAt_(cancelAt) {}
-  void setProgress(int done) override { all_[index_].steps.push_back(done); }
+  ScriptedProgress(std::vector<ScriptedDialogs::ProgressRequest>& all, size_t index, int cancelAt,
+                   std::unique_ptr<ProgressBox> toolkit)
+      : all_(all), index_(index), cancelAt_(cancelAt), toolkit_(std::move(toolkit)) {}
+  void setProgress(int done) override {
+    all_[index_].steps.push_back(done);
+    if (toolkit_) toolkit_->setProgress(done);
+  }
   bool cancelled() override {
+    if (toolkit_) return toolkit_->cancelled();
     const auto& steps = all_[index_].steps;
     return cancelAt_ >= 0 && !steps.empty() && steps.back() >= cancelAt_;
   }
@@ -137,6 +143,7 @@ private:
   std::vector<ScriptedDialogs::ProgressRequest>& all_;
   size_t index_;
   int cancelAt_;
+  std::unique_ptr<ProgressBox> toolkit_;
 };
 }  // namespace
 
@@ -147,5 +154,7 @@ std::unique_ptr<ProgressBox> ScriptedDialogs::openProgress(Widget* owner, const 
     cancelAt = progressCancels.front();
     progressCancels.pop_front();
   }
-  return std::make_unique<ScriptedProgress>(progresses, progresses.size() - 1, cancelAt);
+  std::unique_ptr<ProgressBox> toolkit;
+  if (toolkitProgress) toolkit = toolkit_.openProgress(owner, text, total);
+  return std::make_unique<ScriptedProgress>(progresses, progresses.size() - 1, cancelAt, std::move(toolkit));
 }

@@ -12,6 +12,7 @@
 //   ui.answerYesNo(true);                 // next question is answered "Yes"
 //   ui.answerClipExport(choice);          // next "Export Animation" dialog picks this
 //   ui.cancelProgressAt(3);               // next progress box: Cancel once 3 steps are done
+//   ui.toolkitProgress = true;            // progress boxes are the toolkit's own, for real clicks
 //   ... work the program ...
 //   ui.boxes[0].text, .caption, .icon     // every message box, in order
 //   ui.questions[0].text, .caption        // every yes/no question, in order
@@ -90,6 +91,9 @@ public:
   void cancelClipExport() { clipExportAnswers.push_back(std::nullopt); }
   // -1 (or no entry): never cancelled.
   void cancelProgressAt(int done) { progressCancels.push_back(done); }
+  // Progress boxes are shown by the dialogs that were installed before (the
+  // toolkit's), whose Cancel button then decides; the steps are still recorded.
+  bool toolkitProgress = false;
   // Forgets what was recorded (the queues stay).
   void clearRecords();
 
@@ -126,5 +130,6 @@ public:
   std::unique_ptr<ProgressBox> openProgress(Widget* owner, const std::string& text, int total) override;
 
 private:
+  Dialogs& toolkit_;
   bool file(Widget* owner, bool save, const std::string& folder, const std::string& pattern, std::string* path);
 };

@@ -4,9 +4,14 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "fixtures/mdx_writer.h"
@@ -54,6 +59,36 @@ int frames_in(const std::string& avi) {
   if (std::system(cmd.c_str()) != 0) return -1;
   const auto bytes = test_read_file(out);
   return std::atoi(std::string(bytes.begin(), bytes.end()).c_str());
+}
+
+// The first frame of a clip as FFmpeg decodes it: 8-bit RGBA (or RGB), rows
+// top first.
+std::vector<uint8_t> first_frame(const std::string& clip, bool alpha) {
+  const std::string raw = g_dir + "/frame.raw";
+  const std::string cmd = "ffmpeg -v error -y -i '" + clip + "' -frames:v 1 -f rawvideo -pix_fmt " +
+                          (alpha ? "rgba" : "rgb24") + " '" + raw + "'";
+  if (std::system(cmd.c_str()) != 0) return {};
+  return test_read_file(raw);
+}
+
+// "WxH" of the clip's first video stream, as ffprobe reads it.
+std::string probed_size(const std::string& clip) {
+  const std::string out = g_dir + "/size.txt";
+  const std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0 '" +
+                          clip + "' >'" + out + "' 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return "";
+  const auto bytes = test_read_file(out);
+  std::string text(bytes.begin(), bytes.end());
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// The window's own picture, drawn and read as a screenshot reads it.
+image_t view_picture(MainWindow* w) {
+  image_t shown;
+  w->modelView->redraw();
+  if (!w->modelView->readPixels(shown)) qWarning("the view's picture could not be read");
+  return shown;
 }
 
 bool shots_left() {
@@ -216,40 +251,8 @@ private slots:
     QCOMPARE(w->modelView->viewWidth(), viewW);
     QCOMPARE(w->modelView->viewHeight(), viewH);
     QCOMPARE(w->modelView->rotationY, yaw);
-
-    // What the window cannot draw is said, and nothing is written.
-    choice.transparent = true;
-    ui.answerClipExport(choice);
-    ui.answerFile(g_dir + "/clear.gif");
-    choose(w, ID_EXPORT_ANIMATION);
-    QCOMPARE(ui.boxes.size(), size_t(1));
-    QVERIFY2(ui.boxes[0].text.rfind("Error exporting animation.\nThe window's view keeps no transparency", 0) == 0,
-             ui.boxes[0].text.c_str());
-    QVERIFY(!fs::exists(g_dir + "/clear.gif"));
-    ui.clearRecords();
-    choice.width = viewW + 2;
-    choice.transparent = false;
-    ui.answerClipExport(choice);
-    ui.answerFile(g_dir + "/wide.gif");
-    choose(w, ID_EXPORT_ANIMATION);
-    QCOMPARE(ui.boxes.size(), size_t(1));
-    QVERIFY2(ui.boxes[0].text.find("resize the window for another size") != std::string::npos, ui.boxes[0].text.c_str());
-    QVERIFY(!fs::exists(g_dir + "/wide.gif"));
     ui.clearRecords();
 
-    // H.264 wants even sides, which a view of odd size cannot give.
-    choice.width = viewW;
-    choice.format = ClipFormat::MP4;
-    ui.answerClipExport(choice);
-    ui.answerFile(g_dir + "/odd.mp4");
-    choose(w, ID_EXPORT_ANIMATION);
-    const bool odd = viewW % 2 || viewH % 2;
-    QCOMPARE(ui.boxes.size(), size_t(odd ? 1 : 0));
-    if (odd) QVERIFY2(ui.boxes[0].text.find("needs even sides") != std::string::npos, ui.boxes[0].text.c_str());
-    QCOMPARE(fs::exists(g_dir + "/odd.mp4"), !odd);
-    ui.clearRecords();
-
-    choice.format = ClipFormat::GIF;
     choice.turntable = false;
     choice.animation = -1;
     choice.first = 0;
@@ -267,6 +270,172 @@ private slots:
     QCOMPARE(ui.files.size(), size_t(1));
     for (const auto& e : fs::directory_iterator(g_dir))
       QVERIFY2(e.path().filename().string().find("stopped") == std::string::npos, e.path().c_str());
+  }
+
+  // The clip is drawn away from the screen at the size asked, with the
+  // transparency asked; the window's own view is the same before and after.
+  void exportDrawsAnySizeAndTransparencyOffscreen() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    w->modelView->setFrameRange(0, 0);
+    w->modelView->setRenderMode(RENDER_FLAT);  // a solid quad, not its outline
+    const int viewW = w->modelView->viewWidth(), viewH = w->modelView->viewHeight();
+    const float yaw = w->modelView->rotationY, pitch = w->modelView->rotationX, away = w->modelView->distance;
+    const image_t before = view_picture(w);
+
+    const struct {
+      ClipFormat format;
+      bool transparent;
+      const char* file;
+      int width, height;
+      const char* probed;  // what the file holds
+      const char* note;    // part of the notice after the export, or ""
+    } cases[] = {
+        {ClipFormat::APNG, true, "/clear.png", 97, 61, "97x61", ""},
+        {ClipFormat::GIF, true, "/clear.gif", 40, 120, "40x120", ""},
+        {ClipFormat::MP4, false, "/odd.mp4", 97, 61, "98x62", "needs even sides"},
+        {ClipFormat::WEBM, true, "/solid.webm", 64, 48, "64x48", "keeps no transparency"},
+    };
+    for (const auto& c : cases) {
+      ui.clearRecords();
+      clip_export_choice_t choice;
+      choice.format = c.format;
+      choice.width = c.width;
+      choice.height = c.height;
+      choice.first = choice.last = 0;
+      choice.animation = -1;
+      choice.transparent = c.transparent;
+      ui.answerClipExport(choice);
+      ui.answerFile(g_dir + c.file);
+      choose(w, ID_EXPORT_ANIMATION);
+      QVERIFY2(ui.boxes.empty(), ui.boxes.empty() ? "" : ui.boxes[0].text.c_str());
+      QCOMPARE(probed_size(g_dir + c.file), std::string(c.probed));
+      if (*c.note) {
+        QCOMPARE(ui.notes.size(), size_t(1));
+        QVERIFY2(ui.notes[0].text.find(c.note) != std::string::npos, ui.notes[0].text.c_str());
+      } else {
+        QVERIFY(ui.notes.empty());
+      }
+      if (!c.transparent) continue;
+      // The background is clear and the quad (from the middle to the right)
+      // opaque where it asks for it; the video has no alpha to keep.
+      const std::vector<uint8_t> px = first_frame(g_dir + c.file, true);
+      QCOMPARE(px.size(), size_t(c.width) * size_t(c.height) * 4);
+      auto alpha = [&](int x, int y) { return int(px[(size_t(y) * size_t(c.width) + size_t(x)) * 4 + 3]); };
+      const bool keeps = c.format != ClipFormat::WEBM;
+      for (const auto& [x, y] : {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}})
+        QCOMPARE(alpha(x, y), keeps ? 0 : 255);
+      QCOMPARE(alpha(c.width * 3 / 4, c.height / 2), 255);
+    }
+
+    // The window's view: its size, flags, camera and picture as they were.
+    QCOMPARE(w->modelView->viewWidth(), viewW);
+    QCOMPARE(w->modelView->viewHeight(), viewH);
+    QVERIFY(!w->modelView->hasOffscreenTarget());
+    QVERIFY(!w->modelView->hasFlag(VIEW_TRANSPARENT));
+    QCOMPARE(w->modelView->rotationY, yaw);
+    QCOMPARE(w->modelView->rotationX, pitch);
+    QCOMPARE(w->modelView->distance, away);
+    QCOMPARE(w->modelView->currentFrame, 0);
+    const image_t after = view_picture(w);
+    QCOMPARE(after.width, viewW);
+    QVERIFY(after.pixels == before.pixels);
+  }
+
+  // Clips are anti-aliased: at the view's own size, the exported frame and
+  // the view's plain picture agree inside the quad and over the background
+  // and differ only along its edges.
+  void exportedFramesAreSmoothedAtTheEdges() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    w->modelView->setFrameRange(0, 0);
+    w->modelView->setRenderMode(RENDER_FLAT);
+    w->modelView->rotationY += 30;  // slanted edges, off the pixel grid
+    const image_t plain = view_picture(w);
+    clip_export_choice_t choice;
+    choice.format = ClipFormat::APNG;
+    choice.width = plain.width;
+    choice.height = plain.height;
+    choice.first = choice.last = 0;
+    choice.animation = -1;
+    ui.answerClipExport(choice);
+    ui.answerFile(g_dir + "/smooth.png");
+    choose(w, ID_EXPORT_ANIMATION);
+    QVERIFY(ui.boxes.empty());
+    const std::vector<uint8_t> px = first_frame(g_dir + "/smooth.png", false);
+    QCOMPARE(px.size(), plain.pixels.size());
+    // Every pixel smoothed has a neighbour of another colour in the plain
+    // picture: an edge.
+    const int width = plain.width, height = plain.height;
+    auto at = [&](const uint8_t* p, int x, int y) { return p + (size_t(y) * size_t(width) + size_t(x)) * 3; };
+    auto edge = [&](int x, int y) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = std::clamp(x + dx, 0, width - 1), ny = std::clamp(y + dy, 0, height - 1);
+          if (std::memcmp(at(plain.pixels.data(), x, y), at(plain.pixels.data(), nx, ny), 3) != 0) return true;
+        }
+      return false;
+    };
+    int smoothed = 0, inside = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (std::memcmp(at(px.data(), x, y), at(plain.pixels.data(), x, y), 3) == 0) continue;
+        ++smoothed;
+        inside += !edge(x, y);
+      }
+    QVERIFY2(smoothed > 0, "no pixel was smoothed");
+    QCOMPARE(inside, 0);
+    // The quad (from the middle to the right) is drawn in both.
+    QVERIFY(at(px.data(), width * 5 / 8, height / 2)[0] > 0);
+  }
+
+  // A person's click on the progress box's Cancel button stops the export:
+  // no file, no temporary.
+  void cancelButtonOfTheProgressBoxLeavesNothing() {
+    ScriptedDialogs ui;
+    ui.toolkitProgress = true;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    const std::string folder = g_dir + "/clicked";
+    fs::create_directory(folder);
+    clip_export_choice_t choice;
+    choice.format = ClipFormat::GIF;
+    choice.width = 64;
+    choice.height = 48;
+    choice.animation = -1;
+    choice.first = 0;
+    choice.last = 11;
+    choice.turntable = true;
+    choice.turntableSeconds = 10;  // 100 frames: time enough for the box to show
+    ui.answerClipExport(choice);
+    ui.answerFile(folder + "/clip.gif");
+    // The box runs the events between frames; the click lands in one of those.
+    bool clicked = false;
+    QTimer clicker;
+    clicker.setInterval(0);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QProgressDialog*>(top);
+        if (!box || !box->isVisible() || box->value() < 2) continue;
+        auto* cancel = box->findChild<QPushButton*>();
+        if (!cancel || !cancel->isVisible()) continue;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        clicked = true;
+        clicker.stop();
+      }
+    });
+    clicker.start();
+    choose(w, ID_EXPORT_ANIMATION);
+    clicker.stop();
+    QVERIFY(clicked);
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(ui.progresses.size(), size_t(1));
+    QCOMPARE(ui.progresses[0].total, 100);
+    QVERIFY2(ui.progresses[0].steps.size() < 100, std::to_string(ui.progresses[0].steps.size()).c_str());
+    QVERIFY(fs::is_empty(folder));
+    QVERIFY(!w->modelView->hasOffscreenTarget());
   }
 
   void failuresShowTheMessageAndLeaveNothing() {

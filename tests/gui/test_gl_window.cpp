@@ -183,6 +183,52 @@ private slots:
     QCOMPARE(view_->events[3].buttons, int(MOUSE_RIGHT));
   }
 
+  // A target of another size is drawn and read in the window's context,
+  // with alpha when asked, even by a window not on screen; afterwards the
+  // window draws and reads its own surface as before.
+  void anOffscreenTargetDrawsAtItsOwnSize() {
+    view_->setBackgroundColor(0.2f, 0.4f, 0.6f);
+    image_t own;
+    view_->redraw();
+    QVERIFY(view_->readPixels(own));
+    QVERIFY(view_->beginOffscreenTarget(101, 33, 4));
+    QCOMPARE(view_->viewWidth(), 101);
+    QCOMPARE(view_->viewHeight(), 33);
+    view_->setFlag(VIEW_TRANSPARENT, true);
+    view_->redraw();
+    image_t clear;
+    QVERIFY(view_->readPixels(clear, true));
+    view_->setFlag(VIEW_TRANSPARENT, false);
+    view_->endOffscreenTarget();
+    QCOMPARE(clear.width, 101);
+    QCOMPARE(clear.height, 33);
+    QCOMPARE(clear.pixels[3], uint8_t(0));
+    QCOMPARE(clear.pixels.back(), uint8_t(0));
+    QCOMPARE(view_->viewWidth(), own.width);
+    QCOMPARE(view_->viewHeight(), own.height);
+    image_t again;
+    view_->redraw();
+    QVERIFY(view_->readPixels(again));
+    QVERIFY(again.pixels == own.pixels);
+
+    auto* host = new Host;
+    auto* hidden = new CountingView(host);
+    hidden->move(0, 0, 64, 48);
+    hidden->setBackgroundColor(1, 0, 0);
+    QVERIFY(hidden->beginOffscreenTarget(40, 30));
+    hidden->redraw();
+    QCOMPARE(hidden->draws, 1);
+    image_t red;
+    QVERIFY(hidden->readPixels(red));
+    QCOMPARE(red.width, 40);
+    QCOMPARE(red.height, 30);
+    QCOMPARE(red.pixels[0], uint8_t(255));
+    QCOMPARE(red.pixels[2], uint8_t(0));
+    delete hidden;
+    delete host;
+    app_set_idle_target(view_);
+  }
+
   // Last: a second view takes the idle events while it lives.
   // A view not on screen yet would draw a picture nobody sees: it draws
   // none, but still leaves the brightness scale for the next skin's upload.
