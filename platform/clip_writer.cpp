@@ -202,7 +202,8 @@ private:
   AVStream* stream_ = nullptr;
   AVCodecContext* enc_ = nullptr;
   AVPacket* packet_ = nullptr;
-  // The frame as handed in, at the written size: RGBA when transparent, else RGB.
+  // The frame as handed in, at the written size: RGBA when transparent, else
+  // RGB; for GIF the palette filters' own BGRA, so no converter sits before them.
   AVFrame* canvas_ = nullptr;
   SwsContext* sws_ = nullptr;
   AVFrame* picture_ = nullptr;  // the canvas in the encoder's format
@@ -262,7 +263,8 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
   canvas_ = av_frame_alloc();
   packet_ = av_packet_alloc();
   if (!canvas_ || !packet_) return set_error(error, "Out of memory.");
-  canvas_->format = settings_.transparent ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+  if (recipe.format.format == ClipFormat::GIF) canvas_->format = AV_PIX_FMT_BGRA;
+  else canvas_->format = settings_.transparent ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
   canvas_->width = width_;
   canvas_->height = height_;
   if (av_frame_get_buffer(canvas_, 0) < 0) return set_error(error, "Out of memory.");
@@ -385,16 +387,17 @@ bool FfmpegClip::fillCanvas(const image_t& frame, std::string* error) {
       frame.pixels.size() < size_t(frame.width) * size_t(frame.height) * size_t(frame.bpp / 8))
     return set_error(error, "A frame must be a 24-bit or 32-bit picture.");
   if (av_frame_make_writable(canvas_) < 0) return set_error(error, "Out of memory.");
-  const int in = frame.bpp / 8, out = settings_.transparent ? 4 : 3;
+  const int in = frame.bpp / 8, out = canvas_->format == AV_PIX_FMT_RGB24 ? 3 : 4;
+  const bool bgra = canvas_->format == AV_PIX_FMT_BGRA;
   for (int y = 0; y < height_; ++y) {
     const uint8_t* src = frame.pixels.data() + size_t(std::min(y, frame.height - 1)) * size_t(frame.width) * in;
     uint8_t* dst = canvas_->data[0] + size_t(y) * size_t(canvas_->linesize[0]);
     for (int x = 0; x < width_; ++x, dst += out) {
       const uint8_t* p = src + size_t(std::min(x, frame.width - 1)) * in;
-      dst[0] = p[0];
+      dst[0] = p[bgra ? 2 : 0];
       dst[1] = p[1];
-      dst[2] = p[2];
-      if (out == 4) dst[3] = in == 4 ? p[3] : 255;
+      dst[2] = p[bgra ? 0 : 2];
+      if (out == 4) dst[3] = in == 4 && settings_.transparent ? p[3] : 255;
     }
   }
   return true;
@@ -407,7 +410,7 @@ bool FfmpegClip::addFrame(const image_t& frame, std::string* error) {
   if (!fillCanvas(frame, error)) return false;
   canvas_->pts = frames_;
   if (recipe_->format.format == ClipFormat::GIF) {
-    const size_t row = size_t(width_) * (settings_.transparent ? 4 : 3);
+    const size_t row = size_t(width_) * 4;
     bool stored = true;
     for (int y = 0; y < height_ && stored; ++y)
       stored = std::fwrite(canvas_->data[0] + size_t(y) * size_t(canvas_->linesize[0]), 1, row, store_) == row;
@@ -446,6 +449,8 @@ bool FfmpegClip::encode(AVFrame* picture, std::string* error) {
 bool FfmpegClip::startPalette(std::string* error) {
   store_ = std::tmpfile();
   if (!store_) return set_error(error, "Cannot make a temporary file for the GIF palette: " + std::string(std::strerror(errno)) + ".");
+  // Whole frames at a time rather than the stream's 4 KB: a frame is 300 KB at 320 x 240.
+  std::setvbuf(store_, nullptr, _IOFBF, 1 << 20);
   // 16 to 256 colours; a transparent clip keeps one entry for the background.
   const int quality = settings_.quality < 0 ? recipe_->quality_default : std::min(settings_.quality, 100);
   const int colours = 16 + int(std::lround(240.0 * quality / 100.0));
@@ -482,7 +487,7 @@ bool FfmpegClip::writeGif(std::string* error) {
   AVFrame* mapped = av_frame_alloc();
   if (!mapped) return set_error(error, "Out of memory.");
   std::rewind(store_);
-  const size_t row = size_t(width_) * (settings_.transparent ? 4 : 3);
+  const size_t row = size_t(width_) * 4;
   // Pulls every mapped frame the graph has ready into the encoder.
   auto drain = [&]() {
     for (;;) {
