@@ -9,7 +9,6 @@
 #include "image/image.h"
 #include "io/error_text.h"
 #include "io/file_io.h"
-#include "io/file_name.h"
 #include "platform/avi_writer.h"
 #include "platform/ffmpeg_text.h"
 
@@ -27,34 +26,23 @@ extern "C" {
 
 namespace {
 
-// How each format is made. The encoders are tried in order: Debian's FFmpeg
-// has libwebp_anim, others may only have the single-picture libwebp, whose
-// frames the WebP muxer then assembles.
+// How each format is made, beside its row of clip_formats(). The encoders
+// are tried in order: Debian's FFmpeg has libwebp_anim, others may only have
+// the single-picture libwebp, whose frames the WebP muxer then assembles.
 struct clip_recipe {
-  clip_format_t format;
+  ClipFormat format;
   const char* muxer;
   const char* encoders[2];
   const char* codec_name;   // in messages: "H.264"
   int quality_default;      // < 0: lossless, quality ignored
-  bool even;                // 4:2:0 video needs even sides
 };
 
 const clip_recipe RECIPES[] = {
-    {{ClipFormat::GIF, ".gif", "Animated GIF", true, true}, "gif", {"gif", nullptr}, "GIF", 100, false},
-    {{ClipFormat::WEBP, ".webp", "Animated WebP", true, true},
-     "webp",
-     {"libwebp_anim", "libwebp"},
-     "WebP",
-     75,
-     false},
-    {{ClipFormat::APNG, ".png", "Animated PNG (APNG)", true, true}, "apng", {"apng", nullptr}, "APNG", -1, false},
-    {{ClipFormat::MP4, ".mp4", "MP4 video (H.264)", false, false}, "mp4", {"libx264", nullptr}, "H.264", 60, true},
-    {{ClipFormat::WEBM, ".webm", "WebM video (VP9)", false, false},
-     "webm",
-     {"libvpx-vp9", nullptr},
-     "VP9",
-     50,
-     false},
+    {ClipFormat::GIF, "gif", {"gif", nullptr}, "GIF", 100},
+    {ClipFormat::WEBP, "webp", {"libwebp_anim", "libwebp"}, "WebP", 75},
+    {ClipFormat::APNG, "apng", {"apng", nullptr}, "APNG", -1},
+    {ClipFormat::MP4, "mp4", {"libx264", nullptr}, "H.264", 60},
+    {ClipFormat::WEBM, "webm", {"libvpx-vp9", nullptr}, "VP9", 50},
 };
 
 // Largest side accepted; libwebp stops at 16383.
@@ -63,7 +51,7 @@ constexpr int MAX_FPS = 100;
 
 const clip_recipe* recipe_for(ClipFormat format) {
   for (const auto& r : RECIPES)
-    if (r.format.format == format) return &r;
+    if (r.format == format) return &r;
   return nullptr;
 }
 
@@ -165,7 +153,7 @@ class FfmpegClip final : public ClipWriter {
 public:
   ~FfmpegClip() override { cancel(); }
 
-  bool open(const clip_recipe& recipe, const clip_settings_t& settings, std::string* error, std::string* note);
+  bool open(const clip_format_t& format, const clip_settings_t& settings, std::string* error, std::string* note);
   bool addFrame(const image_t& frame, std::string* error) override;
   bool finish(std::string* error) override;
   void cancel() override;
@@ -188,6 +176,7 @@ private:
   bool writeGif(std::string* error);
   void release();
 
+  const clip_format_t* format_ = nullptr;
   const clip_recipe* recipe_ = nullptr;
   clip_settings_t settings_;
   int width_ = 0, height_ = 0;
@@ -214,11 +203,13 @@ private:
   std::unique_ptr<FilterGraph> counting_;
 };
 
-bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings, std::string* error,
+bool FfmpegClip::open(const clip_format_t& format, const clip_settings_t& settings, std::string* error,
                       std::string* note) {
-  recipe_ = &recipe;
+  format_ = &format;
+  recipe_ = recipe_for(format.format);
+  const clip_recipe& recipe = *recipe_;
   settings_ = settings;
-  const char* name = recipe.format.name;
+  const char* name = format.name;
   if (settings.width < 1 || settings.height < 1 || settings.width > MAX_SIDE || settings.height > MAX_SIDE)
     return set_error(error, "Cannot make a clip of " + std::to_string(settings.width) + " x " +
                                 std::to_string(settings.height) + " pixels: each side must be 1 to " +
@@ -227,7 +218,7 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
     return set_error(error, "Cannot play " + std::to_string(settings.fps) + " frames per second: the rate must be 1 to " +
                                 std::to_string(MAX_FPS) + ".");
   if (settings.loop < 0) return set_error(error, "The loop count cannot be negative.");
-  if (recipe.format.format == ClipFormat::GIF && !dither_known(settings.dither))
+  if (format.format == ClipFormat::GIF && !dither_known(settings.dither))
     return set_error(error, "Unknown dithering \"" + settings.dither + "\": it is one of " + dither_names() + ".");
 
   const AVCodec* codec = nullptr;
@@ -237,21 +228,19 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
     return set_error(error, "This machine's FFmpeg has no " + std::string(recipe.encoders[0]) + " encoder, which " +
                                 name + " needs.");
 
-  width_ = settings.width;
-  height_ = settings.height;
-  if (recipe.even && (width_ % 2 || height_ % 2)) {
-    width_ += width_ % 2;
-    height_ += height_ % 2;
+  width_ = clip_written_side(format, settings.width);
+  height_ = clip_written_side(format, settings.height);
+  if (width_ != settings.width || height_ != settings.height) {
     if (note)
       *note = std::string(recipe.codec_name) + " needs even sides: the size " + std::to_string(settings.width) +
               " x " + std::to_string(settings.height) + " is rounded up to " + std::to_string(width_) + " x " +
               std::to_string(height_) + ".";
   }
-  if (!recipe.format.alpha && settings.transparent && note) {
+  if (!format.alpha && settings.transparent && note) {
     if (!note->empty()) *note += " ";
     *note += std::string(name) + " keeps no transparency: the background is drawn.";
   }
-  settings_.transparent = settings.transparent && recipe.format.alpha;
+  settings_.transparent = settings.transparent && format.alpha;
 
   // The temporary file beside the output is made now, so an unwritable
   // place is told before any frame is drawn.
@@ -263,7 +252,7 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
   canvas_ = av_frame_alloc();
   packet_ = av_packet_alloc();
   if (!canvas_ || !packet_) return set_error(error, "Out of memory.");
-  if (recipe.format.format == ClipFormat::GIF) canvas_->format = AV_PIX_FMT_BGRA;
+  if (format.format == ClipFormat::GIF) canvas_->format = AV_PIX_FMT_BGRA;
   else canvas_->format = settings_.transparent ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
   canvas_->width = width_;
   canvas_->height = height_;
@@ -291,7 +280,7 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
   AVDictionary* options = nullptr;
   // Plays for ever at 0; GIF counts the repeats after the first showing,
   // with -1 for none, where WebP and APNG count every showing.
-  switch (recipe.format.format) {
+  switch (format.format) {
     case ClipFormat::GIF:
       av_dict_set_int(&options, "loop", settings.loop == 0 ? 0 : settings.loop == 1 ? -1 : settings.loop - 1, 0);
       break;
@@ -302,12 +291,12 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
   err = avformat_write_header(fmt_, &options);
   av_dict_free(&options);
   if (err < 0) return set_error(error, writeError(ffmpeg_error_text(err)));
-  if (recipe.format.format == ClipFormat::GIF) return startPalette(error);
+  if (format.format == ClipFormat::GIF) return startPalette(error);
   return true;
 }
 
 bool FfmpegClip::openEncoder(const AVCodec* codec, std::string* error) {
-  const ClipFormat format = recipe_->format.format;
+  const ClipFormat format = format_->format;
   enc_ = avcodec_alloc_context3(codec);
   if (!enc_) return set_error(error, "Out of memory.");
   enc_->width = width_;
@@ -409,7 +398,7 @@ bool FfmpegClip::addFrame(const image_t& frame, std::string* error) {
   std::string why;
   if (!fillCanvas(frame, error)) return false;
   canvas_->pts = frames_;
-  if (recipe_->format.format == ClipFormat::GIF) {
+  if (format_->format == ClipFormat::GIF) {
     const size_t row = size_t(width_) * 4;
     bool stored = true;
     for (int y = 0; y < height_ && stored; ++y)
@@ -533,7 +522,7 @@ bool FfmpegClip::finish(std::string* error) {
   std::string why;
   bool ok = true;
   if (frames_ == 0) ok = set_error(&why, "A clip needs at least one frame.");
-  if (ok && recipe_->format.format == ClipFormat::GIF) ok = writeGif(&why);
+  if (ok && format_->format == ClipFormat::GIF) ok = writeGif(&why);
   if (ok) ok = encode(nullptr, &why);
   if (ok) {
     const int err = av_write_trailer(fmt_);
@@ -583,21 +572,6 @@ void FfmpegClip::cancel() {
 
 }  // namespace
 
-const std::vector<clip_format_t>& clip_formats() {
-  static const std::vector<clip_format_t> all = [] {
-    std::vector<clip_format_t> out;
-    for (const auto& r : RECIPES) out.push_back(r.format);
-    return out;
-  }();
-  return all;
-}
-
-const clip_format_t* clip_format_for_path(const std::string& path) {
-  for (const auto& f : clip_formats())
-    if (has_extension(path, f.extension)) return &f;
-  return nullptr;
-}
-
 std::unique_ptr<ClipWriter> clip_writer_open(const clip_settings_t& settings, std::string* error, std::string* note) {
   if (note) note->clear();
   const clip_format_t* format = clip_format_for_path(settings.path);
@@ -615,6 +589,6 @@ std::unique_ptr<ClipWriter> clip_writer_open(const clip_settings_t& settings, st
     return nullptr;
   }
   auto clip = std::make_unique<FfmpegClip>();
-  if (!clip->open(*recipe_for(format->format), settings, error, note)) return nullptr;
+  if (!clip->open(*format, settings, error, note)) return nullptr;
   return clip;
 }
