@@ -103,7 +103,9 @@ TEST_F(ClipThreadTest, FailuresOnTheThreadAreTheWritersAndLeaveNoFile) {
     bool added = true;
     error.clear();
     for (int k = 0; k < 3 && added; ++k) added = clip->addFrame(frame_picture(k, c.s.width, c.s.height), &error);
-    if (added) EXPECT_FALSE(clip->finish(&error));
+    if (added) {
+      EXPECT_FALSE(clip->finish(&error));
+    }
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     // Asked again, it says the same.
     std::string again;
