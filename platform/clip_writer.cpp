@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "image/image.h"
 #include "io/error_text.h"
@@ -201,6 +202,7 @@ private:
   // temporary file while palettegen counts their colours.
   std::FILE* store_ = nullptr;
   std::unique_ptr<FilterGraph> counting_;
+  std::unique_ptr<FilterGraph> mapping_;  // paletteuse, waiting for the palette
 };
 
 bool FfmpegClip::open(const clip_format_t& format, const clip_settings_t& settings, std::string* error,
@@ -443,11 +445,21 @@ bool FfmpegClip::startPalette(std::string* error) {
   // 16 to 256 colours; a transparent clip keeps one entry for the background.
   const int quality = settings_.quality < 0 ? recipe_->quality_default : std::min(settings_.quality, 100);
   const int colours = 16 + int(std::lround(240.0 * quality / 100.0));
-  char description[160];
+  char description[200];
   std::snprintf(description, sizeof description, "[in]palettegen=max_colors=%d:reserve_transparent=%d:stats_mode=full[out]",
                 colours, settings_.transparent ? 1 : 0);
   counting_ = std::make_unique<FilterGraph>();
-  return counting_->build(description, {{"in", canvas_}}, enc_->time_base, error);
+  if (!counting_->build(description, {{"in", canvas_}}, enc_->time_base, error)) return false;
+  // paletteuse is set up now too: its colour cache is 16 MB to clear, better
+  // done while the frames are drawn than after the last. Its palette is
+  // palettegen's picture: 16 x 16, BGRA.
+  AVFrame palette = {};
+  palette.width = palette.height = 16;
+  palette.format = AV_PIX_FMT_RGB32;
+  std::snprintf(description, sizeof description, "[in][palette]paletteuse=dither=%s:diff_mode=rectangle%s[out]",
+                settings_.dither.c_str(), settings_.transparent ? ":alpha_threshold=128" : "");
+  mapping_ = std::make_unique<FilterGraph>();
+  return mapping_->build(description, {{"in", canvas_}, {"palette", &palette}}, enc_->time_base, error);
 }
 
 // The palette from every frame's colours, then each kept frame mapped onto
@@ -461,20 +473,20 @@ bool FfmpegClip::writeGif(std::string* error) {
     av_frame_free(&palette);
     return set_error(error, "Cannot make the GIF palette: " + ffmpeg_error_text(err) + ".");
   }
-  FilterGraph mapping;
-  char description[200];
-  std::snprintf(description, sizeof description, "[in][palette]paletteuse=dither=%s:diff_mode=rectangle%s[out]",
-                settings_.dither.c_str(), settings_.transparent ? ":alpha_threshold=128" : "");
-  bool ok = mapping.build(description, {{"in", canvas_}, {"palette", palette}}, enc_->time_base, error);
-  if (ok) {
-    palette->pts = 0;
-    err = av_buffersrc_add_frame_flags(mapping.sources[1], palette, 0);
-    if (err >= 0) err = av_buffersrc_add_frame_flags(mapping.sources[1], nullptr, 0);
-    if (err < 0) ok = set_error(error, "The GIF palette filter failed: " + ffmpeg_error_text(err) + ".");
-  }
+  FilterGraph& mapping = *mapping_;
+  palette->pts = 0;
+  err = av_buffersrc_add_frame_flags(mapping.sources[1], palette, 0);
+  if (err >= 0) err = av_buffersrc_add_frame_flags(mapping.sources[1], nullptr, 0);
+  bool ok = err >= 0 || set_error(error, "The GIF palette filter failed: " + ffmpeg_error_text(err) + ".");
   av_frame_free(&palette);
+  // palettegen is done: its 16 MB table goes on a thread of its own while
+  // the frames are mapped here.
+  std::thread letting_go([graph = std::move(counting_)]() mutable { graph.reset(); });
   AVFrame* mapped = av_frame_alloc();
-  if (!mapped) return set_error(error, "Out of memory.");
+  if (!mapped) {
+    letting_go.join();
+    return set_error(error, "Out of memory.");
+  }
   std::rewind(store_);
   const size_t row = size_t(width_) * 4;
   // Pulls every mapped frame the graph has ready into the encoder.
@@ -509,6 +521,7 @@ bool FfmpegClip::writeGif(std::string* error) {
     else ok = drain();
   }
   av_frame_free(&mapped);
+  letting_go.join();
   return ok;
 }
 
@@ -544,6 +557,7 @@ bool FfmpegClip::finish(std::string* error) {
 
 void FfmpegClip::release() {
   counting_.reset();
+  mapping_.reset();
   if (store_) std::fclose(store_);
   store_ = nullptr;
   sws_freeContext(sws_);
