@@ -62,6 +62,9 @@ void ClipThread::run() {
   closed_ = true;
   waiting_.clear();
   changed_.notify_all();
+  lock.unlock();
+  // The writer's tables go now, while the caller carries on.
+  clip.reset();
 }
 
 bool ClipThread::addFrame(const image_t& frame, std::string* error) {
@@ -91,9 +94,9 @@ bool ClipThread::finish(std::string* error) {
     end_ = End::FINISH;
     changed_.notify_all();
   }
-  thread_.join();
-  if (!failure_.empty()) return set_error(error, failure_);
-  return true;
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return closed_; });
+  return failure_.empty() || set_error(error, failure_);
 }
 
 void ClipThread::cancel() {

@@ -30,7 +30,7 @@ public:
   // Null with the writer's sentence in *error when the name's extension
   // names no clip format; else the clip opens on the thread, started now.
   static std::unique_ptr<ClipThread> start(const clip_settings_t& settings, std::string* error);
-  ~ClipThread() override;  // cancels an unfinished clip
+  ~ClipThread() override;  // cancels an unfinished clip; waits for the thread
 
   // Copies the frame for the thread; waits while a few are already waiting.
   bool addFrame(const image_t& frame, std::string* error) override;
@@ -59,6 +59,7 @@ private:
   std::vector<image_t> spare_;   // encoded frames' buffers, for the next ones
   enum class End { NONE, FINISH, CANCEL } end_ = End::NONE;
   std::string failure_;  // the thread's sentence, once it failed
-  bool closed_ = false;
+  bool closed_ = false;  // the file is complete, or abandoned
+
   std::thread thread_;
 };

@@ -406,7 +406,10 @@ bool FfmpegClip::addFrame(const image_t& frame, std::string* error) {
     for (int y = 0; y < height_ && stored; ++y)
       stored = std::fwrite(canvas_->data[0] + size_t(y) * size_t(canvas_->linesize[0]), 1, row, store_) == row;
     if (!stored) return fail("Cannot keep the frames for the GIF palette: " + std::string(std::strerror(errno)) + ".", error);
-    const int err = av_buffersrc_add_frame_flags(counting_->sources[0], canvas_, AV_BUFFERSRC_FLAG_KEEP_REF);
+    // Counted now, on this frame's turn, so the graph lets the canvas go
+    // rather than queueing every frame until the palette is asked for.
+    const int err =
+        av_buffersrc_add_frame_flags(counting_->sources[0], canvas_, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_PUSH);
     if (err < 0) return fail("The GIF palette filter failed: " + ffmpeg_error_text(err) + ".", error);
   } else if (!encodeCanvas(&why)) {
     return fail(why, error);
@@ -549,9 +552,10 @@ bool FfmpegClip::finish(std::string* error) {
     cancel();
     return set_error(error, why);
   }
+  // FFmpeg's state goes with the clip (the destructor), so a caller may let
+  // its big tables go at a time of its own.
   file_.reset();
   done_ = true;
-  release();
   return true;
 }
 
