@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "image/image.h"
 #include "io/error_text.h"
 #include "io/file_io.h"
-#include "io/file_name.h"
 #include "platform/avi_writer.h"
 #include "platform/ffmpeg_text.h"
 
@@ -27,34 +27,23 @@ extern "C" {
 
 namespace {
 
-// How each format is made. The encoders are tried in order: Debian's FFmpeg
-// has libwebp_anim, others may only have the single-picture libwebp, whose
-// frames the WebP muxer then assembles.
+// How each format is made, beside its row of clip_formats(). The encoders
+// are tried in order: Debian's FFmpeg has libwebp_anim, others may only have
+// the single-picture libwebp, whose frames the WebP muxer then assembles.
 struct clip_recipe {
-  clip_format_t format;
+  ClipFormat format;
   const char* muxer;
   const char* encoders[2];
   const char* codec_name;   // in messages: "H.264"
   int quality_default;      // < 0: lossless, quality ignored
-  bool even;                // 4:2:0 video needs even sides
 };
 
 const clip_recipe RECIPES[] = {
-    {{ClipFormat::GIF, ".gif", "Animated GIF", true, true}, "gif", {"gif", nullptr}, "GIF", 100, false},
-    {{ClipFormat::WEBP, ".webp", "Animated WebP", true, true},
-     "webp",
-     {"libwebp_anim", "libwebp"},
-     "WebP",
-     75,
-     false},
-    {{ClipFormat::APNG, ".png", "Animated PNG (APNG)", true, true}, "apng", {"apng", nullptr}, "APNG", -1, false},
-    {{ClipFormat::MP4, ".mp4", "MP4 video (H.264)", false, false}, "mp4", {"libx264", nullptr}, "H.264", 60, true},
-    {{ClipFormat::WEBM, ".webm", "WebM video (VP9)", false, false},
-     "webm",
-     {"libvpx-vp9", nullptr},
-     "VP9",
-     50,
-     false},
+    {ClipFormat::GIF, "gif", {"gif", nullptr}, "GIF", 100},
+    {ClipFormat::WEBP, "webp", {"libwebp_anim", "libwebp"}, "WebP", 75},
+    {ClipFormat::APNG, "apng", {"apng", nullptr}, "APNG", -1},
+    {ClipFormat::MP4, "mp4", {"libx264", nullptr}, "H.264", 60},
+    {ClipFormat::WEBM, "webm", {"libvpx-vp9", nullptr}, "VP9", 50},
 };
 
 // Largest side accepted; libwebp stops at 16383.
@@ -63,7 +52,7 @@ constexpr int MAX_FPS = 100;
 
 const clip_recipe* recipe_for(ClipFormat format) {
   for (const auto& r : RECIPES)
-    if (r.format.format == format) return &r;
+    if (r.format == format) return &r;
   return nullptr;
 }
 
@@ -165,7 +154,7 @@ class FfmpegClip final : public ClipWriter {
 public:
   ~FfmpegClip() override { cancel(); }
 
-  bool open(const clip_recipe& recipe, const clip_settings_t& settings, std::string* error, std::string* note);
+  bool open(const clip_format_t& format, const clip_settings_t& settings, std::string* error, std::string* note);
   bool addFrame(const image_t& frame, std::string* error) override;
   bool finish(std::string* error) override;
   void cancel() override;
@@ -188,6 +177,7 @@ private:
   bool writeGif(std::string* error);
   void release();
 
+  const clip_format_t* format_ = nullptr;
   const clip_recipe* recipe_ = nullptr;
   clip_settings_t settings_;
   int width_ = 0, height_ = 0;
@@ -202,7 +192,8 @@ private:
   AVStream* stream_ = nullptr;
   AVCodecContext* enc_ = nullptr;
   AVPacket* packet_ = nullptr;
-  // The frame as handed in, at the written size: RGBA when transparent, else RGB.
+  // The frame as handed in, at the written size: RGBA when transparent, else
+  // RGB; for GIF the palette filters' own BGRA, so no converter sits before them.
   AVFrame* canvas_ = nullptr;
   SwsContext* sws_ = nullptr;
   AVFrame* picture_ = nullptr;  // the canvas in the encoder's format
@@ -211,13 +202,16 @@ private:
   // temporary file while palettegen counts their colours.
   std::FILE* store_ = nullptr;
   std::unique_ptr<FilterGraph> counting_;
+  std::unique_ptr<FilterGraph> mapping_;  // paletteuse, waiting for the palette
 };
 
-bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings, std::string* error,
+bool FfmpegClip::open(const clip_format_t& format, const clip_settings_t& settings, std::string* error,
                       std::string* note) {
-  recipe_ = &recipe;
+  format_ = &format;
+  recipe_ = recipe_for(format.format);
+  const clip_recipe& recipe = *recipe_;
   settings_ = settings;
-  const char* name = recipe.format.name;
+  const char* name = format.name;
   if (settings.width < 1 || settings.height < 1 || settings.width > MAX_SIDE || settings.height > MAX_SIDE)
     return set_error(error, "Cannot make a clip of " + std::to_string(settings.width) + " x " +
                                 std::to_string(settings.height) + " pixels: each side must be 1 to " +
@@ -226,7 +220,7 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
     return set_error(error, "Cannot play " + std::to_string(settings.fps) + " frames per second: the rate must be 1 to " +
                                 std::to_string(MAX_FPS) + ".");
   if (settings.loop < 0) return set_error(error, "The loop count cannot be negative.");
-  if (recipe.format.format == ClipFormat::GIF && !dither_known(settings.dither))
+  if (format.format == ClipFormat::GIF && !dither_known(settings.dither))
     return set_error(error, "Unknown dithering \"" + settings.dither + "\": it is one of " + dither_names() + ".");
 
   const AVCodec* codec = nullptr;
@@ -236,21 +230,19 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
     return set_error(error, "This machine's FFmpeg has no " + std::string(recipe.encoders[0]) + " encoder, which " +
                                 name + " needs.");
 
-  width_ = settings.width;
-  height_ = settings.height;
-  if (recipe.even && (width_ % 2 || height_ % 2)) {
-    width_ += width_ % 2;
-    height_ += height_ % 2;
+  width_ = clip_written_side(format, settings.width);
+  height_ = clip_written_side(format, settings.height);
+  if (width_ != settings.width || height_ != settings.height) {
     if (note)
       *note = std::string(recipe.codec_name) + " needs even sides: the size " + std::to_string(settings.width) +
               " x " + std::to_string(settings.height) + " is rounded up to " + std::to_string(width_) + " x " +
               std::to_string(height_) + ".";
   }
-  if (!recipe.format.alpha && settings.transparent && note) {
+  if (!format.alpha && settings.transparent && note) {
     if (!note->empty()) *note += " ";
     *note += std::string(name) + " keeps no transparency: the background is drawn.";
   }
-  settings_.transparent = settings.transparent && recipe.format.alpha;
+  settings_.transparent = settings.transparent && format.alpha;
 
   // The temporary file beside the output is made now, so an unwritable
   // place is told before any frame is drawn.
@@ -262,7 +254,8 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
   canvas_ = av_frame_alloc();
   packet_ = av_packet_alloc();
   if (!canvas_ || !packet_) return set_error(error, "Out of memory.");
-  canvas_->format = settings_.transparent ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
+  if (format.format == ClipFormat::GIF) canvas_->format = AV_PIX_FMT_BGRA;
+  else canvas_->format = settings_.transparent ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
   canvas_->width = width_;
   canvas_->height = height_;
   if (av_frame_get_buffer(canvas_, 0) < 0) return set_error(error, "Out of memory.");
@@ -289,7 +282,7 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
   AVDictionary* options = nullptr;
   // Plays for ever at 0; GIF counts the repeats after the first showing,
   // with -1 for none, where WebP and APNG count every showing.
-  switch (recipe.format.format) {
+  switch (format.format) {
     case ClipFormat::GIF:
       av_dict_set_int(&options, "loop", settings.loop == 0 ? 0 : settings.loop == 1 ? -1 : settings.loop - 1, 0);
       break;
@@ -300,12 +293,12 @@ bool FfmpegClip::open(const clip_recipe& recipe, const clip_settings_t& settings
   err = avformat_write_header(fmt_, &options);
   av_dict_free(&options);
   if (err < 0) return set_error(error, writeError(ffmpeg_error_text(err)));
-  if (recipe.format.format == ClipFormat::GIF) return startPalette(error);
+  if (format.format == ClipFormat::GIF) return startPalette(error);
   return true;
 }
 
 bool FfmpegClip::openEncoder(const AVCodec* codec, std::string* error) {
-  const ClipFormat format = recipe_->format.format;
+  const ClipFormat format = format_->format;
   enc_ = avcodec_alloc_context3(codec);
   if (!enc_) return set_error(error, "Out of memory.");
   enc_->width = width_;
@@ -385,16 +378,17 @@ bool FfmpegClip::fillCanvas(const image_t& frame, std::string* error) {
       frame.pixels.size() < size_t(frame.width) * size_t(frame.height) * size_t(frame.bpp / 8))
     return set_error(error, "A frame must be a 24-bit or 32-bit picture.");
   if (av_frame_make_writable(canvas_) < 0) return set_error(error, "Out of memory.");
-  const int in = frame.bpp / 8, out = settings_.transparent ? 4 : 3;
+  const int in = frame.bpp / 8, out = canvas_->format == AV_PIX_FMT_RGB24 ? 3 : 4;
+  const bool bgra = canvas_->format == AV_PIX_FMT_BGRA;
   for (int y = 0; y < height_; ++y) {
     const uint8_t* src = frame.pixels.data() + size_t(std::min(y, frame.height - 1)) * size_t(frame.width) * in;
     uint8_t* dst = canvas_->data[0] + size_t(y) * size_t(canvas_->linesize[0]);
     for (int x = 0; x < width_; ++x, dst += out) {
       const uint8_t* p = src + size_t(std::min(x, frame.width - 1)) * in;
-      dst[0] = p[0];
+      dst[0] = p[bgra ? 2 : 0];
       dst[1] = p[1];
-      dst[2] = p[2];
-      if (out == 4) dst[3] = in == 4 ? p[3] : 255;
+      dst[2] = p[bgra ? 0 : 2];
+      if (out == 4) dst[3] = in == 4 && settings_.transparent ? p[3] : 255;
     }
   }
   return true;
@@ -406,13 +400,16 @@ bool FfmpegClip::addFrame(const image_t& frame, std::string* error) {
   std::string why;
   if (!fillCanvas(frame, error)) return false;
   canvas_->pts = frames_;
-  if (recipe_->format.format == ClipFormat::GIF) {
-    const size_t row = size_t(width_) * (settings_.transparent ? 4 : 3);
+  if (format_->format == ClipFormat::GIF) {
+    const size_t row = size_t(width_) * 4;
     bool stored = true;
     for (int y = 0; y < height_ && stored; ++y)
       stored = std::fwrite(canvas_->data[0] + size_t(y) * size_t(canvas_->linesize[0]), 1, row, store_) == row;
     if (!stored) return fail("Cannot keep the frames for the GIF palette: " + std::string(std::strerror(errno)) + ".", error);
-    const int err = av_buffersrc_add_frame_flags(counting_->sources[0], canvas_, AV_BUFFERSRC_FLAG_KEEP_REF);
+    // Counted now, on this frame's turn, so the graph lets the canvas go
+    // rather than queueing every frame until the palette is asked for.
+    const int err =
+        av_buffersrc_add_frame_flags(counting_->sources[0], canvas_, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_PUSH);
     if (err < 0) return fail("The GIF palette filter failed: " + ffmpeg_error_text(err) + ".", error);
   } else if (!encodeCanvas(&why)) {
     return fail(why, error);
@@ -446,14 +443,26 @@ bool FfmpegClip::encode(AVFrame* picture, std::string* error) {
 bool FfmpegClip::startPalette(std::string* error) {
   store_ = std::tmpfile();
   if (!store_) return set_error(error, "Cannot make a temporary file for the GIF palette: " + std::string(std::strerror(errno)) + ".");
+  // Whole frames at a time rather than the stream's 4 KB: a frame is 300 KB at 320 x 240.
+  std::setvbuf(store_, nullptr, _IOFBF, 1 << 20);
   // 16 to 256 colours; a transparent clip keeps one entry for the background.
   const int quality = settings_.quality < 0 ? recipe_->quality_default : std::min(settings_.quality, 100);
   const int colours = 16 + int(std::lround(240.0 * quality / 100.0));
-  char description[160];
+  char description[200];
   std::snprintf(description, sizeof description, "[in]palettegen=max_colors=%d:reserve_transparent=%d:stats_mode=full[out]",
                 colours, settings_.transparent ? 1 : 0);
   counting_ = std::make_unique<FilterGraph>();
-  return counting_->build(description, {{"in", canvas_}}, enc_->time_base, error);
+  if (!counting_->build(description, {{"in", canvas_}}, enc_->time_base, error)) return false;
+  // paletteuse is set up now too: its colour cache is 16 MB to clear, better
+  // done while the frames are drawn than after the last. Its palette is
+  // palettegen's picture: 16 x 16, BGRA.
+  AVFrame palette = {};
+  palette.width = palette.height = 16;
+  palette.format = AV_PIX_FMT_RGB32;
+  std::snprintf(description, sizeof description, "[in][palette]paletteuse=dither=%s:diff_mode=rectangle%s[out]",
+                settings_.dither.c_str(), settings_.transparent ? ":alpha_threshold=128" : "");
+  mapping_ = std::make_unique<FilterGraph>();
+  return mapping_->build(description, {{"in", canvas_}, {"palette", &palette}}, enc_->time_base, error);
 }
 
 // The palette from every frame's colours, then each kept frame mapped onto
@@ -467,22 +476,22 @@ bool FfmpegClip::writeGif(std::string* error) {
     av_frame_free(&palette);
     return set_error(error, "Cannot make the GIF palette: " + ffmpeg_error_text(err) + ".");
   }
-  FilterGraph mapping;
-  char description[200];
-  std::snprintf(description, sizeof description, "[in][palette]paletteuse=dither=%s:diff_mode=rectangle%s[out]",
-                settings_.dither.c_str(), settings_.transparent ? ":alpha_threshold=128" : "");
-  bool ok = mapping.build(description, {{"in", canvas_}, {"palette", palette}}, enc_->time_base, error);
-  if (ok) {
-    palette->pts = 0;
-    err = av_buffersrc_add_frame_flags(mapping.sources[1], palette, 0);
-    if (err >= 0) err = av_buffersrc_add_frame_flags(mapping.sources[1], nullptr, 0);
-    if (err < 0) ok = set_error(error, "The GIF palette filter failed: " + ffmpeg_error_text(err) + ".");
-  }
+  FilterGraph& mapping = *mapping_;
+  palette->pts = 0;
+  err = av_buffersrc_add_frame_flags(mapping.sources[1], palette, 0);
+  if (err >= 0) err = av_buffersrc_add_frame_flags(mapping.sources[1], nullptr, 0);
+  bool ok = err >= 0 || set_error(error, "The GIF palette filter failed: " + ffmpeg_error_text(err) + ".");
   av_frame_free(&palette);
+  // palettegen is done: its 16 MB table goes on a thread of its own while
+  // the frames are mapped here.
+  std::thread letting_go([graph = std::move(counting_)]() mutable { graph.reset(); });
   AVFrame* mapped = av_frame_alloc();
-  if (!mapped) return set_error(error, "Out of memory.");
+  if (!mapped) {
+    letting_go.join();
+    return set_error(error, "Out of memory.");
+  }
   std::rewind(store_);
-  const size_t row = size_t(width_) * (settings_.transparent ? 4 : 3);
+  const size_t row = size_t(width_) * 4;
   // Pulls every mapped frame the graph has ready into the encoder.
   auto drain = [&]() {
     for (;;) {
@@ -515,6 +524,7 @@ bool FfmpegClip::writeGif(std::string* error) {
     else ok = drain();
   }
   av_frame_free(&mapped);
+  letting_go.join();
   return ok;
 }
 
@@ -528,7 +538,7 @@ bool FfmpegClip::finish(std::string* error) {
   std::string why;
   bool ok = true;
   if (frames_ == 0) ok = set_error(&why, "A clip needs at least one frame.");
-  if (ok && recipe_->format.format == ClipFormat::GIF) ok = writeGif(&why);
+  if (ok && format_->format == ClipFormat::GIF) ok = writeGif(&why);
   if (ok) ok = encode(nullptr, &why);
   if (ok) {
     const int err = av_write_trailer(fmt_);
@@ -542,14 +552,16 @@ bool FfmpegClip::finish(std::string* error) {
     cancel();
     return set_error(error, why);
   }
+  // FFmpeg's state goes with the clip (the destructor), so a caller may let
+  // its big tables go at a time of its own.
   file_.reset();
   done_ = true;
-  release();
   return true;
 }
 
 void FfmpegClip::release() {
   counting_.reset();
+  mapping_.reset();
   if (store_) std::fclose(store_);
   store_ = nullptr;
   sws_freeContext(sws_);
@@ -578,21 +590,6 @@ void FfmpegClip::cancel() {
 
 }  // namespace
 
-const std::vector<clip_format_t>& clip_formats() {
-  static const std::vector<clip_format_t> all = [] {
-    std::vector<clip_format_t> out;
-    for (const auto& r : RECIPES) out.push_back(r.format);
-    return out;
-  }();
-  return all;
-}
-
-const clip_format_t* clip_format_for_path(const std::string& path) {
-  for (const auto& f : clip_formats())
-    if (has_extension(path, f.extension)) return &f;
-  return nullptr;
-}
-
 std::unique_ptr<ClipWriter> clip_writer_open(const clip_settings_t& settings, std::string* error, std::string* note) {
   if (note) note->clear();
   const clip_format_t* format = clip_format_for_path(settings.path);
@@ -610,6 +607,6 @@ std::unique_ptr<ClipWriter> clip_writer_open(const clip_settings_t& settings, st
     return nullptr;
   }
   auto clip = std::make_unique<FfmpegClip>();
-  if (!clip->open(*recipe_for(format->format), settings, error, note)) return nullptr;
+  if (!clip->open(*format, settings, error, note)) return nullptr;
   return clip;
 }

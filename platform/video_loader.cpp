@@ -1,5 +1,6 @@
 // The programs' side of avi_writer.h and clip_writer.h: each call loads the
-// video module on first use and goes through its table.
+// video module on first use and goes through its table (the list of clip
+// formats needs no module: clip_formats.cpp).
 #include <dlfcn.h>
 
 #include "io/error_text.h"
@@ -112,17 +113,6 @@ bool AviWriter::isOpen() const { return s_ && s_->module->avi_is_open(s_->writer
 int AviWriter::framesWritten() const { return s_ ? s_->module->avi_frames_written(s_->writer) : 0; }
 int AviWriter::storedWidth() const { return s_ ? s_->module->avi_stored_width(s_->writer) : 0; }
 int AviWriter::storedHeight() const { return s_ ? s_->module->avi_stored_height(s_->writer) : 0; }
-
-const std::vector<clip_format_t>& clip_formats() {
-  static const std::vector<clip_format_t> none;
-  const video_module_t* m = video_module(nullptr);
-  return m ? m->clip_formats() : none;
-}
-
-const clip_format_t* clip_format_for_path(const std::string& path) {
-  const video_module_t* m = video_module(nullptr);
-  return m ? m->clip_format_for_path(path) : nullptr;
-}
 
 std::unique_ptr<ClipWriter> clip_writer_open(const clip_settings_t& settings, std::string* error, std::string* note) {
   const video_module_t* m = video_module(error);

@@ -19,7 +19,7 @@
 #include "platform/clip_writer.h"
 
 // Raised whenever the table changes; a module of another number is refused.
-constexpr int VIDEO_MODULE_ABI = 1;
+constexpr int VIDEO_MODULE_ABI = 2;
 constexpr const char* VIDEO_MODULE_FILE = "orvane-video.so";
 constexpr const char* VIDEO_MODULE_ENTRY = "orvane_video_module";
 
@@ -40,8 +40,6 @@ struct video_module_t {
   int (*avi_frames_written)(const void* writer);
   int (*avi_stored_width)(const void* writer);
   int (*avi_stored_height)(const void* writer);
-  const std::vector<clip_format_t>& (*clip_formats)();
-  const clip_format_t* (*clip_format_for_path)(const std::string& path);
   std::unique_ptr<ClipWriter> (*clip_writer_open)(const clip_settings_t& settings, std::string* error,
                                                   std::string* note);
 };

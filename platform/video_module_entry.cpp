@@ -25,8 +25,6 @@ extern "C" __attribute__((visibility("default"))) const video_module_t* orvane_v
       [](const void* w) { return avi(w)->framesWritten(); },
       [](const void* w) { return avi(w)->storedWidth(); },
       [](const void* w) { return avi(w)->storedHeight(); },
-      []() -> const std::vector<clip_format_t>& { return clip_formats(); },
-      [](const std::string& path) { return clip_format_for_path(path); },
       [](const clip_settings_t& settings, std::string* error, std::string* note) {
         return clip_writer_open(settings, error, note);
       },

@@ -10,6 +10,7 @@
 #include "io/file_name.h"
 #include "model/mdx_anim.h"
 #include "platform/avi_writer.h"
+#include "platform/clip_thread.h"
 #include "platform/clip_writer.h"
 #include "platform/system.h"
 #include "tool/record_options.h"
@@ -81,17 +82,18 @@ int record_clip(record_options_t& o, const clip_format_t& format) {
   settings.quality = o.quality;
   settings.transparent = o.view.transparent;
   if (!o.dither.empty()) settings.dither = o.dither;
-  std::string error, note;
-  std::unique_ptr<ClipWriter> clip = clip_writer_open(settings, &error, &note);
+  // The clip opens on a thread of its own while the view starts here, and
+  // encodes each frame there while the next one draws.
+  std::string error;
+  std::unique_ptr<ClipThread> clip = ClipThread::start(settings, &error);
   if (!clip) {
     std::fprintf(stderr, "orvane-tool record: %s\n", error.c_str());
     return TOOL_FAILED;
   }
-  if (!note.empty()) std::fprintf(stderr, "orvane-tool record: %s\n", note.c_str());
   // The frames are drawn at the size written (H.264 rounds it up).
   o.view.width = clip->width();
   o.view.height = clip->height();
-  // A video keeps no alpha (the note said so): its background is drawn.
+  // A video keeps no alpha (the writer's note says so): its background is drawn.
   o.view.transparent = o.view.transparent && format.alpha;
 
   std::unique_ptr<ModelView> view = open_model_view(o);
@@ -101,7 +103,9 @@ int record_clip(record_options_t& o, const clip_format_t& format) {
   tool_view_fit(*view, o.view, first, last);
   view->setFrameRange(first, first);
   const clip_plan_t plan = tool_view_plan(*view, o.view, first, last, o.fps);
-  if (!view_record_clip(*view, *clip, plan, nullptr, &error)) {
+  const bool recorded = view_record_clip(*view, *clip, plan, nullptr, &error);
+  if (!clip->note().empty()) std::fprintf(stderr, "orvane-tool record: %s\n", clip->note().c_str());
+  if (!recorded) {
     std::fprintf(stderr, "orvane-tool record: %s\n", error.c_str());
     return TOOL_FAILED;
   }
