@@ -2,7 +2,6 @@
 // becomes, so that the other commands never load OpenGL's libraries.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,31 +13,6 @@
 namespace {
 
 constexpr const char* DRAWING_PROGRAM = "orvane-tool-draw";
-
-constexpr const char* TUNABLES = "GLIBC_TUNABLES=";
-constexpr const char* HUGE_PAGES = "glibc.malloc.hugetlb=1";
-
-// The drawing program's environment: this one, with malloc asking for
-// transparent huge pages. A picture touches some megabytes once (the
-// model's frames, the skin, the renderer's own), and where the system gives
-// huge pages a fault maps 2 MiB instead of 4 KiB; faults were most of a
-// render's time beyond the drawing itself. A setting of the user's is kept.
-std::vector<char*> drawing_environment(std::string& tunables) {
-  std::vector<char*> env;
-  const char* had = nullptr;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, TUNABLES, std::strlen(TUNABLES)) == 0)
-      had = *e;
-    else
-      env.push_back(*e);
-  }
-  tunables = had ? had : TUNABLES;
-  if (!std::strstr(tunables.c_str(), "glibc.malloc.hugetlb="))
-    tunables += std::string(had && had[std::strlen(TUNABLES)] ? ":" : "") + HUGE_PAGES;
-  env.push_back(tunables.data());
-  env.push_back(nullptr);
-  return env;
-}
 
 // Same arguments, same output and exit status: the drawing program is
 // orvane-tool with the drawing commands in.
@@ -54,10 +28,8 @@ int run_drawing_program(const char* command, int argc, char** argv) {
   args.push_back(const_cast<char*>(command));
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
-  std::string tunables;
-  std::vector<char*> env = drawing_environment(tunables);
   std::fflush(nullptr);
-  ::execve(path.c_str(), args.data(), env.data());
+  ::execv(path.c_str(), args.data());
   std::fprintf(stderr, "orvane-tool %s: %s\n", command, system_error_text("cannot run", path, errno).c_str());
   return TOOL_FAILED;
 }
