@@ -1,6 +1,7 @@
 #include "platform/menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -193,6 +194,10 @@ int Menu::popup(Widget* window, int x, int y) {
 
 MenuBar::MenuBar(TopWindow* owner) : Widget(owner) {
   if (owner && owner->frame()) {
+    // Said before the bar is made: a QMenuBar otherwise first asks the
+    // session bus for a global menu (without a bus, by starting one), only
+    // to be told below to stay in its window.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     bar_ = new QMenuBar(owner->frame());
     bar_->setNativeMenuBar(false);
     QObject::connect(bar_, &QObject::destroyed, [this] { bar_ = nullptr; });

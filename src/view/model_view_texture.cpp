@@ -101,7 +101,14 @@ unsigned ModelView::makeTexture(const image_t& picture, unsigned name, std::stri
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, scaled.pixels.data());
+  // Sent in bands: with the brightness scale on, OpenGL converts what it is
+  // handed through a float copy four times its size, and a band's copy is
+  // small enough to be reused rather than mapped afresh.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  const int band = 16;
+  for (int y = 0; y < th; y += band)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, tw, th - y < band ? th - y : band, GL_RGB, GL_UNSIGNED_BYTE,
+                    scaled.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(tw) * 3);
   glBindTexture(GL_TEXTURE_2D, 0);
   return name;
 }

@@ -90,7 +90,9 @@ TEST(TgaRead, DescriptorIsNotConsulted) {
 
 TEST(TgaWrite, OddWidthRoundTripAndHeader) {
   std::string dir = test_temp_dir("tga_write");
-  for (auto [w, h] : {std::pair{3, 2}, std::pair{1, 1}, std::pair{7, 4}}) {
+  // The last two go to disk in several bands, the last one short; the
+  // widest has rows larger than a band.
+  for (auto [w, h] : {std::pair{3, 2}, std::pair{1, 1}, std::pair{7, 4}, std::pair{200, 150}, std::pair{30000, 3}}) {
     image_t img;
     ASSERT_TRUE(img.create(w, h, 24));
     img.pixels = rgb_of(tga_fixture_picture(w, h));
@@ -105,6 +107,9 @@ TEST(TgaWrite, OddWidthRoundTripAndHeader) {
     EXPECT_EQ(bytes[18], last_row_first_pixel[2]);
     EXPECT_EQ(bytes[19], last_row_first_pixel[1]);
     EXPECT_EQ(bytes[20], last_row_first_pixel[0]);
+    std::vector<uint8_t> encoded;
+    ASSERT_TRUE(tga_encode_image(&img, encoded));
+    EXPECT_TRUE(bytes == encoded);
     std::unique_ptr<image_t> back(tga_read_image(path.c_str()));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixels, img.pixels);
