@@ -56,19 +56,27 @@ rest = sys.argv[6:]
 split = rest.index("--")
 cmds = [rest[:split], rest[split + 1:]]
 rss = os.path.join(os.environ["work"], "rss")
-def once(cmd):
-    # Spawned without a copy of this process (posix_spawn), whose size would
-    # count as the child's peak; /usr/bin/time reports the peak itself.
+def timed(cmd):
+    # The command alone, so that a wrapper's own start is in neither figure;
+    # the processor time is the child's from wait4.
     start = time.perf_counter()
-    p = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss] + cmd, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.PIPE, close_fds=False)
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, close_fds=False)
     _, status, usage = os.wait4(p.pid, 0)
     wall = time.perf_counter() - start
     if status != 0:
         sys.exit(f"bench-commands: {' '.join(cmd)} failed: {p.stderr.read().decode()}")
+    return wall * 1000, (usage.ru_utime + usage.ru_stime) * 1000
+def peak(cmd):
+    # Spawned without a copy of this process (posix_spawn), whose size would
+    # count as the child's peak; /usr/bin/time reports the peak itself. A run
+    # of its own, as the wrapper's start would otherwise count in the time.
+    p = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss] + cmd, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, close_fds=False)
+    p.wait()
     with open(rss) as f:
-        peak = int(f.read().split()[-1])
-    return wall * 1000, (usage.ru_utime + usage.ru_stime) * 1000, peak
+        return int(f.read().split()[-1])
+def once(cmd):
+    return timed(cmd) + (peak(cmd),)
 figures = [[], []]
 for c in cmds:
     once(c)
