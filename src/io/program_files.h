@@ -16,3 +16,16 @@ std::string program_part(const std::string& name);
 
 // The places program_part looks, first to last, for messages.
 std::string program_part_places(const std::string& name);
+
+// The folder of the command the user ran: the running executable's, or for
+// a part running from the library folder (the viewer behind its `orvane`
+// command) the bin folder beside that.
+std::string program_command_folder();
+
+// Becomes the program part at `path` with `args` (args[0] first, a null
+// last), glibc's malloc asking for transparent huge pages for its large
+// blocks: the parts fill big buffers once (OpenGL's, Qt's, FFmpeg's), and
+// every 4 KB page first touched is a fault. A setting of the user's own in
+// GLIBC_TUNABLES comes after ours and wins. Returns only on failure, with
+// errno saying why.
+void program_become_part(const std::string& path, char* const* args);

@@ -2,7 +2,6 @@
 // becomes, so that the other commands never load OpenGL's libraries.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,18 +13,6 @@
 namespace {
 
 constexpr const char* DRAWING_PROGRAM = "orvane-tool-draw";
-
-// The drawing program fills big buffers once (the multisampled pictures,
-// FFmpeg's 16 MB colour tables of the GIF palette filters), and every 4 KB
-// page first touched is a fault. glibc's malloc asks for transparent huge
-// pages for its large blocks when told so at start; a setting of the user's
-// own comes after ours and wins.
-void ask_for_huge_pages() {
-  const char* had = std::getenv("GLIBC_TUNABLES");
-  std::string tunables = "glibc.malloc.hugetlb=1";
-  if (had && *had) tunables += std::string(":") + had;
-  ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-}
 
 // Same arguments, same output and exit status: the drawing program is
 // orvane-tool with the drawing commands in.
@@ -42,8 +29,7 @@ int run_drawing_program(const char* command, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
   std::fflush(nullptr);
-  ask_for_huge_pages();
-  ::execv(path.c_str(), args.data());
+  program_become_part(path, args.data());
   std::fprintf(stderr, "orvane-tool %s: %s\n", command, system_error_text("cannot run", path, errno).c_str());
   return TOOL_FAILED;
 }

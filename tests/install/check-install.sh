@@ -137,7 +137,7 @@ if [ $gui -eq 0 ]; then
     fail "thumbnail loads $(tr '\n' ' ' <"$work/heavy.txt")"
   else pass "thumbnail loads EGL and no Qt, FFmpeg or SDL2"; fi
   # The drawing program and the video module came along.
-  for part in orvane-tool-draw orvane-video.so; do
+  for part in orvane-viewer orvane-tool-draw orvane-video.so; do
     if [ -n "$(find "$prefix" -name "$part")" ]; then pass "installed $part"; else fail "missing $part"; fi
   done
 else
