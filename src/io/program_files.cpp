@@ -1,8 +1,12 @@
 #include "io/program_files.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+
+#include "io/error_text.h"
 
 std::string program_folder() {
   char buf[PATH_MAX];
@@ -44,10 +48,14 @@ std::string program_command_folder() {
   return here;
 }
 
-void program_become_part(const std::string& path, char* const* args) {
+std::string program_become_part(const std::string& name, const char* what, char* const* args) {
+  const std::string path = program_part(name);
+  if (path.empty()) return std::string("the ") + what + " is missing (looked for " + program_part_places(name) + ")";
   const char* had = std::getenv("GLIBC_TUNABLES");
   std::string tunables = "glibc.malloc.hugetlb=1";
   if (had && *had) tunables += std::string(":") + had;
   ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
+  std::fflush(nullptr);
   ::execv(path.c_str(), args);
+  return system_error_text("cannot run", path, errno);
 }

@@ -1,12 +1,9 @@
 // orvane-tool's drawing commands: run by orvane-tool-draw, which this process
 // becomes, so that the other commands never load OpenGL's libraries.
-#include <cerrno>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "io/error_text.h"
 #include "io/program_files.h"
 #include "tool/tool.h"
 
@@ -17,20 +14,13 @@ constexpr const char* DRAWING_PROGRAM = "orvane-tool-draw";
 // Same arguments, same output and exit status: the drawing program is
 // orvane-tool with the drawing commands in.
 int run_drawing_program(const char* command, int argc, char** argv) {
-  const std::string path = program_part(DRAWING_PROGRAM);
-  if (path.empty()) {
-    std::fprintf(stderr, "orvane-tool %s: the drawing program is missing (looked for %s)\n", command,
-                 program_part_places(DRAWING_PROGRAM).c_str());
-    return TOOL_FAILED;
-  }
   std::vector<char*> args;
   args.push_back(const_cast<char*>("orvane-tool"));
   args.push_back(const_cast<char*>(command));
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
-  std::fflush(nullptr);
-  program_become_part(path, args.data());
-  std::fprintf(stderr, "orvane-tool %s: %s\n", command, system_error_text("cannot run", path, errno).c_str());
+  const std::string why = program_become_part(DRAWING_PROGRAM, "drawing program", args.data());
+  std::fprintf(stderr, "orvane-tool %s: %s\n", command, why.c_str());
   return TOOL_FAILED;
 }
 
