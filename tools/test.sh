@@ -64,14 +64,20 @@ cmake -S . -B build-asan -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF -DCMAKE_BUILD_T
 cmake --build build-asan -j"$jobs"
 san_logs=$root/build-asan/sanitizer-logs
 rm -rf "$san_logs" && mkdir -p "$san_logs"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:log_path=$san_logs/report"
+# intercept_tls_get_addr=0: GCC 12's runtime takes a thread-local block
+# that malloc happened to place 16 bytes past a page boundary for one with
+# the header old glibc put there, and reads the two words before it as an
+# address and a length. LeakSanitizer's stop-the-world tracer then crashes
+# at exit ("Tracer caught signal 11") in a program that leaked nothing; it
+# comes and goes with where malloc puts the block. Without the interceptor
+# those blocks are still followed as heap memory, from the thread's own
+# table of them.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:log_path=$san_logs/report"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 # No helper threads in Mesa: llvmpipe draws in the calling thread and the
-# shader disk cache (whose writer is a thread of its own) is off. Threads
-# still winding down at exit now and then crash LeakSanitizer's
-# stop-the-world tracer ("Tracer caught signal 11"), failing a run that found
-# nothing.
+# shader disk cache (whose writer is a thread of its own) is off, so there
+# are fewer threads for the tracer to stop and fewer allocations to follow.
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 (cd build-asan && env -u DISPLAY -u WAYLAND_DISPLAY ctest --output-on-failure -LE gui) || failed=1
 rm -rf build-asan/install-test
