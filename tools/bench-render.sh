@@ -79,11 +79,15 @@ cd "$work"
 measure "${ours_cmd[@]}" >/dev/null
 measure "${floor_cmd[@]}" >/dev/null
 [ $with_f3d -eq 1 ] && measure "${f3d_cmd[@]}" >/dev/null
-# Taken in turn so all see the same load; the pause lets the X server
-# finish with F3D's window before the next run starts.
+# Taken in turn so all see the same load. The pause lets the X server finish
+# with F3D's window; every command gets one, since a program started right
+# after an idle pause runs measurably slower than one started straight after
+# another (cold caches, a processor coming out of a sleep state), and only
+# one of the three would pay for that.
 for _ in $(seq "$runs"); do
   sleep 0.5
   ours+=("$(measure "${ours_cmd[@]}")")
+  sleep 0.5
   floors+=("$(measure "${floor_cmd[@]}")")
   if [ $with_f3d -eq 1 ]; then
     sleep 0.5
