@@ -14,6 +14,9 @@ bool set_error(std::string* error, const std::string& text);
 // ASCII stays, every other byte and the backslash become \xNN, so a message
 // never carries control characters and no two byte strings read alike.
 std::string printable_bytes(const char* bytes, size_t count);
+// The same, appended to out: for listings that build many lines in one
+// buffer.
+void append_printable_bytes(std::string& out, const char* bytes, size_t count);
 
 // "cannot read PATH: No such file or directory": what was tried, the path,
 // and the system's reason for errno value err.

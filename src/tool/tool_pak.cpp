@@ -1,14 +1,31 @@
 // orvane-tool pak list / pak extract: the archive's directory and single entries.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "io/error_text.h"
 #include "pak/pak.h"
 #include "tool/tool_args.h"
 
 namespace {
+const size_t LIST_BLOCK = 64 * 1024;
+
+void append_number(std::string& out, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// A failed write shows in stdout's error flag, which the command's last
+// flush checks.
+void write_block(std::string& out) {
+  if (!out.empty()) std::fwrite(out.data(), 1, out.size(), stdout);
+  out.clear();
+}
+
 bool parse_list(int argc, char** argv, tool_args_t& args, int& status) {
   return tool_parse_args("pak list", argc, argv, {}, 1, 1, args, status);
 }
@@ -44,13 +61,32 @@ int tool_pak_list(int argc, char** argv) {
   // The browser's order, as the reader sorted it; names are escaped so that
   // each entry stays on one line. An entry that cannot come out is listed
   // still, and said once on standard error, as the panel greys it.
+  // Lines are built in one buffer and written in blocks: an archive can hold
+  // tens of thousands of entries, and formatting each through printf was
+  // most of the command's time.
+  std::string out;
+  out.reserve(LIST_BLOCK + 128);
   for (const pak_entry_t& e : entries) {
-    const std::string name = tool_printable(e.name, sizeof e.name);
-    std::printf("%d\t%d\t%s\n", e.offset, e.length, name.c_str());
+    append_number(out, e.offset);
+    out += '\t';
+    append_number(out, e.length);
+    out += '\t';
+    const size_t name_at = out.size();
+    append_printable_bytes(out, e.name, strnlen(e.name, sizeof e.name));
     const std::string fault = pak_entry_fault(e, size);
-    if (!fault.empty())
+    if (!fault.empty()) {
+      // What is listed so far goes out first, so that on a terminal the
+      // warning follows its own line.
+      const std::string name = out.substr(name_at);
+      out += '\n';
+      write_block(out);
       std::fprintf(stderr, "orvane-tool %s: warning: entry \"%s\": %s\n", command, name.c_str(), fault.c_str());
+      continue;
+    }
+    out += '\n';
+    if (out.size() >= LIST_BLOCK) write_block(out);
   }
+  write_block(out);
   return tool_finish_output(command);
 }
 
