@@ -2,7 +2,8 @@
 
 #include <png.h>
 
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "io/file_io.h"
 
@@ -18,12 +19,15 @@ bool png_write_image(const char* path, const image_t* image) {
   png.height = png_uint_32(image->height);
   png.format = image->bpp == 32 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   // Encoded in memory and saved like every other file, so a link or a
-  // read-only file is treated as every other save treats it.
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(png, size, 0, image->pixels.data(), png_int_32(stride), nullptr))
+  // read-only file is treated as every other save treats it. The buffer
+  // takes libpng's bound on the encoded size: asking libpng for the exact
+  // size first would compress the whole picture twice. Only the bytes
+  // written are ever touched.
+  const png_alloc_size_t bound = PNG_IMAGE_PNG_SIZE_MAX(png);
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[bound]);
+  if (!bytes) return false;
+  png_alloc_size_t size = bound;
+  if (!png_image_write_to_memory(&png, bytes.get(), &size, 0, image->pixels.data(), png_int_32(stride), nullptr))
     return false;
-  std::vector<uint8_t> bytes(size);
-  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image->pixels.data(), png_int_32(stride), nullptr))
-    return false;
-  return file_write_atomic(path, bytes.data(), size);
+  return file_write_atomic(path, bytes.get(), size);
 }
