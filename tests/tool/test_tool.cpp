@@ -511,6 +511,37 @@ TEST(ToolPak, ListWarnsOfEntriesPastTheEnd) {
                        std::to_string(12 + 1 + 2) + " or length -1\n");
 }
 
+// A listing longer than one output block: every line whole and in order
+// across the block boundaries, an escaped name among them, and a warning
+// that comes after the lines before it.
+TEST(ToolPak, LongListingStaysWholeAcrossBlocks) {
+  const std::string dir = test_temp_dir("tool-pak-long");
+  const int count = 3000, odd = 1500, past = 2999;
+  std::vector<pak_fixture_entry> entries;
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "models/m%04d%s.mdx", i, i == odd ? "\x01" : "");
+    entries.push_back({name, {uint8_t(i)}});
+  }
+  std::vector<uint8_t> bytes = pak_fixture_bytes(entries);
+  mdx_fixture_patch_i32(bytes, pak_fixture_record_offset(bytes, past) + 4, 1 << 20);
+  test_write_file(dir + "/long.pak", bytes);
+
+  run_result r = run_tool({"pak", "list", dir + "/long.pak"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_GT(r.out.size(), size_t(64 * 1024));
+  const std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), size_t(count));
+  for (int i = 0; i < count; ++i) {
+    char want[64];
+    std::snprintf(want, sizeof want, "%d\t%d\tmodels/m%04d%s.mdx", 12 + i, i == past ? 1 << 20 : 1, i,
+                  i == odd ? "\\x01" : "");
+    EXPECT_EQ(lines[size_t(i)], want);
+  }
+  EXPECT_EQ(r.err, "orvane-tool pak list: warning: entry \"models/m2999.mdx\": 1048576 bytes at offset 3011 run "
+                   "past the end of the archive (" + std::to_string(bytes.size()) + " bytes)\n");
+}
+
 // A real archive: every record listed once, in the browser's order (entries
 // in folders first, then byte order), each inside the file.
 TEST(ToolPak, QuakespasmArchiveLists) {
