@@ -1,6 +1,7 @@
 #include "io/error_text.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,27 @@ bool set_error(std::string* error, const std::string& text) {
 
 namespace {
 bool plain_byte(unsigned char c) { return c >= 0x20 && c < 0x7f && c != '\\'; }
+
+// Whether any of the 8 bytes in v is not plain: below 0x20, 0x7F or above,
+// or the backslash. Exact, with no false alarms, so a whole name is checked
+// a word at a time.
+bool word_has_escape(uint64_t v) {
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  // Nonzero exactly when some byte of x is below n (n <= 0x80).
+  auto below = [](uint64_t x, uint64_t n) { return (x - ones * n) & ~x & highs; };
+  return (v & highs) || below(v, 0x20) || below(v ^ (ones * 0x7F), 1) || below(v ^ (ones * '\\'), 1);
+}
+
+// The end of the run of plain bytes that starts at from.
+size_t plain_run_end(const char* bytes, size_t from, size_t count) {
+  size_t i = from;
+  for (uint64_t v; i + 8 <= count; i += 8) {
+    std::memcpy(&v, bytes + i, 8);
+    if (word_has_escape(v)) break;
+  }
+  while (i < count && plain_byte(static_cast<unsigned char>(bytes[i]))) ++i;
+  return i;
+}
 }  // namespace
 
 void append_printable_bytes(std::string& out, const char* bytes, size_t count) {
@@ -29,8 +51,7 @@ void append_printable_bytes(std::string& out, const char* bytes, size_t count) {
   size_t i = 0;
   while (i < count) {
     // Runs of plain bytes, most names whole, go in with one copy.
-    size_t run = i;
-    while (run < count && plain_byte(static_cast<unsigned char>(bytes[run]))) ++run;
+    const size_t run = plain_run_end(bytes, i, count);
     out.append(bytes + i, run - i);
     if (run == count) break;
     const unsigned char c = static_cast<unsigned char>(bytes[run]);

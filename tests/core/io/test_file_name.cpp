@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "io/error_text.h"
 #include "io/file_name.h"
@@ -55,4 +56,28 @@ TEST(ErrorText, BytesFromFilesStayOnOneLine) {
   EXPECT_EQ(printable_bytes("ID\0\0", 4), "ID\\x00\\x00");
   EXPECT_EQ(printable_bytes("c\\d\n\xe9\x7f", 6), "c\\x5Cd\\x0A\\xE9\\x7F");
   EXPECT_EQ(printable_bytes("abc", 0), "");
+}
+
+// Names are checked a word at a time: every byte value, at every place in
+// and around a word, comes out as the byte-at-a-time rule says, and so do
+// two of them side by side.
+TEST(ErrorText, EveryByteIsEscapedAtEveryPlace) {
+  auto one_at_a_time = [](const std::string& in) {
+    std::string out;
+    for (unsigned char c : in) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += c >= 0x20 && c < 0x7f && c != '\\' ? std::string(1, char(c)) : std::string(hex);
+    }
+    return out;
+  };
+  const std::string plain = "models/props/p000/item000.mdx";
+  for (int c = 0; c < 256; ++c)
+    for (size_t at = 0; at < 20; ++at) {
+      std::string in = plain;
+      in[at] = char(c);
+      ASSERT_EQ(printable_bytes(in.data(), in.size()), one_at_a_time(in)) << "byte " << c << " at " << at;
+      in[at + 1] = char(255 - c);
+      ASSERT_EQ(printable_bytes(in.data(), in.size()), one_at_a_time(in)) << "bytes " << c << " at " << at;
+    }
 }
