@@ -88,14 +88,20 @@ unsigned ModelView::makeTexture(const image_t& picture, unsigned name, std::stri
   const int limit = textureSizeLimit;
   const int tw = texture_side(picture.width < limit ? picture.width : limit);
   const int th = texture_side(picture.height < limit ? picture.height : limit);
-  // The texture keeps what it held when there is nothing to scale into.
-  image_t scaled;
-  if (!scaled.create(tw, th, 24)) return fail("out of memory");
-
   TightRows tight;
-  if (gluScaleImage(GL_RGB, picture.width, picture.height, GL_UNSIGNED_BYTE, picture.pixels.data(), tw, th,
-                    GL_UNSIGNED_BYTE, scaled.pixels.data()) != 0)
-    return fail("the picture cannot be scaled to a texture");
+  // A picture already of the texture's size goes up as it is: scaling to
+  // the same size gives back the same bytes, through a float copy and a
+  // fresh buffer. Most skins have power-of-two sides.
+  const uint8_t* pixels = picture.pixels.data();
+  image_t scaled;
+  if (tw != picture.width || th != picture.height) {
+    // The texture keeps what it held when there is nothing to scale into.
+    if (!scaled.create(tw, th, 24)) return fail("out of memory");
+    if (gluScaleImage(GL_RGB, picture.width, picture.height, GL_UNSIGNED_BYTE, picture.pixels.data(), tw, th,
+                      GL_UNSIGNED_BYTE, scaled.pixels.data()) != 0)
+      return fail("the picture cannot be scaled to a texture");
+    pixels = scaled.pixels.data();
+  }
 
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -108,7 +114,7 @@ unsigned ModelView::makeTexture(const image_t& picture, unsigned name, std::stri
   const int band = 16;
   for (int y = 0; y < th; y += band)
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, tw, th - y < band ? th - y : band, GL_RGB, GL_UNSIGNED_BYTE,
-                    scaled.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(tw) * 3);
+                    pixels + static_cast<size_t>(y) * static_cast<size_t>(tw) * 3);
   glBindTexture(GL_TEXTURE_2D, 0);
   return name;
 }

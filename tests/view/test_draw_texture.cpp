@@ -72,6 +72,21 @@ TEST_F(Textures, OddWidthsLoadWithoutShear) {
   }
 }
 
+// A picture whose sides are already the texture's goes up as it is: every
+// texel exactly as given, in its place.
+TEST_F(Textures, PictureOfTheTexturesSizeGoesUpUnchanged) {
+  view->setBrightness(0);
+  const int width = 16, height = 8;
+  auto colour = [](int x, int y) { return rgb{x * 15, y * 30, 255 - x * 7 - y * 11}; };
+  image_t picture = make_picture(width, height, colour);
+  ASSERT_EQ(load_picture(*view, dir, "exact.tga", picture, 1), 1);
+  texture_readback t = read_texture(*view, 1);
+  ASSERT_EQ(t.width, width);
+  ASSERT_EQ(t.height, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) EXPECT_TRUE(near_rgb(t.at(x, y), colour(x, y), 0)) << x << "," << y;
+}
+
 TEST_F(Textures, BrightnessOfTheLastPictureScalesTheUpload) {
   struct {
     int percent, value, stored;
