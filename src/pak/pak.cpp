@@ -279,14 +279,19 @@ void permute(std::vector<pak_entry_t>& entries, std::vector<KeyRef>& refs) {
 
 // Sorts records whose names are zero-padded and at most 55 bytes long;
 // refs[i] holds record i's index and folder byte.
+// Whether b may follow a in the browser's order; both names zero-padded,
+// folder 0 for a name with a "/".
+bool listed_in_order(const pak_entry_t& a, uint8_t folder_a, const pak_entry_t& b, uint8_t folder_b) {
+  const int folder = int(folder_a) - int(folder_b);
+  return folder < 0 || (folder == 0 && std::memcmp(a.name, b.name, L::NAME_SIZE) <= 0);
+}
+
 void sort_padded(std::vector<pak_entry_t>& entries, std::vector<KeyRef>& refs) {
   const size_t n = entries.size();
   // Archives are often written in this order already: one cheap pass.
   bool sorted = true;
-  for (size_t i = 1; sorted && i < n; ++i) {
-    const int folder = int(refs[i - 1].folder) - int(refs[i].folder);
-    sorted = folder < 0 || (folder == 0 && std::memcmp(entries[i - 1].name, entries[i].name, L::NAME_SIZE) <= 0);
-  }
+  for (size_t i = 1; sorted && i < n; ++i)
+    sorted = listed_in_order(entries[i - 1], refs[i - 1].folder, entries[i], refs[i].folder);
   if (sorted) return;
   KeySorter(entries.data()).sort(refs.data(), n);
   permute(entries, refs);
@@ -295,17 +300,26 @@ void sort_padded(std::vector<pak_entry_t>& entries, std::vector<KeyRef>& refs) {
 // Appends the listing's part of `count` stored records: each record whose
 // name is terminated, decoded, its name bytes after the terminator zeroed
 // (the sort reads names as zero-padded keys), with its sort reference.
+// One stored record as listed: false for a name without its terminator,
+// which the listing leaves out; otherwise decoded, its name zero-padded,
+// and (when asked for) *folder set to 0 for a name with a "/".
+bool decode_listed(const uint8_t* record, pak_entry_t& e, uint8_t* folder) {
+  const void* end = std::memchr(record, 0, L::NAME_SIZE);
+  if (!end) return false;
+  const size_t len = size_t(static_cast<const uint8_t*>(end) - record);
+  decode_record(record, e);
+  std::memset(e.name + len, 0, L::NAME_SIZE - len);
+  if (folder) *folder = std::memchr(e.name, '/', len) ? 0 : 1;
+  return true;
+}
+
 void decode_listing(const uint8_t* records, size_t count, std::vector<pak_entry_t>& entries,
                     std::vector<KeyRef>& refs) {
+  pak_entry_t e;
+  uint8_t folder = 0;
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* record = records + i * L::RECORD_SIZE;
-    const void* end = std::memchr(record, 0, L::NAME_SIZE);
-    if (!end) continue;
-    const size_t len = size_t(static_cast<const uint8_t*>(end) - record);
-    pak_entry_t e;
-    decode_record(record, e);
-    std::memset(e.name + len, 0, L::NAME_SIZE - len);
-    refs.push_back({0, uint32_t(entries.size()), uint8_t(std::memchr(e.name, '/', len) ? 0 : 1)});
+    if (!decode_listed(records + i * L::RECORD_SIZE, e, &folder)) continue;
+    refs.push_back({0, uint32_t(entries.size()), folder});
     entries.push_back(e);
   }
 }
@@ -397,6 +411,41 @@ bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std
     return false;
   });
   sort_padded(entries, refs);
+  return true;
+}
+
+bool pak_list_directory(const char* path, pak_visit_fn visit, void* user, std::string* error,
+                        uint64_t* archive_size) {
+  File f;
+  DirectorySpan span;
+  if (!f.open(path, error) || !f.header(span, error)) return false;
+  if (archive_size) *archive_size = f.size();
+  // Most archives are written in the browser's order: one pass checks it,
+  // a second hands the entries over, and the directory is never held whole.
+  pak_entry_t previous, e;
+  uint8_t previous_folder = 0, folder = 0;
+  bool first = true;
+  const bool out_of_order = scan_directory(f, span, [&](const uint8_t* records, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!decode_listed(records + i * L::RECORD_SIZE, e, &folder)) continue;
+      if (!first && !listed_in_order(previous, previous_folder, e, folder)) return true;
+      previous = e;
+      previous_folder = folder;
+      first = false;
+    }
+    return false;
+  });
+  if (out_of_order) {
+    std::vector<pak_entry_t> entries;
+    if (!pak_read_directory(path, entries, error)) return false;
+    for (const pak_entry_t& listed : entries) visit(listed, user);
+    return true;
+  }
+  scan_directory(f, span, [&](const uint8_t* records, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      if (decode_listed(records + i * L::RECORD_SIZE, e, nullptr)) visit(e, user);
+    return false;
+  });
   return true;
 }
 

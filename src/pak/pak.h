@@ -25,6 +25,15 @@ struct pak_entry_t {
 bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std::string* error = nullptr,
                         uint64_t* archive_size = nullptr);
 
+// The same listing handed to visit(entry, user) one entry at a time, in the
+// same order, for a caller that only goes through it once. A directory
+// already in that order, as most are, is read twice in chunks and never
+// held whole; another is read and sorted as above. *archive_size, when
+// given, is set before the first entry.
+using pak_visit_fn = void (*)(const pak_entry_t& entry, void* user);
+bool pak_list_directory(const char* path, pak_visit_fn visit, void* user, std::string* error = nullptr,
+                        uint64_t* archive_size = nullptr);
+
 // Why the entry's data cannot be read from an archive of archive_size bytes
 // (a negative field, or data lying past the end), or "" when it can. The
 // readers below refuse such an entry with this reason after its name.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -299,6 +300,59 @@ TEST(PakDirectory, LargeArchive) {
   std::vector<uint8_t> data;
   ASSERT_TRUE(pak_read_entry(a.path.c_str(), "models/actors/a0/skin0.tga", data));  // the last record
   EXPECT_EQ(data, std::vector<uint8_t>{0});
+}
+
+// The one-pass listing hands over exactly the entries the directory reader
+// returns, in the same order, byte for byte: for archives already in the
+// browser's order (read in chunks, never whole) and for those that are not
+// (sorted), with names left out for want of a terminator, and for a real one.
+TEST(PakDirectory, ListingVisitsWhatTheReaderReturns) {
+  auto in_order = [] {
+    std::vector<pak_fixture_entry> v;
+    for (int i = 0; i < 9000; ++i) {
+      char name[40];
+      std::snprintf(name, sizeof name, "models/m%03d/s%04d.tga", i / 100, i);
+      v.push_back({name, {uint8_t(i)}});
+    }
+    v.push_back({"a.txt", bytes_of("a")});
+    return v;
+  }();
+  std::vector<pak_fixture_entry> out_late = in_order;
+  std::swap(out_late[8990], out_late[8991]);  // out of order only in the last chunk
+  std::vector<uint8_t> unterminated = pak_fixture_bytes(
+      {{"models/a.mdx", bytes_of("a")}, {std::string(56, 'x'), bytes_of("x")}, {"z.txt", bytes_of("z")}});
+  std::vector<uint8_t> top_first = pak_fixture_bytes({{"b.txt", bytes_of("b")}, {"models/a.mdx", bytes_of("a")}});
+  const std::string real = std::string(ORVANE_TESTDATA_DIR) + "/quakespasm.pak";
+
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"in order", pak_fixture_bytes(in_order)},
+      {"out of order in the last chunk", pak_fixture_bytes(out_late)},
+      {"a name without its terminator", unterminated},
+      {"a top-level entry before a folder", top_first},
+      {"empty", pak_fixture_bytes({})},
+      {"real", std::filesystem::exists(real) ? test_read_file(real) : std::vector<uint8_t>{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.bytes.empty()) continue;  // the real archive is fetched by the test setup
+    Archive a("pak_listing", c.bytes);
+    std::vector<pak_entry_t> read, listed;
+    uint64_t read_size = 0, listed_size = 0;
+    ASSERT_TRUE(pak_read_directory(a.path.c_str(), read, nullptr, &read_size));
+    ASSERT_TRUE(pak_list_directory(
+        a.path.c_str(), [](const pak_entry_t& e, void* user) { static_cast<std::vector<pak_entry_t>*>(user)->push_back(e); },
+        &listed, nullptr, &listed_size));
+    EXPECT_EQ(listed_size, read_size);
+    ASSERT_EQ(listed.size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i)
+      ASSERT_EQ(std::memcmp(&listed[i], &read[i], sizeof(pak_entry_t)), 0) << i << ": " << listed[i].name;
+  }
+  std::string error;
+  EXPECT_FALSE(pak_list_directory("/nonexistent/a.pak", [](const pak_entry_t&, void*) {}, nullptr, &error));
+  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
 // A real archive nobody here wrote: the listing is its directory in browser
