@@ -277,8 +277,6 @@ void permute(std::vector<pak_entry_t>& entries, std::vector<KeyRef>& refs) {
   }
 }
 
-// Sorts records whose names are zero-padded and at most 55 bytes long;
-// refs[i] holds record i's index and folder byte.
 // Whether b may follow a in the browser's order; both names zero-padded,
 // folder 0 for a name with a "/".
 bool listed_in_order(const pak_entry_t& a, uint8_t folder_a, const pak_entry_t& b, uint8_t folder_b) {
@@ -286,6 +284,8 @@ bool listed_in_order(const pak_entry_t& a, uint8_t folder_a, const pak_entry_t& 
   return folder < 0 || (folder == 0 && std::memcmp(a.name, b.name, L::NAME_SIZE) <= 0);
 }
 
+// Sorts records whose names are zero-padded and at most 55 bytes long;
+// refs[i] holds record i's index and folder byte.
 void sort_padded(std::vector<pak_entry_t>& entries, std::vector<KeyRef>& refs) {
   const size_t n = entries.size();
   // Archives are often written in this order already: one cheap pass.
@@ -297,9 +297,6 @@ void sort_padded(std::vector<pak_entry_t>& entries, std::vector<KeyRef>& refs) {
   permute(entries, refs);
 }
 
-// Appends the listing's part of `count` stored records: each record whose
-// name is terminated, decoded, its name bytes after the terminator zeroed
-// (the sort reads names as zero-padded keys), with its sort reference.
 // One stored record as listed: false for a name without its terminator,
 // which the listing leaves out; otherwise decoded, its name zero-padded,
 // and (when asked for) *folder set to 0 for a name with a "/".
@@ -313,6 +310,9 @@ bool decode_listed(const uint8_t* record, pak_entry_t& e, uint8_t* folder) {
   return true;
 }
 
+// Appends the listing's part of `count` stored records: each record whose
+// name is terminated, decoded, its name bytes after the terminator zeroed
+// (the sort reads names as zero-padded keys), with its sort reference.
 void decode_listing(const uint8_t* records, size_t count, std::vector<pak_entry_t>& entries,
                     std::vector<KeyRef>& refs) {
   pak_entry_t e;
@@ -395,13 +395,9 @@ bool pak_read_entry_mem(const uint8_t* data, size_t size, const char* name, std:
   return true;
 }
 
-bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std::string* error,
-                        uint64_t* archive_size) {
-  entries.clear();
-  File f;
-  DirectorySpan span;
-  if (!f.open(path, error) || !f.header(span, error)) return false;
-  if (archive_size) *archive_size = f.size();
+namespace {
+// The listed entries of an open archive, sorted.
+void read_sorted(const File& f, const DirectorySpan& span, std::vector<pak_entry_t>& entries) {
   // The span counts only records inside the file, so the file backs these.
   std::vector<KeyRef> refs;
   entries.reserve(size_t(span.count));
@@ -411,6 +407,17 @@ bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std
     return false;
   });
   sort_padded(entries, refs);
+}
+}  // namespace
+
+bool pak_read_directory(const char* path, std::vector<pak_entry_t>& entries, std::string* error,
+                        uint64_t* archive_size) {
+  entries.clear();
+  File f;
+  DirectorySpan span;
+  if (!f.open(path, error) || !f.header(span, error)) return false;
+  if (archive_size) *archive_size = f.size();
+  read_sorted(f, span, entries);
   return true;
 }
 
@@ -437,7 +444,7 @@ bool pak_list_directory(const char* path, pak_visit_fn visit, void* user, std::s
   });
   if (out_of_order) {
     std::vector<pak_entry_t> entries;
-    if (!pak_read_directory(path, entries, error)) return false;
+    read_sorted(f, span, entries);
     for (const pak_entry_t& listed : entries) visit(listed, user);
     return true;
   }

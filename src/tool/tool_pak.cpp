@@ -38,7 +38,6 @@ struct ListingOutput {
 void list_entry(const pak_entry_t& e, void* user) {
   ListingOutput& listing = *static_cast<ListingOutput*>(user);
   std::string& out = listing.out;
-  if (out.capacity() < LIST_BLOCK + 128) out.reserve(LIST_BLOCK + 128);
   append_number(out, e.offset);
   out += '\t';
   append_number(out, e.length);
@@ -92,6 +91,7 @@ int tool_pak_list(int argc, char** argv) {
   // standard error, as the panel greys it.
   ListingOutput listing;
   listing.command = command;
+  listing.out.reserve(LIST_BLOCK + 128);
   std::string error;
   if (!pak_list_directory(path, list_entry, &listing, &error, &listing.archiveSize))
     return tool_fail(command, "Error loading PAK file %s: %s", path, error.c_str());
