@@ -7,6 +7,7 @@
 #include "orvane/startup.h"
 #include "platform/app.h"
 #include "platform/font_preload.h"
+#include "platform/gl_driver_preload.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   }
   FontPreload fonts;
   app_init(argc, argv);
+  GlDriverPreload driver;
   app_quit_on_signals();
   new MainWindow(startup_files(argc, argv, startedIn));
   const int status = app_run();
