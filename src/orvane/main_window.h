@@ -296,6 +296,9 @@ private:
   void chooseColor(const float* colour, void (ModelView::*set)(float, float, float));
   void centerModelCommand();
   void cameraPresetCommand(int preset);
+  // First and last frame of what plays: while paused, of the chosen
+  // animation (a paused view's own range is the one frame on show).
+  void playingRange(int* first, int* last) const;
   void generateLightNormals();
   void openHomepage();
   void showAbout();
