@@ -225,11 +225,12 @@ TEST(ToolInfo, DemoModelShowsTheModelInfoFiguresAndItsAnimations) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   std::ostringstream want;
-  want << "Skins: " << h.num_skins << "\nVertices: " << h.num_verts << "\nTriangles: " << h.num_tris
+  // The demo's skin lies in its archive, not in the folders around the model.
+  want << "Skins: " << h.num_skins << "\n  models/demo/orvane.tga: not found\nVertices: " << h.num_verts << "\nTriangles: " << h.num_tris
        << "\nGlCommands: " << h.num_glcmds << "\nFrames: " << h.num_frames << "\n"
        << "Animations: 4\n  stand 0 9\n  run 10 15\n  pain1 16 19\n  jump 20 23\n"
        // One object drawing every triangle, none of Kingpin's own sections.
-       << "HD: no\nSub-objects: 1\n  0: " << h.num_tris << " triangles\nHit boxes: none\n"
+       << "HD: no\nSub-objects: 1\n  1: " << h.num_tris << " triangles\nHit boxes: none\n"
        << "SFX defines: 0 (0 bytes)\nSFX entries: 0 (0 bytes)\nVertex info: none\nWarnings: 0\n";
   EXPECT_EQ(r.out, want.str());
 }
@@ -244,10 +245,10 @@ TEST(ToolInfo, JsonCarriesTheSameFigures) {
   json j;
   ASSERT_TRUE(parse_json(r.out, j)) << r.out;
   const json_object& o = j.obj();
-  // The five figures and the animations, then the Kingpin sections (hd,
+  // The five figures, the skins' files and the animations, then the Kingpin sections (hd,
   // sub_objects, other_object_triangles, hit_boxes, sfx_defines, sfx_entries,
   // vertex_info) and the warnings.
-  EXPECT_EQ(o.size(), 6u + 8u);
+  EXPECT_EQ(o.size(), 7u + 8u);
   EXPECT_EQ(o.at("skins").num(), h.num_skins);
   EXPECT_EQ(o.at("vertices").num(), h.num_verts);
   EXPECT_EQ(o.at("triangles").num(), h.num_tris);
@@ -288,13 +289,15 @@ TEST(ToolInfo, RawByteNamesAreEscaped) {
   r = run_tool({"info", dir + "/names.mdx"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = lines_of(r.out);
-  ASSERT_EQ(lines.size(), 6u + bases.size() + 8u);  // then the 8 lines of the Kingpin sections
-  EXPECT_EQ(lines[6], "  a\"b 0 0");
-  EXPECT_EQ(lines[7], "  c\\x5Cd 1 1");
-  EXPECT_EQ(lines[8], "  e\\x0Af 2 2");
-  EXPECT_EQ(lines[9], "  \\x01x 3 3");
-  EXPECT_EQ(lines[10], "  caf\\xE9 4 4");
-  EXPECT_EQ(lines[11], "  \\x7F 5 5");
+  // Then the skin's line and the 8 lines of the Kingpin sections.
+  ASSERT_EQ(lines.size(), 7u + bases.size() + 8u);
+  EXPECT_EQ(lines[1], "  models/x/skin.tga: not found");
+  EXPECT_EQ(lines[7], "  a\"b 0 0");
+  EXPECT_EQ(lines[8], "  c\\x5Cd 1 1");
+  EXPECT_EQ(lines[9], "  e\\x0Af 2 2");
+  EXPECT_EQ(lines[10], "  \\x01x 3 3");
+  EXPECT_EQ(lines[11], "  caf\\xE9 4 4");
+  EXPECT_EQ(lines[12], "  \\x7F 5 5");
 }
 
 TEST(ToolInfo, ModelWithoutFramesListsNoAnimations) {
@@ -342,8 +345,8 @@ TEST(ToolInfo, KingpinSectionsInText) {
   EXPECT_EQ(r.out,
             "Skins: 0\nVertices: 8\nTriangles: 6\nGlCommands: 40\nFrames: 2\nAnimations: 1\n  a 0 1\n"
             "HD: yes\n"
-            "Sub-objects: 2\n  0: 2 triangles\n  1: 3 triangles\n"
-            "Hit boxes: 2 sub-objects x 2 frames; frame 0:\n  0: min 0 0 0 max 8 8 4\n  1: min 0 0 4 max 8 8 8.5\n"
+            "Sub-objects: 2\n  1: 2 triangles\n  2: 3 triangles\n"
+            "Hit boxes: 2 sub-objects x 2 frames; frame 0:\n  1: min 0 0 0 max 8 8 4\n  2: min 0 0 4 max 8 8 8.5\n"
             "SFX defines: 2 (40 bytes)\nSFX entries: 1 (12 bytes)\n"
             "Vertex info: bit masks, 2 distinct: 1 (4 vertices), 2 (4 vertices)\n"
             "Warnings: 1\n  1 triangle names a missing vertex and was left out\n");
@@ -389,6 +392,110 @@ TEST(ToolInfo, KingpinSectionsInJsonWithEveryFramesBoxes) {
   r = run_tool({"info", "--json", dir + "/nan.mdx"});
   ASSERT_TRUE(parse_json(r.out, j)) << r.out;
   EXPECT_TRUE(j.obj().at("hit_boxes").arr()[0].arr()[0].obj().at("min").arr()[0].null());
+}
+
+// A model in a game folder names two skins as Kingpin's tools wrote them:
+// one is there in other letter cases, one is missing.
+namespace {
+std::vector<uint8_t> model_with_skins(const std::vector<std::string>& skins) {
+  mdx_fixture_t m = mdx_fixture_t{};
+  m.skins = skins;
+  m.num_verts = 3;
+  m.cmds = {{true, {{0, 0, 0}, {1, 0, 1}, {0, 1, 2}}}};
+  m.tris = mdx_fixture_triangles_of(m.cmds);
+  m.frames.push_back(mdx_fixture_frame_from_points("stand1", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  return mdx_fixture_bytes(m);
+}
+}  // namespace
+
+TEST(ToolInfo, EachSkinIsNamedWithWhereTheLookupFindsIt) {
+  const std::string dir = test_temp_dir("tool-info-skins");
+  const std::string folder = dir + "/main/models/actors/thug";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(dir + "/main/Models/Actors/Thug");
+  const std::string found = dir + "/main/Models/Actors/Thug/thug_001.TGA";
+  test_write_file(found, {1});
+  test_write_file(folder + "/body.mdx",
+                  model_with_skins({"models\\actors\\thug\\Thug_001.tga", "models/actors/thug/gone.tga"}));
+
+  run_result r = run_tool({"info", folder + "/body.mdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("Vertices:")),
+            "Skins: 2\n  models\\actors\\thug\\Thug_001.tga: " + found +
+                "\n  models/actors/thug/gone.tga: not found\n");
+
+  r = run_tool({"info", "--json", folder + "/body.mdx"});
+  json j;
+  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
+  const json_array& skins = j.obj().at("skin_files").arr();
+  ASSERT_EQ(skins.size(), 2u);
+  EXPECT_EQ(skins[0].obj().at("name").str(), "models\\actors\\thug\\Thug_001.tga");
+  EXPECT_EQ(skins[0].obj().at("file").str(), found);
+  EXPECT_EQ(skins[1].obj().at("name").str(), "models/actors/thug/gone.tga");
+  EXPECT_TRUE(skins[1].obj().at("file").null());
+}
+
+// Several models: each under its name, one out of an archive with its skin
+// looked up there as the PAK panel does (the exact name only); one that
+// cannot be read is told and the rest still reported.
+TEST(ToolInfo, SeveralModelsEachUnderItsNameAndArchiveEntries) {
+  const std::string dir = test_temp_dir("tool-info-several");
+  const std::string lone = dir + "/lone.mdx", pak = dir + "/game.pak", missing = dir + "/missing.mdx";
+  test_write_file(lone, model_with_skins({}));
+  ASSERT_TRUE(pak_fixture_write(pak, {{"models/a/tris.mdx", model_with_skins({"models/a/Skin.tga", "models/a/b.tga"})},
+                                      {"models/a/Skin.tga", {1}},
+                                      {"models/a/B.tga", {1}}}));
+
+  run_result r = run_tool({"info", lone, pak, "models/a/tris.mdx", missing});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "orvane-tool info: Error reading model: " + missing + ": No such file or directory\n");
+  const std::vector<std::string> lines = lines_of(r.out);
+  std::vector<std::string> heads;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!lines[i].empty() && lines[i].back() == ':') heads.push_back(lines[i]);
+  EXPECT_EQ(heads, (std::vector<std::string>{lone + ":", pak + " (models/a/tris.mdx):"}));
+  // A blank line between the reports.
+  const size_t second = r.out.find("Warnings: 0\n\n" + pak + " (models/a/tris.mdx):\n");
+  ASSERT_NE(second, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Skins: 2\n  models/a/Skin.tga: in " + pak + "\n  models/a/b.tga: not found\n", second),
+            std::string::npos)
+      << r.out;
+  // One model alone keeps its report without a name.
+  EXPECT_EQ(run_tool({"info", pak, "models/a/tris.mdx"}).out.rfind("Skins: 2\n", 0), 0u);
+
+  r = run_tool({"info", "--json", lone, pak, "models/a/tris.mdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  json j;
+  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
+  const json_array& all = j.arr();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].obj().at("file").str(), lone);
+  EXPECT_EQ(all[0].obj().count("entry"), 0u);
+  EXPECT_EQ(all[0].obj().at("skins").num(), 0);
+  EXPECT_EQ(all[1].obj().at("file").str(), pak);
+  EXPECT_EQ(all[1].obj().at("entry").str(), "models/a/tris.mdx");
+  const json_array& skins = all[1].obj().at("skin_files").arr();
+  ASSERT_EQ(skins.size(), 2u);
+  EXPECT_EQ(skins[0].obj().at("entry").str(), "models/a/Skin.tga");
+  EXPECT_TRUE(skins[1].obj().at("entry").null());
+
+  // An entry the archive lacks is a model that cannot be read.
+  r = run_tool({"info", pak, "models/a/none.mdx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error reading model: " + pak + " (models/a/none.mdx): "), std::string::npos) << r.err;
+}
+
+// An archive without an entry is no model: the line is wrong, and says
+// where its listing is.
+TEST(ToolInfo, AnArchiveAloneIsToldToBeListed) {
+  run_result r = run_tool({"info", demo_dir + "/demo.pak"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("orvane-tool info: " + demo_dir +
+                            "/demo.pak: this is a PAK archive: try 'orvane-tool pak list'\nusage: orvane-tool info ",
+                        0),
+            0u)
+      << r.err;
 }
 
 // An MD2 file is read through the MDX layout, which has a word more per strip
@@ -723,7 +830,9 @@ TEST(ToolFailures, WrongUsageExitsWithTwoAndTheUsage) {
       {"pak"},
       {"pak", "bogus", "x.pak"},
       {"info"},
-      {"info", mdx, mdx},
+      {"info", demo_dir + "/demo.pak"},
+      {"info", mdx, demo_dir + "/demo.pak"},
+      {"info", demo_dir + "/demo.pak", demo_dir + "/demo.pak", "models/demo.mdx"},
       {"info", "--bogus", mdx},
       {"pak", "list"},
       {"pak", "extract", "a.pak", "entry"},
@@ -749,10 +858,27 @@ TEST(ToolFailures, HelpAndVersionSucceed) {
     EXPECT_NE(r.out.find(std::string("orvane-tool ") + c + " "), std::string::npos) << c;
   r = run_tool({"info", "--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "usage: orvane-tool info MODEL.mdx [--json]\n");
+  EXPECT_EQ(r.out, "usage: orvane-tool info MODEL.mdx|ARCHIVE.pak ENTRY... [--json]\n");
   r = run_tool({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("orvane-tool ", 0), 0u);
+  EXPECT_NE(r.out.find("\nLicense GPL-3.0-or-later: GNU GPL version 3 or later"), std::string::npos) << r.out;
+
+  // A group's help is the usage of each of its commands, however asked.
+  const struct {
+    const char* group;
+    std::string usage;
+  } groups[] = {
+      {"pak", "usage: orvane-tool pak list ARCHIVE.pak\n       orvane-tool pak extract ARCHIVE.pak ENTRY DEST\n"},
+      {"tga", "usage: orvane-tool tga convert IN.tga|IN.pcx OUT.tga|OUT.png\n"},
+  };
+  for (const auto& g : groups)
+    for (const std::vector<std::string>& asked : std::vector<std::vector<std::string>>{
+             {"help", g.group}, {g.group, "--help"}, {g.group, "-h"}}) {
+      r = run_tool(asked);
+      EXPECT_EQ(r.status, 0) << asked[0] << " " << asked[1] << ": " << r.err;
+      EXPECT_EQ(r.out, g.usage) << asked[0] << " " << asked[1];
+    }
 
   // "help" is --help, "help COMMAND" is "COMMAND --help"; render and record
   // add their scene options; every line fits 80 columns.
