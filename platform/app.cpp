@@ -67,5 +67,3 @@ bool app_in_modal() {
   // Qt's own modal dialogs run a nested loop of their own.
   return g_modal_depth > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
-
-bool app_is_running() { return QApplication::instance() != nullptr; }

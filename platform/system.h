@@ -15,7 +15,7 @@ std::string sys_executable_folder();
 // and its reason.
 std::string sys_private_temp_folder(std::string* why = nullptr);
 // The user's configuration folder for the program, $XDG_CONFIG_HOME/orvane
-// (created when missing; files of the older orvane/orvane folder move up).
+// (created when missing).
 std::string sys_config_folder();
 // Opens a URL or local file in the system's browser.
 bool sys_open_url(const std::string& url);
