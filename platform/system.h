@@ -5,8 +5,7 @@
 
 // Milliseconds since an arbitrary start; wraps around like a 32-bit counter.
 uint32_t sys_ticks_ms();
-// Folder of the command the user ran, without a trailing separator: the
-// running executable's, or bin/ for the viewer behind its `orvane` command.
+// Folder of the running executable, without a trailing separator.
 std::string sys_executable_folder();
 // The user's private scratch folder, without a trailing separator: "orvane"
 // in XDG_RUNTIME_DIR when that can be used, else a fresh mode-0700 folder made
