@@ -14,7 +14,8 @@
 // for): taking the first is the figure most in F3D's favour. The time from
 // just before the launch to that line is the figure; for the viewer and the
 // bare window, which then quit, the time to the process's exit is a second
-// one (F3D is killed once it has drawn).
+// one (F3D is killed once it has drawn), and the processor time each took
+// a third.
 //
 // F3D's mesh is the demo's, as this build writes it: `orvane-tool md2` of the
 // demo model (its first frame), turned into OBJ by assimp, with the demo's
@@ -33,6 +34,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +76,7 @@ struct program_t {
   bool kill_when_shown;          // it does not quit by itself
   std::vector<double> first_ms;  // launch to the first picture
   std::vector<double> exit_ms;   // launch to the end of the process
+  std::vector<double> cpu_ms;    // processor time, user and system, to the end
 };
 
 // Reads from fd until the line "first-frame N" arrives or the deadline
@@ -156,7 +159,8 @@ bool run_once(program_t& p) {
   }
   close(pipe_fds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   const long long end = now_ns();
   if (!shown) {
     std::fprintf(stderr, "bench-start: %s showed no picture\n%s", p.name, output.c_str());
@@ -164,6 +168,8 @@ bool run_once(program_t& p) {
   }
   p.first_ms.push_back((first - start) / 1e6);
   p.exit_ms.push_back((end - start) / 1e6);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  p.cpu_ms.push_back(ms(usage.ru_utime) + ms(usage.ru_stime));
   return true;
 }
 
@@ -327,7 +333,7 @@ int main(int argc, char** argv) {
   // One warm-up each fills the page cache; then they take turns.
   bool ok = true;
   for (program_t& p : programs) ok = ok && run_once(p);
-  for (program_t& p : programs) p.first_ms.clear(), p.exit_ms.clear();
+  for (program_t& p : programs) p.first_ms.clear(), p.exit_ms.clear(), p.cpu_ms.clear();
   for (int i = 0; ok && i < runs; ++i)
     for (program_t& p : programs) ok = ok && run_once(p);
   if (xvfb > 0) {
@@ -349,5 +355,9 @@ int main(int argc, char** argv) {
   else std::printf("  F3D left out: %s\n", no_f3d.c_str());
   std::printf("process exit: viewer %.1f ms, bare window %.1f ms, ratio %.2fx\n", median(viewer.exit_ms),
               median(bare.exit_ms), median(bare.exit_ms) > 0 ? median(viewer.exit_ms) / median(bare.exit_ms) : 0.0);
+  // Less swayed by the machine's other work than the times above.
+  std::printf("processor time (user + system):");
+  for (const program_t& p : programs) std::printf(" %s %.1f ms%s", p.name, median(p.cpu_ms), &p == &programs.back() ? "" : ",");
+  std::printf("\n");
   return 0;
 }
