@@ -294,9 +294,8 @@ bool GltfExport::plan(std::string* error) {
     totalSteps_ += std::max(1, slots_.back().frames);
   }
   if (targetBytes > options_.maxBytes)
-    return set_error(error, "its frames would take %llu MiB, more than the %llu MiB an export may hold",
-                     static_cast<unsigned long long>(targetBytes >> 20),
-                     static_cast<unsigned long long>(options_.maxBytes >> 20));
+    return set_error(error, "its frames would take %llu bytes, more than the %llu an export may hold",
+                     static_cast<unsigned long long>(targetBytes), static_cast<unsigned long long>(options_.maxBytes));
   doc_.reserveOffsets(size_t(targetBytes));
   return true;
 }
@@ -323,11 +322,12 @@ void GltfExport::addAnimation(const std::string& name, int first, int last) {
   };
   for (const SlotNode& slot : slots_) {
     if (slot.frames == 0) continue;
-    // Shown from key i to the next only while both of their frames exist.
+    // Shown from key i to the next only while both of their frames exist;
+    // the closing key goes on as the first does.
     std::vector<float> shown;
     bool hides = false;
     for (int i = 0; i < keys; ++i) {
-      const int next = frame[size_t(i + 1 < keys ? i + 1 : i)];
+      const int next = frame[size_t(i + 1 < keys ? i + 1 : 1)];
       const float s = frame[size_t(i)] < slot.frames && next < slot.frames ? 1.0f : 0.0f;
       hides = hides || s == 0;
       shown.insert(shown.end(), {s, s, s});
