@@ -154,6 +154,11 @@ json GltfDocument::sparse(const std::vector<uint32_t>& indices, const std::vecto
           {"values", {{"bufferView", view(SPARSE)}, {"byteOffset", valueAt}}}};
 }
 
+json GltfDocument::zeros() {
+  if (zeros_.is_null()) zeros_ = sparse({0}, {0.0f, 0.0f, 0.0f});
+  return zeros_;
+}
+
 int GltfDocument::offsets3(const std::vector<float>& values, bool withBounds) {
   const size_t count = values.size() / 3;
   size_t moved = 0, last = 0;
@@ -161,8 +166,10 @@ int GltfDocument::offsets3(const std::vector<float>& values, bool withBounds) {
     if (values[3 * i] != 0 || values[3 * i + 1] != 0 || values[3 * i + 2] != 0) ++moved, last = i;
   json a = {{"componentType", GL_FLOAT}, {"count", count}, {"type", "VEC3"}};
   if (withBounds) bounds<3>(values, a);
-  // An accessor without a view reads as zeros.
-  if (moved == 0) return addAccessor(std::move(a));
+  if (moved == 0) {
+    a["sparse"] = zeros();
+    return addAccessor(std::move(a));
+  }
   if (moved * (index_size(index_type(last)) + 12) >= count * 12) {
     a["bufferView"] = view(VERTEX3);
     a["byteOffset"] = append(VERTEX3, values.data(), values.size() * sizeof(float));
@@ -201,7 +208,7 @@ int GltfDocument::keys3(const std::vector<float>& values) {
 
 int GltfDocument::weights(size_t count, const std::vector<uint32_t>& ones) {
   json a = {{"componentType", GL_FLOAT}, {"count", count}, {"type", "SCALAR"}};
-  if (!ones.empty()) a["sparse"] = sparse(ones, std::vector<float>(ones.size(), 1.0f));
+  a["sparse"] = ones.empty() ? zeros() : sparse(ones, std::vector<float>(ones.size(), 1.0f));
   return addAccessor(std::move(a));
 }
 

@@ -57,8 +57,13 @@ private:
   int addAccessor(nlohmann::json accessor);
   // The sparse part of an accessor: `indices` (ascending) and their values.
   nlohmann::json sparse(const std::vector<uint32_t>& indices, const std::vector<float>& values);
+  // The sparse part of an accessor of zeros: its first element put to zero.
+  // An accessor without data reads as zeros too, but assimp cannot read
+  // one; all of them share these few bytes.
+  nlohmann::json zeros();
 
   View sections_[SECTIONS];
+  nlohmann::json zeros_;
   std::vector<std::vector<uint8_t>> pictures_;  // each a view of its own, after the sections
   std::vector<int> pictureViews_;
 };

@@ -173,7 +173,7 @@ TEST(GltfExport, AnimationsAreTheNamedFrameRuns) {
 }
 
 // Frames that move few corners keep only those (a sparse accessor); a frame
-// that moves none holds no data at all.
+// that moves none holds next to nothing: its first offset, 0.
 TEST(GltfExport, TargetsKeepOnlyTheCornersThatMove) {
   const mdx_model_ptr m = parts();
   const exported_t e = export_glb({{{m.get(), "parts", nullptr, 0}}});
@@ -182,7 +182,8 @@ TEST(GltfExport, TargetsKeepOnlyTheCornersThatMove) {
   // stand02 and the run frames leave the cube as it is.
   for (int k : {1, 2, 3, 4}) {
     const json& a = accessors[size_t(cube[size_t(k - 1)]["POSITION"])];
-    EXPECT_FALSE(a.contains("bufferView") || a.contains("sparse")) << k;
+    EXPECT_FALSE(a.contains("bufferView")) << k;
+    EXPECT_EQ(a["sparse"]["count"], 1) << k;
   }
   // The pain frames move vertex 7, three corners of the cube's faces.
   for (int k : {5, 6}) {
