@@ -159,32 +159,62 @@ json GltfDocument::zeros() {
   return zeros_;
 }
 
-int GltfDocument::offsets3(const std::vector<float>& values, bool withBounds) {
+namespace {
+
+bool differs(const float* a, const float* b) { return a[0] != b[0] || a[1] != b[1] || a[2] != b[2]; }
+
+// The elements of `values` that are not those of `base` (zeros when base is
+// empty), and the largest such index.
+size_t count_changed(const std::vector<float>& values, const std::vector<float>& base, size_t* last) {
+  static const float ZERO[3] = {0, 0, 0};
+  size_t changed = 0;
+  for (size_t i = 0; i < values.size() / 3; ++i)
+    if (differs(&values[3 * i], base.empty() ? ZERO : &base[3 * i])) ++changed, *last = i;
+  return changed;
+}
+
+}  // namespace
+
+int GltfDocument::offsets3(const std::vector<float>& values, bool withBounds, OffsetsKey& key) {
   const size_t count = values.size() / 3;
-  size_t moved = 0, last = 0;
-  for (size_t i = 0; i < count; ++i)
-    if (values[3 * i] != 0 || values[3 * i + 1] != 0 || values[3 * i + 2] != 0) ++moved, last = i;
   json a = {{"componentType", GL_FLOAT}, {"count", count}, {"type", "VEC3"}};
   if (withBounds) bounds<3>(values, a);
+  // The cheapest of: the elements that are not zero over zeros; those that
+  // are not the key's over the key's bytes; or everything, which becomes
+  // the key. Frames next to each other share many normals; few share them
+  // with frame 0.
+  size_t lastMoved = 0, lastChanged = 0;
+  const size_t moved = count_changed(values, {}, &lastMoved);
+  const size_t changed = key.values.empty() ? count : count_changed(values, key.values, &lastChanged);
+  auto sparse_bytes = [](size_t n, size_t last) { return n * (index_size(index_type(last)) + 12); };
+  const size_t dense = count * 12, overZeros = sparse_bytes(moved, lastMoved),
+               overKey = key.values.empty() ? dense : sparse_bytes(changed, lastChanged);
   if (moved == 0) {
     a["sparse"] = zeros();
-    return addAccessor(std::move(a));
-  }
-  if (moved * (index_size(index_type(last)) + 12) >= count * 12) {
+  } else if (overZeros >= dense && overKey >= dense) {
     a["bufferView"] = view(VERTEX3);
-    a["byteOffset"] = append(VERTEX3, values.data(), values.size() * sizeof(float));
-    return addAccessor(std::move(a));
-  }
-  std::vector<uint32_t> indices;
-  std::vector<float> kept;
-  indices.reserve(moved);
-  kept.reserve(moved * 3);
-  for (size_t i = 0; i < count; ++i)
-    if (values[3 * i] != 0 || values[3 * i + 1] != 0 || values[3 * i + 2] != 0) {
-      indices.push_back(uint32_t(i));
-      kept.insert(kept.end(), values.begin() + std::ptrdiff_t(3 * i), values.begin() + std::ptrdiff_t(3 * i + 3));
+    a["byteOffset"] = key.offset = append(VERTEX3, values.data(), values.size() * sizeof(float));
+    key.values = values;
+  } else {
+    const bool onKey = overKey < overZeros;
+    const std::vector<float>& base = onKey ? key.values : std::vector<float>();
+    std::vector<uint32_t> indices;
+    std::vector<float> kept;
+    indices.reserve(onKey ? changed : moved);
+    kept.reserve(3 * indices.capacity());
+    static const float ZERO[3] = {0, 0, 0};
+    for (size_t i = 0; i < count; ++i)
+      if (differs(&values[3 * i], base.empty() ? ZERO : &base[3 * i])) {
+        indices.push_back(uint32_t(i));
+        kept.insert(kept.end(), values.begin() + std::ptrdiff_t(3 * i), values.begin() + std::ptrdiff_t(3 * i + 3));
+      }
+    if (onKey) {
+      a["bufferView"] = view(VERTEX3);
+      a["byteOffset"] = key.offset;
     }
-  a["sparse"] = sparse(indices, kept);
+    // The key's own offsets again need no substitution at all.
+    if (!indices.empty()) a["sparse"] = sparse(indices, kept);
+  }
   return addAccessor(std::move(a));
 }
 

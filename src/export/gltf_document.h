@@ -21,10 +21,16 @@ public:
   int vertices3(const std::vector<float>& values, bool bounds);
   int vertices2(const std::vector<float>& values);
   int triangles(const std::vector<uint32_t>& indices, size_t vertices);
-  // A morph target's offsets, three floats a vertex: written whole, or only
-  // those that are not zero (a sparse accessor over zeros) when that is
-  // smaller, or as nothing at all when every one is zero.
-  int offsets3(const std::vector<float>& values, bool bounds);
+  // The last morph target of a primitive's attribute written whole: the
+  // others may be written as the few elements that differ from it.
+  struct OffsetsKey {
+    std::vector<float> values;
+    size_t offset = 0;  // in the vertex section
+  };
+  // A morph target's offsets, three floats a vertex: written whole (then
+  // the new key), or as a sparse accessor of the elements that differ, over
+  // zeros or over the key's bytes, whichever is smallest.
+  int offsets3(const std::vector<float>& values, bool bounds, OffsetsKey& key);
   // Animation keys: the times (with their bounds, as glTF asks of inputs),
   // outputs of three floats a key, and outputs of `count` floats that are
   // all 0 but for value 1 at each of `ones` (ascending): the weights of

@@ -176,6 +176,7 @@ bool GltfExport::addMesh(SlotNode& slot) {
   // Every other frame as a morph target: offsets from the base.
   const int frames = static_cast<int>(model->frames.size());
   std::vector<float> pos, normal;
+  std::vector<GltfDocument::OffsetsKey> posKeys(primitives.size()), normalKeys(primitives.size());
   for (int k = 1; k < frames; ++k) {
     for (size_t i = 0; i < primitives.size(); ++i) {
       const export_primitive_t& p = primitives[i];
@@ -189,7 +190,7 @@ bool GltfExport::addMesh(SlotNode& slot) {
         normal[a] -= b.normal[a];
       }
       mesh["primitives"][i]["targets"].push_back(
-          {{"POSITION", doc_.offsets3(pos, true)}, {"NORMAL", doc_.offsets3(normal, false)}});
+          {{"POSITION", doc_.offsets3(pos, true, posKeys[i])}, {"NORMAL", doc_.offsets3(normal, false, normalKeys[i])}});
     }
     if (!step()) return false;
   }

@@ -173,7 +173,9 @@ TEST(GltfExport, AnimationsAreTheNamedFrameRuns) {
 }
 
 // Frames that move few corners keep only those (a sparse accessor); a frame
-// that moves none holds next to nothing: its first offset, 0.
+// that moves none holds next to nothing: its first offset, 0. One that moves
+// few corners from the last frame written whole keeps only those, over that
+// frame's bytes.
 TEST(GltfExport, TargetsKeepOnlyTheCornersThatMove) {
   const mdx_model_ptr m = parts();
   const exported_t e = export_glb({{{m.get(), "parts", nullptr, 0}}});
@@ -192,9 +194,15 @@ TEST(GltfExport, TargetsKeepOnlyTheCornersThatMove) {
     ASSERT_TRUE(a.contains("sparse")) << k;
     EXPECT_EQ(a["sparse"]["count"], 3) << k;
   }
-  // The square moves whole: written whole.
-  const json& square = accessors[size_t(e.g.json["meshes"][0]["primitives"][1]["targets"][2]["POSITION"])];
-  EXPECT_TRUE(square.contains("bufferView") && !square.contains("sparse"));
+  // The square moves whole in run2: written whole. In run3 only its right
+  // side moves on: two corners over run2's bytes.
+  const json& square = e.g.json["meshes"][0]["primitives"][1]["targets"];
+  const json& run2 = accessors[size_t(square[2]["POSITION"])];
+  const json& run3 = accessors[size_t(square[3]["POSITION"])];
+  EXPECT_TRUE(run2.contains("bufferView") && !run2.contains("sparse"));
+  EXPECT_EQ(run3["bufferView"], run2["bufferView"]);
+  EXPECT_EQ(run3["byteOffset"], run2["byteOffset"]);
+  EXPECT_EQ(run3["sparse"]["count"], 2);
   EXPECT_EQ(e.g.json["buffers"].size(), 1u);
 }
 
