@@ -22,32 +22,44 @@ int index_type(size_t largest) {
 }
 size_t index_size(int type) { return type == GL_UNSIGNED_BYTE ? 1 : type == GL_UNSIGNED_SHORT ? 2 : 4; }
 
-// Indices narrowed to `type`, little-endian as glTF stores them (and as this
-// machine does).
-std::vector<uint8_t> pack_indices(const std::vector<uint32_t>& indices, int type) {
-  const size_t size = index_size(type);
-  std::vector<uint8_t> out(indices.size() * size);
+// Indices narrowed to `type` at `out`, little-endian as glTF stores them
+// (and as this machine does).
+template <class T>
+void narrow(const std::vector<uint32_t>& indices, uint8_t* out) {
   for (size_t i = 0; i < indices.size(); ++i) {
-    const uint32_t v = indices[i];
-    std::memcpy(out.data() + i * size, &v, size);
+    const T v = static_cast<T>(indices[i]);
+    std::memcpy(out + i * sizeof(T), &v, sizeof(T));
   }
-  return out;
+}
+void pack_indices(const std::vector<uint32_t>& indices, int type, uint8_t* out) {
+  if (type == GL_UNSIGNED_BYTE) narrow<uint8_t>(indices, out);
+  else if (type == GL_UNSIGNED_SHORT) narrow<uint16_t>(indices, out);
+  else narrow<uint32_t>(indices, out);
 }
 
 // Per-component bounds of values `Width` floats wide.
 template <size_t Width>
-void bounds(const std::vector<float>& values, json& accessor) {
+struct Bounds {
   float lo[Width], hi[Width];
-  for (size_t a = 0; a < Width; ++a) lo[a] = hi[a] = values.size() >= Width ? values[a] : 0.0f;
-  for (size_t i = 0; i + Width <= values.size(); i += Width)
-    for (size_t a = 0; a < Width; ++a) {
-      lo[a] = std::min(lo[a], values[i + a]);
-      hi[a] = std::max(hi[a], values[i + a]);
-    }
+  explicit Bounds(const std::vector<float>& values) {
+    for (size_t a = 0; a < Width; ++a) lo[a] = hi[a] = values.size() >= Width ? values[a] : 0.0f;
+  }
+  void take(const float* v) {
+    for (size_t a = 0; a < Width; ++a) lo[a] = std::min(lo[a], v[a]), hi[a] = std::max(hi[a], v[a]);
+  }
   // Written as doubles holding the very float, which readers compare with
   // the stored data.
-  accessor["min"] = std::vector<double>(lo, lo + Width);
-  accessor["max"] = std::vector<double>(hi, hi + Width);
+  void write(json& accessor) const {
+    accessor["min"] = std::vector<double>(lo, lo + Width);
+    accessor["max"] = std::vector<double>(hi, hi + Width);
+  }
+};
+
+template <size_t Width>
+void bounds(const std::vector<float>& values, json& accessor) {
+  Bounds<Width> b(values);
+  for (size_t i = 0; i + Width <= values.size(); i += Width) b.take(&values[i]);
+  b.write(accessor);
 }
 
 // Where the UTF-8 sequence starting at s[i] ends, or 0 when it is not one.
@@ -133,12 +145,19 @@ int GltfDocument::vertices2(const std::vector<float>& values) {
                       {"type", "VEC2"}});
 }
 
+size_t GltfDocument::appendIndices(Section section, const std::vector<uint32_t>& indices, int type) {
+  const size_t at = append(section, nullptr, 0);
+  std::vector<uint8_t>& bytes = sections_[section].bytes;
+  bytes.resize(at + indices.size() * index_size(type));
+  pack_indices(indices, type, bytes.data() + at);
+  return at;
+}
+
 int GltfDocument::triangles(const std::vector<uint32_t>& indices, size_t vertices) {
   // Byte indices are allowed here but poorly supported; shorts at least.
   const int type = std::max(index_type(vertices ? vertices - 1 : 0), int(GL_UNSIGNED_SHORT));
-  const std::vector<uint8_t> packed = pack_indices(indices, type);
   return addAccessor({{"bufferView", view(INDEX)},
-                      {"byteOffset", append(INDEX, packed.data(), packed.size())},
+                      {"byteOffset", appendIndices(INDEX, indices, type)},
                       {"componentType", type},
                       {"count", indices.size()},
                       {"type", "SCALAR"}});
@@ -146,8 +165,7 @@ int GltfDocument::triangles(const std::vector<uint32_t>& indices, size_t vertice
 
 json GltfDocument::sparse(const std::vector<uint32_t>& indices, const std::vector<float>& values) {
   const int type = index_type(indices.empty() ? 0 : indices.back());
-  const std::vector<uint8_t> packed = pack_indices(indices, type);
-  const size_t indexAt = append(SPARSE, packed.data(), packed.size());
+  const size_t indexAt = appendIndices(SPARSE, indices, type);
   const size_t valueAt = append(SPARSE, values.data(), values.size() * sizeof(float));
   return {{"count", indices.size()},
           {"indices", {{"bufferView", view(SPARSE)}, {"byteOffset", indexAt}, {"componentType", type}}},
@@ -163,32 +181,30 @@ namespace {
 
 bool differs(const float* a, const float* b) { return a[0] != b[0] || a[1] != b[1] || a[2] != b[2]; }
 
-// The elements of `values` that are not those of `base` (zeros when base is
-// empty), and the largest such index.
-size_t count_changed(const std::vector<float>& values, const std::vector<float>& base, size_t* last) {
-  static const float ZERO[3] = {0, 0, 0};
-  size_t changed = 0;
-  for (size_t i = 0; i < values.size() / 3; ++i)
-    if (differs(&values[3 * i], base.empty() ? ZERO : &base[3 * i])) ++changed, *last = i;
-  return changed;
-}
-
 }  // namespace
 
 int GltfDocument::offsets3(const std::vector<float>& values, bool withBounds, OffsetsKey& key) {
   const size_t count = values.size() / 3;
   json a = {{"componentType", GL_FLOAT}, {"count", count}, {"type", "VEC3"}};
-  if (withBounds) bounds<3>(values, a);
+  // One pass for the bounds and for what differs from zeros and from the key.
+  static const float ZERO[3] = {0, 0, 0};
+  const bool haveKey = !key.values.empty();
+  Bounds<3> box(values);
+  size_t moved = 0, lastMoved = 0, changed = 0, lastChanged = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const float* v = &values[3 * i];
+    if (withBounds) box.take(v);
+    if (differs(v, ZERO)) ++moved, lastMoved = i;
+    if (haveKey && differs(v, &key.values[3 * i])) ++changed, lastChanged = i;
+  }
+  if (withBounds) box.write(a);
   // The cheapest of: the elements that are not zero over zeros; those that
   // are not the key's over the key's bytes; or everything, which becomes
   // the key. Frames next to each other share many normals; few share them
   // with frame 0.
-  size_t lastMoved = 0, lastChanged = 0;
-  const size_t moved = count_changed(values, {}, &lastMoved);
-  const size_t changed = key.values.empty() ? count : count_changed(values, key.values, &lastChanged);
   auto sparse_bytes = [](size_t n, size_t last) { return n * (index_size(index_type(last)) + 12); };
   const size_t dense = count * 12, overZeros = sparse_bytes(moved, lastMoved),
-               overKey = key.values.empty() ? dense : sparse_bytes(changed, lastChanged);
+               overKey = haveKey ? sparse_bytes(changed, lastChanged) : dense;
   if (moved == 0) {
     a["sparse"] = zeros();
   } else if (overZeros >= dense && overKey >= dense) {
@@ -197,23 +213,20 @@ int GltfDocument::offsets3(const std::vector<float>& values, bool withBounds, Of
     key.values = values;
   } else {
     const bool onKey = overKey < overZeros;
-    const std::vector<float>& base = onKey ? key.values : std::vector<float>();
-    std::vector<uint32_t> indices;
-    std::vector<float> kept;
-    indices.reserve(onKey ? changed : moved);
-    kept.reserve(3 * indices.capacity());
-    static const float ZERO[3] = {0, 0, 0};
+    const float* base = onKey ? key.values.data() : nullptr;
+    sparseIndices_.clear();
+    sparseValues_.clear();
     for (size_t i = 0; i < count; ++i)
-      if (differs(&values[3 * i], base.empty() ? ZERO : &base[3 * i])) {
-        indices.push_back(uint32_t(i));
-        kept.insert(kept.end(), values.begin() + std::ptrdiff_t(3 * i), values.begin() + std::ptrdiff_t(3 * i + 3));
+      if (differs(&values[3 * i], base ? base + 3 * i : ZERO)) {
+        sparseIndices_.push_back(uint32_t(i));
+        sparseValues_.insert(sparseValues_.end(), &values[3 * i], &values[3 * i] + 3);
       }
     if (onKey) {
       a["bufferView"] = view(VERTEX3);
       a["byteOffset"] = key.offset;
     }
     // The key's own offsets again need no substitution at all.
-    if (!indices.empty()) a["sparse"] = sparse(indices, kept);
+    if (!sparseIndices_.empty()) a["sparse"] = sparse(sparseIndices_, sparseValues_);
   }
   return addAccessor(std::move(a));
 }

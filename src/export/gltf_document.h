@@ -60,6 +60,8 @@ private:
   };
   int view(Section section);
   size_t append(Section section, const void* data, size_t size);
+  // Indices as `type` (a glTF component type), at the end of a section.
+  size_t appendIndices(Section section, const std::vector<uint32_t>& indices, int type);
   int addAccessor(nlohmann::json accessor);
   // The sparse part of an accessor: `indices` (ascending) and their values.
   nlohmann::json sparse(const std::vector<uint32_t>& indices, const std::vector<float>& values);
@@ -70,6 +72,9 @@ private:
 
   View sections_[SECTIONS];
   nlohmann::json zeros_;
+  // Scratch of offsets3, kept between calls.
+  std::vector<uint32_t> sparseIndices_;
+  std::vector<float> sparseValues_;
   std::vector<std::vector<uint8_t>> pictures_;  // each a view of its own, after the sections
   std::vector<int> pictureViews_;
 };
