@@ -22,8 +22,8 @@ struct character_choice_t {
 // slot.
 constexpr int CHARACTER_SLOTS = CHARACTER_EXTRA_SLOT + CHARACTER_EXTRA_SLOTS;
 
-// The caller's side of an assembly.
-class CharacterSlots {
+// Where a character comes from: the files, and how a problem is told.
+class CharacterFiles {
 public:
   // A file holding the character's entry `name` for model slot (a model, or
   // with skin a picture); "" when it cannot be had.
@@ -36,6 +36,14 @@ public:
   // Whether a part, weapon or extra that cannot be read ends the assembly.
   // The body always does.
   virtual bool stopAtFirstProblem() const = 0;
+
+protected:
+  ~CharacterFiles() = default;
+};
+
+// The caller's side of an assembly: the files, and the slots they go into.
+class CharacterSlots : public CharacterFiles {
+public:
   // The model in a slot, or null.
   virtual const mdx_model_t* model(int slot) const = 0;
   virtual void emptyModel(int slot) = 0;

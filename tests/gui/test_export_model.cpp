@@ -2,20 +2,13 @@
 // dialogs: the models, skins, sub-objects and hit boxes as shown, a
 // character's parts, OBJ at the frame on show, the progress box's Cancel
 // and a file that cannot be written.
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QtTest>
 #include <filesystem>
 
+#include "commands_support.h"
 #include "fixtures/parts_fixture.h"
 #include "gltf_test_reader.h"
-#include "orvane/main_window.h"
-#include "platform/menu.h"
 #include "scripted_dialogs.h"
-#include "testing.h"
-#include "view/model_view.h"
-#include "window_support.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -25,25 +18,7 @@ namespace {
 std::string g_dir;
 const std::string DEMO = ORVANE_DEMO_DIR;
 
-// Chooses a menu item the way a person does: through its QAction.
-void choose(MainWindow* w, int id) {
-  for (QAction* menu : w->menuBar->bar()->actions())
-    for (QAction* a : menu->menu()->actions())
-      if (a->property("orvane_id").toInt() == id) return a->trigger();
-  QFAIL("no such menu item");
-}
-
-json glb(const std::string& path) {
-  gltf_read_t g;
-  gltf_read_glb(test_read_file(path), g);
-  return g.json;
-}
-
-std::vector<std::string> node_names(const json& doc) {
-  std::vector<std::string> names;
-  for (const json& n : doc["scenes"][0]["nodes"]) names.push_back(doc["nodes"][size_t(n)]["name"]);
-  return names;
-}
+using cmdtest::choose;
 
 bool load_skin(MainWindow* w, const std::string& path, int slot) {
   std::string text = path;
@@ -74,8 +49,8 @@ private slots:
     QCOMPARE(ui.files.size(), size_t(1));
     QVERIFY(ui.files[0].save);
     QCOMPARE(ui.files[0].pattern, std::string("*.glb *.gltf *.obj"));
-    const json doc = glb(g_dir + "/shown.glb");
-    QCOMPARE(node_names(doc), (std::vector<std::string>{"demo", "model 2"}));
+    const json doc = gltf_read_json_file(g_dir + "/shown.glb");
+    QCOMPARE(gltf_scene_node_names(doc), (std::vector<std::string>{"demo", "model 2"}));
     QCOMPARE(doc["images"].size(), size_t(2));
     QCOMPARE(doc["animations"][0]["samplers"][0]["interpolation"], "STEP");
     QVERIFY(ui.progresses.empty());
@@ -99,7 +74,7 @@ private slots:
     choose(w, ID_EXPORT_MODEL);
     choose(w, ID_EXPORT_MODEL);
     QVERIFY(ui.boxes.empty());
-    const json doc = glb(g_dir + "/boxes.glb");
+    const json doc = gltf_read_json_file(g_dir + "/boxes.glb");
     QCOMPARE(doc["meshes"][0]["primitives"].size(), size_t(1));
     QCOMPARE(doc["meshes"][0]["primitives"][0]["extras"]["name"], "object 2");
     QCOMPARE(doc["nodes"][0]["children"].size(), size_t(1));
@@ -117,9 +92,8 @@ private slots:
     ui.answerFile(g_dir + "/demo.gltf");
     choose(w, ID_EXPORT_MODEL);
     QVERIFY(ui.boxes.empty());
-    const std::vector<uint8_t> text = test_read_file(g_dir + "/demo.gltf");
-    const json doc = json::parse(text.begin(), text.end());
-    QCOMPARE(node_names(doc), (std::vector<std::string>{"body", "head", "legs", "w_pistol"}));
+    const json doc = gltf_read_json_file(g_dir + "/demo.gltf");
+    QCOMPARE(gltf_scene_node_names(doc), (std::vector<std::string>{"body", "head", "legs", "w_pistol"}));
     QCOMPARE(doc["images"].size(), size_t(4));
     QVERIFY(fs::exists(g_dir + "/demo_head.png"));
     delete w;

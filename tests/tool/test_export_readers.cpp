@@ -76,14 +76,6 @@ bool have(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-json document(const std::string& path) {
-  const std::vector<uint8_t> bytes = test_read_file(path);
-  if (path.size() > 5 && path.substr(path.size() - 5) == ".gltf") return json::parse(bytes.begin(), bytes.end());
-  gltf_read_t g;
-  gltf_read_glb(bytes, g);
-  return g.json;
-}
-
 // The figure after "Name:" in assimp's info.
 long figure(const std::string& info, const std::string& name) {
   const size_t at = info.find("\n" + name + ":");
@@ -147,7 +139,7 @@ TEST_F(ExportReaders, TheKhronosValidatorFindsNoFault) {
 TEST_F(ExportReaders, AssimpCountsMeshesVerticesAndAnimations) {
   if (!have("assimp")) GTEST_SKIP() << "assimp is not installed (tools/setup.sh installs assimp-utils)";
   for (const exported_t& e : files_) {
-    const json doc = document(e.file);
+    const json doc = gltf_read_json_file(e.file);
     long meshes = 0, vertices = 0, faces = 0;
     for (const json& mesh : doc["meshes"])
       for (const json& p : mesh["primitives"]) {
@@ -191,7 +183,7 @@ TEST_F(ExportReaders, BlenderMakesAShapeKeyOfEveryFrame) {
     ASSERT_EQ((*object)["shape_keys"].size(), m->frames.size());
     EXPECT_EQ((*object)["shape_keys"][1], m->frames[1].name);
     std::set<std::string> actions(report["actions"].begin(), report["actions"].end());
-    for (const json& a : document(e.file)["animations"])
+    for (const json& a : gltf_read_json_file(e.file)["animations"])
       EXPECT_TRUE(actions.count(std::string(a["name"]) + "_" + name)) << a["name"];
     for (const auto& [key, frame] : {std::pair<const char*, size_t>{"base", 0}, {"last", m->frames.size() - 1}}) {
       // Corners that share a vertex give Blender several of one position.

@@ -31,18 +31,6 @@ std::string game_folder(const std::string& name) {
   return dir;
 }
 
-json glb_json(const std::string& path) {
-  gltf_read_t g;
-  gltf_read_glb(test_read_file(path), g);
-  return g.json;
-}
-
-std::vector<std::string> node_names(const json& doc) {
-  std::vector<std::string> names;
-  for (const json& n : doc["scenes"][0]["nodes"]) names.push_back(doc["nodes"][size_t(n)]["name"]);
-  return names;
-}
-
 }  // namespace
 
 TEST(ToolExport, LineMistakes) {
@@ -80,16 +68,16 @@ TEST(ToolExport, TheModelsAndSkinsRenderWouldShow) {
   test_run_t r = test_run(dir, tool() + model + " " + out);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("skin: " + dir + "/models/props/parts.tga"), std::string::npos) << r.err;
-  json doc = glb_json(out);
-  EXPECT_EQ(node_names(doc), std::vector<std::string>{"parts"});
+  json doc = gltf_read_json_file(out);
+  EXPECT_EQ(gltf_scene_node_names(doc), std::vector<std::string>{"parts"});
   EXPECT_EQ(doc["images"].size(), 1u);
   EXPECT_EQ(doc["meshes"][0]["primitives"].size(), 2u);
   EXPECT_EQ(doc["animations"].size(), 3u);
 
   r = test_run(dir, tool() + model + " " + out + " --skin none --merge " + model + " --hide-object 1 --hitboxes --step");
   ASSERT_EQ(r.status, 0) << r.err;
-  doc = glb_json(out);
-  EXPECT_EQ(node_names(doc), (std::vector<std::string>{"parts", "parts"}));
+  doc = gltf_read_json_file(out);
+  EXPECT_EQ(gltf_scene_node_names(doc), (std::vector<std::string>{"parts", "parts"}));
   EXPECT_FALSE(doc.contains("images"));
   const json& scene = doc["scenes"][0]["nodes"];
   EXPECT_EQ(doc["meshes"][size_t(doc["nodes"][size_t(scene[0])]["mesh"])]["primitives"].size(), 1u)
@@ -110,7 +98,7 @@ TEST(ToolExport, ProblemsItWorksRound) {
   test_run_t r = test_run(dir, tool() + model + " " + dir + "/a.glb --skin " + dir + "/broken.tga");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("warning: cannot read skin '" + dir + "/broken.tga'"), std::string::npos) << r.err;
-  EXPECT_FALSE(glb_json(dir + "/a.glb").contains("images"));
+  EXPECT_FALSE(gltf_read_json_file(dir + "/a.glb").contains("images"));
 
   // Hit boxes said to lie past the file's end are left out with a word.
   mdx_fixture_t fx = parts_fixture();
@@ -120,7 +108,7 @@ TEST(ToolExport, ProblemsItWorksRound) {
   r = test_run(dir, tool() + dir + "/short.mdx " + dir + "/b.glb --skin none --hitboxes");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("warning: " + dir + "/short.mdx: hit boxes"), std::string::npos) << r.err;
-  EXPECT_EQ(glb_json(dir + "/b.glb")["meshes"][0]["primitives"].size(), 2u);
+  EXPECT_EQ(gltf_read_json_file(dir + "/b.glb")["meshes"][0]["primitives"].size(), 2u);
 }
 
 // An output that cannot be written leaves no file, not even part of a set.
@@ -150,9 +138,8 @@ TEST(ToolExport, ACharacterIsOneSceneOfItsParts) {
   test_run_t r = test_run(dir, tool() + "--character " + body + " --weapon pistol --skins '010 001 010' " + dir +
                                    "/thug.gltf");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<uint8_t> text = test_read_file(dir + "/thug.gltf");
-  const json doc = json::parse(text.begin(), text.end());
-  EXPECT_EQ(node_names(doc), (std::vector<std::string>{"body", "head", "legs", "w_pistol"}));
+  const json doc = gltf_read_json_file(dir + "/thug.gltf");
+  EXPECT_EQ(gltf_scene_node_names(doc), (std::vector<std::string>{"body", "head", "legs", "w_pistol"}));
   EXPECT_EQ(doc["images"].size(), 4u);
   EXPECT_EQ(doc["animations"].size(), 1u) << "amb_stand_01..04";
   for (const char* f : {"thug.bin", "thug_body.png", "thug_head.png", "thug_legs.png", "thug_w_pistol.png"})

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "testing.h"
+
 namespace {
 
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
@@ -48,6 +50,21 @@ bool gltf_read_glb(const std::vector<uint8_t>& b, gltf_read_t& out) {
   }
   out.bin.assign(b.begin() + std::ptrdiff_t(at + 8), b.end());
   return true;
+}
+
+nlohmann::json gltf_read_json_file(const std::string& path) {
+  const std::vector<uint8_t> bytes = test_read_file(path);
+  if (path.size() > 5 && path.compare(path.size() - 5, 5, ".gltf") == 0)
+    return nlohmann::json::parse(bytes.begin(), bytes.end());
+  gltf_read_t g;
+  gltf_read_glb(bytes, g);
+  return g.json;
+}
+
+std::vector<std::string> gltf_scene_node_names(const nlohmann::json& doc) {
+  std::vector<std::string> names;
+  for (const nlohmann::json& n : doc["scenes"][0]["nodes"]) names.push_back(doc["nodes"][size_t(n)]["name"]);
+  return names;
 }
 
 std::vector<float> gltf_accessor(const gltf_read_t& g, int index) {
