@@ -159,9 +159,10 @@ void PakBrowser::buildTree() {
       items[k] = item;
     }
     if (!itemEntry_.emplace(items[parts.size() - 1], i).second) continue;
-    // Listed, but its data is not all there: greyed, the reason at hand.
-    const std::string fault = pak_entry_fault(entries_[i], archiveSize_);
-    if (!fault.empty()) tree->setItemProblem(items[parts.size() - 1], fault);
+    // Listed, but its data is not all there or its name may be cut short:
+    // greyed, the reason at hand.
+    const std::string warning = pak_entry_warning(entries_[i], archiveSize_);
+    if (!warning.empty()) tree->setItemProblem(items[parts.size() - 1], warning);
   }
   // Every match on show, inside however many folders it lies.
   if (!filter_.empty()) tree->expandAll();

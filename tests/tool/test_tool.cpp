@@ -492,23 +492,34 @@ TEST(ToolPak, ExtractOfAMissingEntryFailsAndLeavesTheDestination) {
   EXPECT_EQ(test_read_file(dir + "/keep.bin"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
-// An entry whose data lies past the end is listed still, with a warning
-// line of its own; the directory was read, so the status stays 0.
-TEST(ToolPak, ListWarnsOfEntriesPastTheEnd) {
+// An entry whose data lies past the end, or whose name fills all 56 bytes
+// with no terminator, is listed still, with a warning line of its own; the
+// directory was read, so the status stays 0. The long name comes out by its
+// 56 bytes.
+TEST(ToolPak, ListWarnsOfEntriesPastTheEndAndOfNamesWithoutTheirEnd) {
   const std::string dir = test_temp_dir("tool-pak-past-end");
-  std::vector<uint8_t> bytes = pak_fixture_bytes({{"a.txt", {'a'}}, {"b.txt", {'b', 'b'}}, {"c.txt", {'c'}}});
+  const std::string full = "models/" + std::string(42, 'n') + "_cut.md";
+  ASSERT_EQ(full.size(), 56u);
+  std::vector<uint8_t> bytes =
+      pak_fixture_bytes({{"a.txt", {'a'}}, {"b.txt", {'b', 'b'}}, {"c.txt", {'c'}}, {full, {'m'}}});
   mdx_fixture_patch_i32(bytes, pak_fixture_record_offset(bytes, 1), 90000);
   mdx_fixture_patch_i32(bytes, pak_fixture_record_offset(bytes, 1) + 4, 4096);
   mdx_fixture_patch_i32(bytes, pak_fixture_record_offset(bytes, 2) + 4, -1);
   test_write_file(dir + "/past.pak", bytes);
   run_result r = run_tool({"pak", "list", dir + "/past.pak"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(lines_of(r.out).size(), 3u) << r.out;
+  EXPECT_EQ(lines_of(r.out).size(), 4u) << r.out;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "16\t1\t" + full + "\n");
   EXPECT_NE(r.out.find("90000\t4096\tb.txt\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.err, "orvane-tool pak list: warning: entry \"b.txt\": 4096 bytes at offset 90000 run past the end of "
+  EXPECT_EQ(r.err, "orvane-tool pak list: warning: entry \"" + full + "\": its name fills all 56 bytes with no "
+                   "terminating zero, so it may be cut short\n"
+                   "orvane-tool pak list: warning: entry \"b.txt\": 4096 bytes at offset 90000 run past the end of "
                    "the archive (" + std::to_string(bytes.size()) + " bytes)\n"
                    "orvane-tool pak list: warning: entry \"c.txt\": negative offset " +
                        std::to_string(12 + 1 + 2) + " or length -1\n");
+  r = run_tool({"pak", "extract", dir + "/past.pak", full, dir + "/cut.md"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(test_read_file(dir + "/cut.md"), std::vector<uint8_t>{'m'});
 }
 
 // A listing longer than one output block: every line whole and in order
