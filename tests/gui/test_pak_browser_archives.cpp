@@ -84,8 +84,8 @@ private slots:
     QVERIFY(md2_to_mdx_bytes(test_read_file(media + "/sydney.md2"), sydney));
     QVERIFY(md2_to_mdx_bytes(test_read_file(media + "/gun.md2"), gun));
     const std::string tga = g_dir + "/sydney.tga";
-    const std::string convert = "convert '" + media + "/sydney.bmp' -type TrueColor '" + tga + "' 2>/dev/null";
-    if (std::system(convert.c_str()) != 0) QSKIP("ImageMagick's convert is missing");
+    if (test_run({{"convert", media + "/sydney.bmp", "-type", "TrueColor", tga}}).status != 0)
+      QSKIP("ImageMagick's convert is missing");
     const std::string pak = g_dir + "/irrlicht.pak";
     QVERIFY(pak_fixture_write(pak, {{"models/sydney/tris.mdx", sydney},
                                     {"models/gun/tris.mdx", gun},

@@ -2,8 +2,6 @@
 // drawn (--fit), on real pixels.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,17 +13,8 @@
 
 namespace {
 
-struct run_result {
-  int status;
-  std::string err;
-};
-
-run_result run_tool(const std::string& dir, const std::string& args) {
-  const std::string err = dir + "/stderr.txt";
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " ORVANE_TOOL " render " + args + " 2>" + err;
-  const int raw = std::system(cmd.c_str());
-  const auto bytes = test_read_file(err);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(bytes.begin(), bytes.end())};
+test_run_t run_tool(const std::string& dir, const std::string& args) {
+  return test_run(dir, ORVANE_TOOL " render " + args);
 }
 
 std::unique_ptr<image_t> read_tga(const std::string& path) { return std::unique_ptr<image_t>(tga_read_image(path.c_str())); }
@@ -68,7 +57,7 @@ TEST(ToolViews, EachPresetShowsTheDemoDifferently) {
   std::vector<std::unique_ptr<image_t>> pictures;
   for (const char* name : names) {
     const std::string out = dir + "/" + name + ".tga";
-    const run_result r = run_tool(dir, demo + " " + out + " --size 96x96 --view " + name);
+    const test_run_t r = run_tool(dir, demo + " " + out + " --size 96x96 --view " + name);
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     pictures.push_back(read_tga(out));
     ASSERT_TRUE(pictures.back()) << name;
@@ -106,7 +95,7 @@ TEST(ToolViews, FitKeepsEveryFrameInsideThePicture) {
       {"--view three-quarter", true},
   };
   for (const auto& c : cases) {
-    const run_result r = run_tool(dir, model + " " + dir + "/f%d.tga --first 0 --last 3 --size 100x100 " + c.options);
+    const test_run_t r = run_tool(dir, model + " " + dir + "/f%d.tga --first 0 --last 3 --size 100x100 " + c.options);
     ASSERT_EQ(r.status, 0) << c.options << ": " << r.err;
     bool all_inside = true;
     for (int n = 0; n < 4; ++n) {
@@ -138,7 +127,7 @@ TEST(ToolViews, BadViewLinesAreRefusedWithTheChoices) {
       {"--view top --rotate 10,10", "--view cannot go with --rotate"},
   };
   for (const auto& c : cases) {
-    const run_result r = run_tool(dir, model + " " + dir + "/out.tga " + c.options);
+    const test_run_t r = run_tool(dir, model + " " + dir + "/out.tga " + c.options);
     EXPECT_EQ(r.status, 2) << c.options;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.options << ": " << r.err;
   }
