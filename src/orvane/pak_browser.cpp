@@ -135,6 +135,7 @@ void PakBrowser::buildTree() {
   itemEntry_.clear();
   if (!tree) return;
   tree->deleteAll();
+  tree->beginFill();
   std::vector<std::string_view> remembered;
   std::vector<TreeItem*> items;  // items[k]: the item of remembered[k]
   std::vector<std::string_view> parts;
@@ -164,6 +165,7 @@ void PakBrowser::buildTree() {
     const std::string warning = pak_entry_warning(entries_[i], archiveSize_);
     if (!warning.empty()) tree->setItemProblem(items[parts.size() - 1], warning);
   }
+  tree->endFill();
   // Every match on show, inside however many folders it lies.
   if (!filter_.empty()) tree->expandAll();
 }
