@@ -72,14 +72,19 @@ void decode_records(const uint8_t* records, size_t count, std::vector<pak_entry_
 
 bool in_folder(const pak_entry_t& e) { return std::strchr(e.name, '/') != nullptr; }
 
+bool listed_before(const pak_entry_t& a, const pak_entry_t& b) { return pak_compare_entries(a, b) < 0; }
+
 // strcmp compares the bytes as unsigned values.
 bool name_before(const pak_entry_t* a, const pak_entry_t* b) { return std::strcmp(a->name, b->name) < 0; }
 
+// Archives are often written in this order already (tools add a game
+// folder's files folder by folder): one look says so. Otherwise
 // pak_compare_entries' order in its two steps, so that each name is searched
-// for a "/" once rather than at every comparison. The sorts are stable:
-// equal names keep their file order, and the first listed of them is the
-// one an extraction delivers. Pointers are sorted, not the 68-byte records.
+// for a "/" once rather than at every comparison; pointers are sorted, not
+// the 68-byte records. The sorts are stable: equal names keep their file
+// order, and the first listed of them is the one an extraction delivers.
 void sort_listing(std::vector<pak_entry_t>& entries) {
+  if (std::is_sorted(entries.begin(), entries.end(), listed_before)) return;
   std::vector<const pak_entry_t*> order;
   order.reserve(entries.size());
   for (const pak_entry_t& e : entries) order.push_back(&e);
