@@ -2,6 +2,8 @@
 // drawn (--fit), on real pixels.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,7 +15,9 @@
 
 namespace {
 
-test_run_t run_tool(const std::string& dir, const std::string& args) {
+using run_result = test_run_t;
+
+run_result run_tool(const std::string& dir, const std::string& args) {
   return test_run(dir, ORVANE_TOOL " render " + args);
 }
 
@@ -57,7 +61,7 @@ TEST(ToolViews, EachPresetShowsTheDemoDifferently) {
   std::vector<std::unique_ptr<image_t>> pictures;
   for (const char* name : names) {
     const std::string out = dir + "/" + name + ".tga";
-    const test_run_t r = run_tool(dir, demo + " " + out + " --size 96x96 --view " + name);
+    const run_result r = run_tool(dir, demo + " " + out + " --size 96x96 --view " + name);
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     pictures.push_back(read_tga(out));
     ASSERT_TRUE(pictures.back()) << name;
@@ -95,7 +99,7 @@ TEST(ToolViews, FitKeepsEveryFrameInsideThePicture) {
       {"--view three-quarter", true},
   };
   for (const auto& c : cases) {
-    const test_run_t r = run_tool(dir, model + " " + dir + "/f%d.tga --first 0 --last 3 --size 100x100 " + c.options);
+    const run_result r = run_tool(dir, model + " " + dir + "/f%d.tga --first 0 --last 3 --size 100x100 " + c.options);
     ASSERT_EQ(r.status, 0) << c.options << ": " << r.err;
     bool all_inside = true;
     for (int n = 0; n < 4; ++n) {
@@ -127,7 +131,7 @@ TEST(ToolViews, BadViewLinesAreRefusedWithTheChoices) {
       {"--view top --rotate 10,10", "--view cannot go with --rotate"},
   };
   for (const auto& c : cases) {
-    const test_run_t r = run_tool(dir, model + " " + dir + "/out.tga " + c.options);
+    const run_result r = run_tool(dir, model + " " + dir + "/out.tga " + c.options);
     EXPECT_EQ(r.status, 2) << c.options;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.options << ": " << r.err;
   }
