@@ -76,7 +76,7 @@ bool export_write_files(const std::string& path, const std::vector<export_file_t
     paths.push_back(i == 0 ? path : folder + files[i].name);
     open.push_back(std::make_unique<AtomicFile>());
     std::string why;
-    if (!open.back()->open(paths.back().c_str(), 0644, &why) ||
+    if (!open.back()->open(paths.back().c_str(), 0666, &why) ||
         !write_pieces(*open.back(), files[i], &why))
       return set_error(error, "%s: %s", paths.back().c_str(), why.c_str());
   }

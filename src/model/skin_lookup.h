@@ -13,6 +13,7 @@ constexpr int SKIN_LOOKUP_MAX_LEVELS = 16;
 // Looks for `stored_name` relative to the folder of `model_path` and to each
 // folder above it, nearest first, up to the filesystem's root: each path
 // component matched regardless of letter case ('\' separates as '/' does),
+// every folder so spelled tried in turn, the exact spelling first,
 // the stored extension first, then the other of ".tga" and ".pcx". Returns
 // the file found, or "" for none. A name that could leave the folders
 // searched (absolute, a drive, "..") finds nothing and is never looked up.
@@ -20,6 +21,6 @@ std::string skin_lookup(const std::string& model_path, const std::string& stored
 
 // Inside an archive (the viewer's PAK panel, the tool's batch render) the
 // skin a model is shown with is the entry named exactly as its first skin
-// name is stored, letter case and all. Returns that name, or "" when the
-// model names none.
-std::string archive_skin_entry(const mdx_model_t& model);
+// name is stored, letter case and all. Returns that name (of skin `skin`,
+// for a report of every skin), or "" when the model names none.
+std::string archive_skin_entry(const mdx_model_t& model, size_t skin = 0);

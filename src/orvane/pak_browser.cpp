@@ -135,6 +135,7 @@ void PakBrowser::buildTree() {
   itemEntry_.clear();
   if (!tree) return;
   tree->deleteAll();
+  tree->beginFill();
   std::vector<std::string_view> remembered;
   std::vector<TreeItem*> items;  // items[k]: the item of remembered[k]
   std::vector<std::string_view> parts;
@@ -159,10 +160,12 @@ void PakBrowser::buildTree() {
       items[k] = item;
     }
     if (!itemEntry_.emplace(items[parts.size() - 1], i).second) continue;
-    // Listed, but its data is not all there: greyed, the reason at hand.
-    const std::string fault = pak_entry_fault(entries_[i], archiveSize_);
-    if (!fault.empty()) tree->setItemProblem(items[parts.size() - 1], fault);
+    // Listed, but its data is not all there or its name may be cut short:
+    // greyed, the reason at hand.
+    const std::string warning = pak_entry_warning(entries_[i], archiveSize_);
+    if (!warning.empty()) tree->setItemProblem(items[parts.size() - 1], warning);
   }
+  tree->endFill();
   // Every match on show, inside however many folders it lies.
   if (!filter_.empty()) tree->expandAll();
 }
@@ -264,7 +267,7 @@ void PakBrowser::loadModelEntry(int slot) {
     if (skin.empty() || !pak_extract_entry(pakPath.c_str(), skinName.c_str(), skin.c_str())) return std::string();
     return skin;
   };
-  if (!host_->loadArchiveModel(slot, scratch, skinFile)) error("Error loading model.");
+  if (!host_->loadArchiveModel(slot, scratch, skinFile, &reason)) error(("Error loading model.\n" + reason).c_str());
 }
 
 void PakBrowser::loadPictureEntry(PakBrowserHost::Picture which) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "io/file_name.h"
+#include "io/licence.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ int startup_option(int argc, char** argv) {
     const char* a = argv[i];
     if (!std::strcmp(a, "--")) break;
     if (!std::strcmp(a, "--version")) {
-      std::printf("orvane " ORVANE_VERSION "\n");
+      std::printf("orvane " ORVANE_VERSION "\n%s", ORVANE_LICENCE_TEXT);
       return 0;
     }
     if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {

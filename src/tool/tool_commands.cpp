@@ -21,7 +21,7 @@ int tool_export(int argc, char** argv);
 int tool_export_check(int argc, char** argv);
 
 const tool_command_t tool_commands[] = {
-    {"info", "MODEL.mdx [--json]", tool_info, tool_info_check},
+    {"info", "MODEL.mdx|ARCHIVE.pak ENTRY... [--json]", tool_info, tool_info_check},
     {"pak list", "ARCHIVE.pak", tool_pak_list, tool_pak_list_check},
     {"pak extract", "ARCHIVE.pak ENTRY DEST", tool_pak_extract, tool_pak_extract_check},
     {"tga convert", "IN.tga|IN.pcx OUT.tga|OUT.png", tool_tga_convert, tool_tga_convert_check},
@@ -34,7 +34,7 @@ const tool_command_t tool_commands[] = {
      tool_render, tool_render_check},
     {"record",
      "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "
-     "OUT.avi|OUT.gif|OUT.webp|OUT.png|OUT.mp4|OUT.webm [--animation NAME | --first N --last M] "
+     "OUT.avi|OUT.gif|OUT.webp|OUT.png|OUT.apng|OUT.mp4|OUT.webm [--animation NAME | --first N --last M] "
      "[--codec uncompressed|mjpeg|ffv1|mpeg4|h264 (AVI)] [--quality 0..100] "
      "[--fps N] [--loop N] [--dither NAME (GIF)] [scene options]",
      tool_record, tool_record_check},

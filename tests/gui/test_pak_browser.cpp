@@ -10,6 +10,7 @@
 
 #include "fixtures/pcx_writer.h"
 #include "model/md2.h"
+#include "model/md2_read.h"
 #include "pak_browser_support.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -240,13 +241,38 @@ private slots:
     QCOMPARE(w->modelView->textures[0], 1u);
     QVERIFY(ui.boxes.empty());
 
-    // A model entry that is no model empties the slot.
+    // A model entry that is no model leaves the model, its skin, the pages
+    // and the figures as they were, and the box says why.
+    const mdx_model_t* shown = w->modelView->model(0);
+    const std::string figures = w->infoLabel->text();
+    const int animations = w->animationChoice->count();
+    const int mode = w->modelView->renderMode;
+    const std::string name = w->proposedSaveName(".md2");
+    // The second line is the reader's own reason.
+    const std::string bad = g_dir + "/bad.mdx";
+    test_write_file(bad, text_bytes("IDPX and nothing more"));
+    std::string reason;
+    QVERIFY(!model_read_file(bad.c_str(), &reason));
+    QVERIFY(!reason.empty());
     double_click(b, "models/bad.mdx");
-    QCOMPARE(only_box(ui).text, std::string("Error loading model."));
+    QCOMPARE(only_box(ui).text, "Error loading model.\n" + reason);
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
     QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(b));
-    QCOMPARE(w->modelView->model(0), nullptr);
+    QCOMPARE(w->modelView->model(0), shown);
+    QCOMPARE(w->modelView->textures[0], 1u);
+    QCOMPARE(w->infoLabel->text(), figures);
+    QCOMPARE(w->animationChoice->count(), animations);
+    QCOMPARE(w->modelView->renderMode, mode);
+    QCOMPARE(w->proposedSaveName(".md2"), name);
+    // Merged, the same: slot 1 keeps what it held.
+    const mdx_model_t* merged = w->modelView->model(1);
+    ui.clearRecords();
+    ui.answerPopup(PAK_MERGE_MODEL);
+    right_click(b, "models/bad.mdx");
+    QCOMPARE(only_box(ui).text, "Error loading model.\n" + reason);
+    QCOMPARE(w->modelView->model(1), merged);
+    QCOMPARE(w->infoLabel->text(), figures);
   }
 
   void mergeModelFillsSlotOneEachTime() {
@@ -483,6 +509,31 @@ private slots:
     double_click(b, "models/a/A.MDX");
     QVERIFY(w->modelView->model(0) != nullptr);
     QVERIFY(ui.boxes.empty());
+  }
+
+  // A model read with warnings writes them to the log once: double-clicking
+  // it again, or loading it from the popup, does not repeat them.
+  void anEntrysWarningsAreLoggedOnce() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    mdx_fixture_t m;
+    m.frames.push_back(mdx_fixture_frame_from_points("stand1", {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 5}}));
+    m.cmds = {{false, {{0, 0, 0}, {1, 0, 1}, {0, 1, 2}, {1, 1, 3}}}};
+    m.tris = mdx_fixture_triangles_of(m.cmds);
+    m.tris.push_back({0, 1, 7});
+    const std::string pak = archive("warned.pak", {{"models/w/tris.mdx", mdx_fixture_bytes(m)}});
+    QVERIFY(b->openArchive(pak.c_str()));
+    fs::remove(errorLogPath());
+    double_click(b, "models/w/tris.mdx");
+    double_click(b, "models/w/tris.mdx");
+    ui.answerPopup(PAK_MERGE_MODEL);
+    right_click(b, "models/w/tris.mdx");
+    QVERIFY(ui.boxes.empty());
+    QVERIFY(w->modelView->model(1) != nullptr);
+    const auto log = test_read_file(errorLogPath());
+    QCOMPARE(std::string(log.begin(), log.end()),
+             pak + "/models/w/tris.mdx: 1 triangle names a missing vertex and was left out\n");
   }
 
   void picturesBecomeBackgroundAndWater() {
