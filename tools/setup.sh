@@ -19,7 +19,7 @@ packages=(
   libsdl2-dev libpng-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libgtest-dev nlohmann-json3-dev
+  libgtest-dev
   clang
   xvfb xauth
   ffmpeg imagemagick assimp-utils
