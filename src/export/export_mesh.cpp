@@ -1,6 +1,5 @@
 #include "export/export_mesh.h"
 
-#include <algorithm>
 #include <bit>
 #include <unordered_map>
 

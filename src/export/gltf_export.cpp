@@ -1,7 +1,7 @@
 #include "export/gltf_export.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 
 #include "export/export_files.h"
