@@ -62,6 +62,12 @@ const std::map<std::string, std::string>& command_summaries() {
                  "the run goes on and ends with status 1; progress goes to standard error unless --quiet."},
       {"record", "Records the model's animation as the viewer would play it into an AVI video, an animated "
                  "GIF, WebP or PNG (.png or .apng), or an MP4 or WebM video, as the output's extension says."},
+      {"export", "Writes the models as render would show them for other tools, as the output's extension says: "
+                 "glTF 2.0 (.glb, or .gltf with its .bin and the skins as PNG beside it) with every frame as a "
+                 "morph target over frame 0 and each named animation at 10 frames a second, or OBJ (with its "
+                 ".mtl and skins) of one frame. Each sub-object is a primitive of its model's mesh; a skin that "
+                 "cannot be read leaves its model untextured after a warning, and nothing is written unless "
+                 "everything is."},
   };
   return summaries;
 }

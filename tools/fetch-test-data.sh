@@ -3,7 +3,10 @@
 # are downloaded and unpacked into the folder given (never committed).
 #   libirrlicht-doc: MD2 models, pictures and sounds (gzipped in the package)
 #   quakespasm:      a real PAK archive
+# and, from the npm registry, the Khronos glTF validator at the version
+# tests/tool/gltf-validator/package-lock.json pins, for the export checks.
 set -euo pipefail
+checks="$(cd "$(dirname "$0")/../tests/tool/gltf-validator" && pwd)"
 dest=${1:?usage: fetch-test-data.sh DEST}
 mkdir -p "$dest/debs"
 dest=$(cd "$dest" && pwd)
@@ -34,4 +37,15 @@ if [ -d "$media" ]; then
 fi
 pak="$dest/quakespasm/usr/share/games/quake/quakespasm.pak"
 [ -f "$pak" ] && ln -sfn "$pak" "$dest/quakespasm.pak"
+
+validator="$dest/gltf-validator"
+if ! cmp -s "$checks/package-lock.json" "$validator/package-lock.json" 2>/dev/null ||
+   [ ! -d "$validator/node_modules/gltf-validator" ]; then
+  rm -rf "$validator" && mkdir -p "$validator"
+  cp "$checks/package.json" "$checks/package-lock.json" "$validator/"
+  if ! command -v npm >/dev/null || ! (cd "$validator" && npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+    echo "fetch-test-data: could not install the glTF validator; its checks will be skipped" >&2
+    rm -rf "$validator/node_modules"
+  fi
+fi
 exit 0

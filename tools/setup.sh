@@ -16,17 +16,21 @@ packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libgtest-dev nlohmann-json3-dev
+  libgtest-dev
   clang
   xvfb xauth
   ffmpeg imagemagick assimp-utils
+  blender python3-numpy
   desktop-file-utils libxml2-utils
   dpkg-dev file fakeroot lintian man-db
 )
 if [ "$bench" -eq 1 ]; then packages+=(f3d unzip); fi
+# Node runs the glTF validator of the export checks; one already on the
+# machine, with its own npm, is kept.
+if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

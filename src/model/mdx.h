@@ -98,6 +98,9 @@ constexpr int MDX_MAX_OBJECTS = 8;
 int mdx_object_count(const mdx_model_t* model);
 // The hit box of `object` in `frame`, or null when the model has none.
 const mdx_box_t* mdx_hit_box(const mdx_model_t* model, int object, int frame);
+// A stored box in the view's axes, (x, z, -y) of the file's: the file's y
+// bounds, negated, swap ends.
+mdx_box_t mdx_box_view(const mdx_box_t& box);
 
 void mdx_free_model(mdx_model_t* model);
 struct mdx_model_deleter {

@@ -17,6 +17,8 @@ int tool_render(int argc, char** argv);
 int tool_render_check(int argc, char** argv);
 int tool_record(int argc, char** argv);
 int tool_record_check(int argc, char** argv);
+int tool_export(int argc, char** argv);
+int tool_export_check(int argc, char** argv);
 
 const tool_command_t tool_commands[] = {
     {"info", "MODEL.mdx|ARCHIVE.pak ENTRY... [--json]", tool_info, tool_info_check},
@@ -36,5 +38,10 @@ const tool_command_t tool_commands[] = {
      "[--codec uncompressed|mjpeg|ffv1|mpeg4|h264 (AVI)] [--quality 0..100] "
      "[--fps N] [--loop N] [--dither NAME (GIF)] [scene options]",
      tool_record, tool_record_check},
+    {"export",
+     "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "
+     "OUT.glb|OUT.gltf|OUT.obj [--skin FILE|none] [--merge MODEL[:SKIN]]... [--hide-object N]... "
+     "[--hitboxes] [--step] [--frame N (OBJ)]",
+     tool_export, tool_export_check},
 };
 const int tool_command_count = int(sizeof tool_commands / sizeof tool_commands[0]);

@@ -53,6 +53,7 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   if (slot < 1 || slot > TEXTURE_SLOTS) return 0;
   if (!path || !*path) {
     textures[slot - 1] = 0;
+    pictures_[slot - 1].reset();
     return 0;
   }
   // The caller's text ends up lower-cased, but this file system tells
@@ -73,7 +74,13 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   if (!picture) return fail("the picture cannot be read");
   if (!makeTexture(*picture, static_cast<unsigned>(slot), why)) return 0;
   textures[slot - 1] = static_cast<unsigned>(slot);
+  pictures_[slot - 1] = std::move(picture);
   return slot;
+}
+
+const image_t* ModelView::picture(int slot) const {
+  if (slot < 1 || slot > TEXTURE_SLOTS || textures[slot - 1] != static_cast<unsigned>(slot)) return nullptr;
+  return pictures_[slot - 1].get();
 }
 
 unsigned ModelView::makeTexture(const image_t& picture, unsigned name, std::string* why) {
