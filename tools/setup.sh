@@ -16,13 +16,13 @@ packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev libjpeg62-turbo-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev
   clang libclang-rt-14-dev
   xvfb xauth
-  ffmpeg imagemagick assimp-utils
+  ffmpeg imagemagick assimp-utils python3-pil
   desktop-file-utils libxml2-utils
   dpkg-dev file fakeroot lintian man-db
 )

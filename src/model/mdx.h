@@ -86,6 +86,7 @@ struct mdx_model_t {
   // Kingpin's own sections; each may be absent. The word after each GL
   // command's count names the sub-object (from 0) that strip or fan belongs to.
   bool hd = false;                     // frames carry a refinement byte per coordinate
+  bool glcmds_from_triangles = false;  // an MD2 file without GL commands: built from its triangles
   std::vector<mdx_box_t> hit_boxes;    // header.num_sub_objects x frames, object by object
   std::vector<std::string> warnings;   // what was read tolerantly or left out, for the user
   mdx_extras_t extras;

@@ -114,7 +114,6 @@ enum { PAK_COLUMN_WIDTH = 170, TABS_HEIGHT = 120 };
 
 // Quake II models and skins open like Kingpin's.
 constexpr const char* MODEL_FILE_PATTERN = "*.mdx *.md2";
-constexpr const char* PICTURE_FILE_PATTERN = "*.tga *.pcx";
 
 // The character on show, if any.
 struct shown_character_t {
