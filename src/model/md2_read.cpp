@@ -36,9 +36,12 @@ const uint8_t* section(const uint8_t* data, size_t size, int32_t ofs, int32_t co
 namespace {
 // Appends MD2 GL commands (count, then s, t, vertex per corner) in the MDX
 // layout, one skipped word after each count; `words` counts what was
-// appended, the final 0 included.
-bool append_mdx_commands(ByteReader c, std::vector<uint8_t>& cmds, int64_t& words, std::string* error) {
+// appended, the final 0 included. Every corner must name a vertex of the
+// model.
+bool append_mdx_commands(ByteReader c, int32_t num_verts, std::vector<uint8_t>& cmds, int64_t& words,
+                         std::string* error) {
   for (;;) {
+    const size_t at = c.pos() / 4;
     int32_t count;
     if (!c.i32(count)) return set_error(error, "MD2 GL command list has no terminating 0");
     put_i32(cmds, count);
@@ -47,7 +50,14 @@ bool append_mdx_commands(ByteReader c, std::vector<uint8_t>& cmds, int64_t& word
     const uint64_t corners = count < 0 ? uint64_t(-int64_t(count)) : uint64_t(count);
     if (corners > c.remaining() / 12) return set_error(error, "MD2 GL command runs past the list");
     put_i32(cmds, 0);
-    put_bytes(cmds, c.view(size_t(corners) * 12), size_t(corners) * 12);
+    const uint8_t* corner = c.view(size_t(corners) * 12);
+    for (uint64_t k = 0; k < corners; ++k) {
+      const int32_t vertex = field(corner + 12 * k, 8);
+      if (vertex < 0 || vertex >= num_verts)
+        return set_error(error, "MD2 GL command at word %zu uses vertex %d, but the model has %d vertices", at,
+                         vertex, num_verts);
+    }
+    put_bytes(cmds, corner, size_t(corners) * 12);
     words += 1 + int64_t(corners) * 3;
   }
 }
@@ -113,17 +123,28 @@ bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& 
 
   std::vector<uint8_t> cmds;
   int64_t words = 0;
+  const int32_t num_verts = field(data, M::NUM_VERTS);
   // No words, or only the final 0: nothing to draw from the list itself.
-  if (num_glcmds == 0 || field(glcmds, 0) == 0) {
+  const bool listed = num_glcmds > 0 && field(glcmds, 0) != 0;
+  std::string unusable;
+  if (!listed || !append_mdx_commands(ByteReader(glcmds, size_t(num_glcmds) * 4), num_verts, cmds, words, &unusable)) {
+    // A list that cannot be drawn (some writers put a corner's vertex before
+    // its texture coordinates) gives way to the triangles when they hold the
+    // mesh; otherwise its fault is the model's.
     std::vector<int32_t> built;
     int32_t bad_st = 0;
-    if (!build_md2_commands(data, size, tris, num_tris, built, bad_st, error)) return false;
-    if (converted) converted->built_from_triangles = true, converted->triangles_without_st = bad_st;
+    if (!build_md2_commands(data, size, tris, num_tris, built, bad_st, listed ? nullptr : error))
+      return listed ? set_error(error, unusable) : false;
+    if (converted) {
+      converted->built_from_triangles = true;
+      converted->triangles_without_st = bad_st;
+      converted->unusable_list = unusable;
+    }
     std::vector<uint8_t> bytes;
     for (int32_t w : built) put_i32(bytes, w);
-    if (!append_mdx_commands(ByteReader(bytes.data(), bytes.size()), cmds, words, error)) return false;
-  } else if (!append_mdx_commands(ByteReader(glcmds, size_t(num_glcmds) * 4), cmds, words, error)) {
-    return false;
+    cmds.clear();
+    words = 0;
+    if (!append_mdx_commands(ByteReader(bytes.data(), bytes.size()), num_verts, cmds, words, error)) return false;
   }
 
   const size_t skins_len = size_t(num_skins) * X::SKIN_NAME_SIZE;
@@ -165,6 +186,9 @@ mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::s
   mdx_model_ptr model = mdx_read_model_from_bytes(mdx.data(), mdx.size(), error, kept);
   if (!model) return nullptr;
   model->glcmds_from_triangles = converted.built_from_triangles;
+  if (!converted.unusable_list.empty())
+    model->warnings.push_back("the file's GL commands cannot be drawn (" + converted.unusable_list +
+                              "): they were built from its triangles");
   if (const int32_t n = converted.triangles_without_st; n > 0)
     model->warnings.push_back(std::to_string(n) + (n == 1 ? " triangle names a missing texture coordinate and was"
                                                           : " triangles name missing texture coordinates and were") +

@@ -64,16 +64,40 @@ TEST(Md2TrianglesOnly, CommandsAreBuiltFromTheTriangles) {
   EXPECT_FALSE(stored->glcmds_from_triangles);
   ASSERT_EQ(drawn_triangles(*stored), 5);
 
-  std::vector<uint8_t> no_list = original, only_zero = original;
+  std::vector<uint8_t> no_list = original, only_zero = original, vertex_first = original;
   patch(no_list, L::NUM_GLCMDS, 0);
   patch(only_zero, L::NUM_GLCMDS, 1);
   patch(only_zero, size_t(word(only_zero, L::OFS_GLCMDS)), 0);
-  for (const auto* bytes : {&no_list, &only_zero}) {
-    const mdx_model_ptr built = md2_read_model_from_bytes(bytes->data(), bytes->size(), &error);
+  // Some writers put each corner's vertex before its texture coordinates:
+  // that list names vertices the model lacks, and the triangles take over.
+  for (size_t at = size_t(word(original, L::OFS_GLCMDS)); word(original, at) != 0;) {
+    const size_t corners = size_t(std::abs(word(original, at)));
+    for (size_t k = 0; k < corners; ++k) {
+      const size_t c = at + 4 + 12 * k;
+      patch(vertex_first, c, word(original, c + 8));
+      patch(vertex_first, c + 4, word(original, c));
+      patch(vertex_first, c + 8, word(original, c + 4));
+    }
+    at += 4 + 12 * corners;
+  }
+  const struct {
+    const char* what;
+    const std::vector<uint8_t>& bytes;
+    std::string warning;
+  } cases[] = {
+      {"no list", no_list, ""},
+      {"only the final 0", only_zero, ""},
+      {"vertex first", vertex_first,
+       "the file's GL commands cannot be drawn (MD2 GL command at word 0 uses vertex 1050148864, but the model has 9 "
+       "vertices): they were built from its triangles"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const mdx_model_ptr built = md2_read_model_from_bytes(c.bytes.data(), c.bytes.size(), &error);
     ASSERT_TRUE(built) << error;
     EXPECT_TRUE(built->glcmds_from_triangles);
     EXPECT_EQ(built->glcmds, stored->glcmds);
-    EXPECT_TRUE(built->warnings.empty());
+    EXPECT_EQ(built->warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
     // Exported, every triangle goes out again.
     md2_stats_t stats;
     std::vector<uint8_t> out;
