@@ -28,55 +28,72 @@ const char* const CAPTION_TYPE = "Invalid Image";
 inline uint8_t five_to_eight(unsigned v) { return uint8_t((v << 3) | (v >> 2)); }
 
 // One stored pixel of 15 or 16 bits: A RRRRR GGGGG BBBBB, little-endian.
-inline void unpack16(const uint8_t* p, bool alpha_bit, uint8_t* rgba) {
+// C output bytes: 3 (R, G, B) or 4 (and A).
+template <int C>
+inline void unpack16(const uint8_t* p, bool alpha_bit, uint8_t* out) {
   const unsigned v = unsigned(p[0]) | unsigned(p[1]) << 8;
-  rgba[0] = five_to_eight((v >> 10) & 31);
-  rgba[1] = five_to_eight((v >> 5) & 31);
-  rgba[2] = five_to_eight(v & 31);
-  rgba[3] = alpha_bit ? ((v & 0x8000) ? 255 : 0) : 255;
+  out[0] = five_to_eight((v >> 10) & 31);
+  out[1] = five_to_eight((v >> 5) & 31);
+  out[2] = five_to_eight(v & 31);
+  if (C == 4) out[3] = alpha_bit ? ((v & 0x8000) ? 255 : 0) : 255;
 }
 
-// How one stored pixel becomes R, G, B, A. Colour-mapped pixels look their
-// index up in the map, already unpacked to RGBA; an index outside it is
-// noted and the pixel left black.
-struct Unpacker {
-  enum Kind { BGR16, BGR24, BGRA32, GREY8, GREY_ALPHA16, INDEX8, INDEX16 } kind;
-  bool alpha_bit = false;  // BGR16: the top bit is alpha
+// How one stored pixel of each kind becomes C bytes: R, G, B and, when C is
+// 4, A. Each is a type of its own so the decoding loops are compiled for it.
+struct Bgr16 {
+  static constexpr size_t BYTES = 2;
+  bool alpha_bit = false;  // the top bit is alpha
+  template <int C>
+  void put(const uint8_t* p, uint8_t* o) const { unpack16<C>(p, alpha_bit, o); }
+};
+struct Bgr24 {
+  static constexpr size_t BYTES = 3;
+  template <int C>
+  void put(const uint8_t* p, uint8_t* o) const {
+    o[0] = p[2], o[1] = p[1], o[2] = p[0];
+    if (C == 4) o[3] = 255;
+  }
+};
+struct Bgra32 {
+  static constexpr size_t BYTES = 4;
+  template <int C>
+  void put(const uint8_t* p, uint8_t* o) const {
+    o[0] = p[2], o[1] = p[1], o[2] = p[0];
+    if (C == 4) o[3] = p[3];
+  }
+};
+struct Grey8 {
+  static constexpr size_t BYTES = 1;
+  template <int C>
+  void put(const uint8_t* p, uint8_t* o) const {
+    o[0] = o[1] = o[2] = p[0];
+    if (C == 4) o[3] = 255;
+  }
+};
+struct GreyAlpha16 {
+  static constexpr size_t BYTES = 2;
+  template <int C>
+  void put(const uint8_t* p, uint8_t* o) const {
+    o[0] = o[1] = o[2] = p[0];
+    if (C == 4) o[3] = p[1];
+  }
+};
+// Colour-mapped pixels look their index up in the map, already unpacked to
+// RGBA; an index outside it is noted and the pixel left black.
+template <size_t N>
+struct Indexed {
+  static constexpr size_t BYTES = N;
   const std::vector<uint8_t>* map = nullptr;
   unsigned first = 0;  // the index of the map's first entry
-  long bad_index = -1;
-
-  size_t bytes() const {
-    switch (kind) {
-      case GREY8: case INDEX8: return 1;
-      case BGR16: case GREY_ALPHA16: case INDEX16: return 2;
-      case BGR24: return 3;
-      case BGRA32: return 4;
-    }
-    return 1;
-  }
-
-  void operator()(const uint8_t* p, uint8_t* rgba) {
-    switch (kind) {
-      case BGR16: unpack16(p, alpha_bit, rgba); return;
-      case BGR24: rgba[0] = p[2], rgba[1] = p[1], rgba[2] = p[0], rgba[3] = 255; return;
-      case BGRA32: rgba[0] = p[2], rgba[1] = p[1], rgba[2] = p[0], rgba[3] = p[3]; return;
-      case GREY8: rgba[0] = rgba[1] = rgba[2] = p[0], rgba[3] = 255; return;
-      case GREY_ALPHA16: rgba[0] = rgba[1] = rgba[2] = p[0], rgba[3] = p[1]; return;
-      case INDEX8: lookup(p[0], rgba); return;
-      case INDEX16: lookup(unsigned(p[0]) | unsigned(p[1]) << 8, rgba); return;
-    }
-  }
-
-  void lookup(unsigned index, uint8_t* rgba) {
+  long* bad_index = nullptr;
+  template <int C>
+  void put(const uint8_t* p, uint8_t* o) const {
+    const unsigned index = N == 1 ? p[0] : unsigned(p[0]) | unsigned(p[1]) << 8;
     const size_t entries = map->size() / 4;
-    if (index < first || index - first >= entries) {
-      if (bad_index < 0) bad_index = long(index);
-      std::memset(rgba, 0, 3);
-      rgba[3] = 255;
-      return;
-    }
-    std::memcpy(rgba, map->data() + 4 * size_t(index - first), 4);
+    static const uint8_t black[4] = {0, 0, 0, 255};
+    const bool inside = index >= first && index - first < entries;
+    if (!inside && *bad_index < 0) *bad_index = long(index);
+    std::memcpy(o, inside ? map->data() + 4 * size_t(index - first) : black, C);
   }
 };
 
@@ -84,33 +101,38 @@ struct Unpacker {
 // bottom-up unless the picture is declared top-down, and a row's pixels run
 // right to left when it says so. With no image it only counts, so a file
 // that cannot fill its declared size still ends with the message its
-// packets lead to.
+// packets lead to. CHANNELS is 3 (RGB) or 4 (RGBA).
+template <class Unpack, int CHANNELS>
 class PixelSink {
 public:
-  PixelSink(image_t* image, uint32_t width, uint32_t height, uint8_t descriptor)
+  PixelSink(image_t* image, uint32_t width, uint32_t height, uint8_t descriptor, const Unpack& unpack)
       : image_(image), width_(width), height_(height), total_(uint64_t(width) * height),
-        channels_(image ? image->bpp / 8 : 0), top_down_(descriptor & tga::DESCRIPTOR_TOP_DOWN),
-        right_to_left_(descriptor & tga::DESCRIPTOR_RIGHT_TO_LEFT) {
+        top_down_(descriptor & tga::DESCRIPTOR_TOP_DOWN), right_to_left_(descriptor & tga::DESCRIPTOR_RIGHT_TO_LEFT),
+        unpack_(unpack) {
     seekRow();
   }
 
   uint64_t left() const { return total_ - stored_; }
 
   // Stores n pixels (n <= left()): consecutive ones from src, or one repeated.
-  void put(const uint8_t* src, uint64_t n, bool repeat, Unpacker& unpack) {
-    const size_t bypp = unpack.bytes();
-    uint8_t rgba[4];
-    if (repeat) unpack(src, rgba);
+  void put(const uint8_t* src, uint64_t n, bool repeat) {
+    uint8_t rgba[4] = {};
+    if (repeat) unpack_.template put<4>(src, rgba);
     while (n > 0) {
       const uint64_t k = std::min<uint64_t>(n, width_ - col_);
-      if (dst_) {
-        for (uint64_t i = 0; i < k; ++i, dst_ += step_) {
-          if (!repeat) unpack(src, rgba), src += bypp;
-          std::memcpy(dst_, rgba, size_t(channels_));
-        }
+      // Written left to right whatever the file's order, with a fixed
+      // stride the compiler can turn into wide stores.
+      uint8_t* out = right_to_left_ ? dst_ - (k - 1) * CHANNELS : dst_;
+      if (dst_ && repeat) {
+        for (uint64_t i = 0; i < k; ++i) std::memcpy(out + i * CHANNELS, rgba, CHANNELS);
+      } else if (dst_ && right_to_left_) {
+        for (uint64_t i = 0; i < k; ++i, src += Unpack::BYTES) unpack_.template put<CHANNELS>(src, out + (k - 1 - i) * CHANNELS);
+      } else if (dst_) {
+        for (uint64_t i = 0; i < k; ++i, src += Unpack::BYTES) unpack_.template put<CHANNELS>(src, out + i * CHANNELS);
       } else if (!repeat) {
-        src += k * bypp;
+        src += k * Unpack::BYTES;
       }
+      if (dst_) dst_ = right_to_left_ ? out - CHANNELS : out + k * CHANNELS;
       n -= k;
       stored_ += k;
       col_ += uint32_t(k);
@@ -127,39 +149,36 @@ private:
     dst_ = nullptr;
     if (!image_ || file_row_ >= height_) return;
     const uint32_t row = top_down_ ? file_row_ : height_ - 1 - file_row_;
-    const size_t row_bytes = size_t(width_) * size_t(channels_);
+    const size_t row_bytes = size_t(width_) * CHANNELS;
     dst_ = image_->pixels.data() + size_t(row) * row_bytes;
-    step_ = channels_;
-    if (right_to_left_) {
-      dst_ += row_bytes - size_t(channels_);
-      step_ = -channels_;
-    }
+    if (right_to_left_) dst_ += row_bytes - CHANNELS;
   }
 
   image_t* image_;
   uint32_t width_, height_;
   uint64_t total_;
-  int channels_;
   bool top_down_, right_to_left_;
+  Unpack unpack_;
   uint64_t stored_ = 0;
   uint32_t col_ = 0, file_row_ = 0;
-  uint8_t* dst_ = nullptr;
-  std::ptrdiff_t step_ = 0;
+  uint8_t* dst_ = nullptr;  // where the next pixel goes
 };
 
 // Decodes the pixel data into image (created here); returns the message of
 // a failure, or null.
+template <class Unpack, int CHANNELS>
 const char* decode_pixels(ByteReader& r, bool rle, uint16_t width, uint16_t height, uint8_t descriptor,
-                          int channels, Unpacker& unpack, image_t& image) {
+                          const Unpack& unpack, image_t& image) {
   const uint64_t count = uint64_t(width) * height;
-  const size_t bypp = unpack.bytes();
+  constexpr size_t bypp = Unpack::BYTES;
+  using Sink = PixelSink<Unpack, CHANNELS>;
 
   if (!rle) {
     // Checked before allocating, so the buffer never exceeds what the file holds.
     if (count * bypp > r.remaining()) return "Could not read image data";
-    if (!image.create(width, height, 8 * channels)) return "Could not allocate memory for image";
-    PixelSink sink(&image, width, height, descriptor);
-    sink.put(r.view(size_t(count * bypp)), count, false, unpack);
+    if (!image.create(width, height, 8 * CHANNELS)) return "Could not allocate memory for image";
+    Sink sink(&image, width, height, descriptor, unpack);
+    sink.put(r.view(size_t(count * bypp)), count, false);
     return nullptr;
   }
 
@@ -168,8 +187,8 @@ const char* decode_pixels(ByteReader& r, bool rle, uint16_t width, uint16_t heig
   // buffer: it fails anyway, and its header must not make us allocate.
   const uint64_t packets = r.remaining() / (1 + bypp) + 1;
   const bool backed = count <= packets * tga::RLE_MAX_PACKET;
-  if (backed && !image.create(width, height, 8 * channels)) return "Could not allocate memory for image";
-  PixelSink sink(backed ? &image : nullptr, width, height, descriptor);
+  if (backed && !image.create(width, height, 8 * CHANNELS)) return "Could not allocate memory for image";
+  Sink sink(backed ? &image : nullptr, width, height, descriptor, unpack);
 
   while (sink.left() > 0) {
     uint8_t head = 0;
@@ -179,7 +198,7 @@ const char* decode_pixels(ByteReader& r, bool rle, uint16_t width, uint16_t heig
       const uint8_t* px = r.view(bypp);
       if (!px) return "Could not read from file";
       if (n > sink.left()) return "Too many pixels read";
-      sink.put(px, n, true, unpack);
+      sink.put(px, n, true);
     } else {
       const uint64_t n = uint64_t(head) + 1;
       // Pixel by pixel a raw packet first reads, then checks the count: the
@@ -187,12 +206,19 @@ const char* decode_pixels(ByteReader& r, bool rle, uint16_t width, uint16_t heig
       const uint64_t readable = std::min<uint64_t>(n, r.remaining() / bypp);
       const uint64_t fits = std::min<uint64_t>(n, sink.left());
       const uint64_t take = std::min(readable, fits);
-      sink.put(r.view(size_t(take * bypp)), take, false, unpack);
+      sink.put(r.view(size_t(take * bypp)), take, false);
       if (take < n) return readable <= fits ? "Could not read image data" : "Too many pixels read";
     }
   }
   // Not reached unbacked: such a size cannot be filled.
   return backed ? nullptr : "Could not read RLE header";
+}
+
+template <class Unpack>
+const char* decode_as(ByteReader& r, bool rle, uint16_t width, uint16_t height, uint8_t descriptor, bool rgba,
+                      const Unpack& unpack, image_t& image) {
+  return rgba ? decode_pixels<Unpack, 4>(r, rle, width, height, descriptor, unpack, image)
+              : decode_pixels<Unpack, 3>(r, rle, width, height, descriptor, unpack, image);
 }
 
 struct Header {
@@ -217,7 +243,7 @@ const char* read_map(ByteReader& r, const Header& h, bool needed, std::vector<ui
   for (size_t i = 0; i < h.map_length; ++i, p += entry_bytes) {
     uint8_t* e = &map[4 * i];
     if (entry_bytes == 2) {
-      unpack16(p, h.map_bits == 16 && (h.descriptor & tga::DESCRIPTOR_ALPHA_BITS) != 0, e);
+      unpack16<4>(p, h.map_bits == 16 && (h.descriptor & tga::DESCRIPTOR_ALPHA_BITS) != 0, e);
     } else {
       e[0] = p[2], e[1] = p[1], e[2] = p[0];
       e[3] = entry_bytes == 4 ? p[3] : 255;
@@ -226,30 +252,31 @@ const char* read_map(ByteReader& r, const Header& h, bool needed, std::vector<ui
   return nullptr;
 }
 
-// How the header's type and depth read, or false for a depth the type does
-// not come in. `alpha` says whether the pixels carry alpha at all.
-bool unpacker_for(const Header& h, Unpacker& u, bool& alpha) {
+// The kind of stored pixel the header's type and depth describe.
+enum class Stored { none, bgr16, bgr24, bgra32, grey8, grey_alpha16, index8, index16 };
+
+// How the header's type and depth read (none for a depth the type does not
+// come in), and whether the pixels carry alpha at all.
+Stored stored_kind(const Header& h, bool& alpha) {
   const uint8_t base = h.type & ~tga::TYPE_RLE;
   const bool alpha_bits = (h.descriptor & tga::DESCRIPTOR_ALPHA_BITS) != 0;
   alpha = false;
   if (base == tga::TYPE_TRUE_COLOUR) {
     switch (h.depth) {
-      case 15: case 16: u.kind = Unpacker::BGR16, u.alpha_bit = alpha = h.depth == 16 && alpha_bits; return true;
-      case 24: u.kind = Unpacker::BGR24; return true;
-      case 32: u.kind = Unpacker::BGRA32, alpha = true; return true;
+      case 15: return Stored::bgr16;
+      case 16: alpha = alpha_bits; return Stored::bgr16;
+      case 24: return Stored::bgr24;
+      case 32: alpha = true; return Stored::bgra32;
     }
-    return false;
+    return Stored::none;
   }
   if (base == tga::TYPE_GREY) {
-    if (h.depth == 8) return u.kind = Unpacker::GREY8, true;
-    if (h.depth == 16) return u.kind = Unpacker::GREY_ALPHA16, alpha = true, true;
-    return false;
+    if (h.depth == 16) alpha = true;
+    return h.depth == 8 ? Stored::grey8 : h.depth == 16 ? Stored::grey_alpha16 : Stored::none;
   }
   // Colour-mapped: the map's entries decide about alpha.
   alpha = h.map_bits == 32 || (h.map_bits == 16 && alpha_bits);
-  if (h.depth == 8) return u.kind = Unpacker::INDEX8, true;
-  if (h.depth == 16) return u.kind = Unpacker::INDEX16, true;
-  return false;
+  return h.depth == 8 ? Stored::index8 : h.depth == 16 ? Stored::index16 : Stored::none;
 }
 
 bool all_transparent(const image_t& image) {
@@ -283,25 +310,35 @@ image_ptr tga_decode_image(const uint8_t* data, size_t size, std::string* messag
   if (!r.u16(h.width) || !r.u16(h.height) || !r.u8(h.depth) || !r.u8(h.descriptor))
     return refuse("Could not read info header");
 
-  Unpacker unpack{};
   bool has_alpha = false;
-  if (h.width == 0 || h.height == 0 || !unpacker_for(h, unpack, has_alpha)) return refuse("Invalid texture information");
+  const Stored stored = stored_kind(h, has_alpha);
+  if (h.width == 0 || h.height == 0 || stored == Stored::none) return refuse("Invalid texture information");
   if (std::string too_large; !image_size_allowed(h.width, h.height, &too_large)) return refuse(too_large);
   // The image ID (ImageMagick keeps a picture's comment there) says nothing
   // about the pixels.
   if (!r.skip(h.id_length)) return refuse("Could not read image ID");
   std::vector<uint8_t> map;
   if (const char* failure = read_map(r, h, base == tga::TYPE_COLOUR_MAPPED, map)) return refuse(failure);
-  unpack.map = &map;
-  unpack.first = h.map_first;
 
   const bool keep = alpha == picture_alpha::keep && has_alpha;
+  const bool rle = (h.type & tga::TYPE_RLE) != 0;
+  long bad_index = -1;
   auto image = std::make_unique<image_t>();
-  if (const char* failure = decode_pixels(r, (h.type & tga::TYPE_RLE) != 0, h.width, h.height, h.descriptor,
-                                          keep ? 4 : 3, unpack, *image))
-    return refuse(failure);
-  if (unpack.bad_index >= 0)
-    return refuse("TGA colour index " + std::to_string(unpack.bad_index) + " lies outside the colour map of " +
+  auto decode = [&](const auto& unpack) { return decode_as(r, rle, h.width, h.height, h.descriptor, keep, unpack, *image); };
+  const char* failure = nullptr;
+  switch (stored) {
+    case Stored::bgr16: failure = decode(Bgr16{has_alpha}); break;
+    case Stored::bgr24: failure = decode(Bgr24{}); break;
+    case Stored::bgra32: failure = decode(Bgra32{}); break;
+    case Stored::grey8: failure = decode(Grey8{}); break;
+    case Stored::grey_alpha16: failure = decode(GreyAlpha16{}); break;
+    case Stored::index8: failure = decode(Indexed<1>{&map, h.map_first, &bad_index}); break;
+    case Stored::index16: failure = decode(Indexed<2>{&map, h.map_first, &bad_index}); break;
+    case Stored::none: break;
+  }
+  if (failure) return refuse(failure);
+  if (bad_index >= 0)
+    return refuse("TGA colour index " + std::to_string(bad_index) + " lies outside the colour map of " +
                   std::to_string(map.size() / 4) + " entries starting at " + std::to_string(h.map_first));
   // Writers that fill a 32-bit picture's alpha with 0 mean no alpha at all:
   // a picture nobody can see is never what was drawn.
