@@ -51,10 +51,11 @@ const std::map<std::string, std::string>& command_summaries() {
                  "of pictures, as TGA or PNG. With --out-dir it draws many models in one run (each argument a "
                  "model, a folder searched all the way down, or an archive's every model with the skin the "
                  "viewer's PAK panel would load), a PNG each named after the model's path; with --sheet, one "
-                 "contact sheet of labelled thumbnails. A model that cannot be drawn is named with its reason, "
+                 "contact sheet of labelled thumbnails; each model is framed to fit, as with --fit and --thumbnail. "
+                 "A model that cannot be drawn is named with its reason, "
                  "the run goes on and ends with status 1; progress goes to standard error unless --quiet."},
       {"record", "Records the model's animation as the viewer would play it into an AVI video, an animated "
-                 "GIF, WebP or PNG, or an MP4 or WebM video, as the output's extension says."},
+                 "GIF, WebP or PNG (.png or .apng), or an MP4 or WebM video, as the output's extension says."},
   };
   return summaries;
 }

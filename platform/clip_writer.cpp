@@ -248,7 +248,7 @@ bool FfmpegClip::open(const clip_format_t& format, const clip_settings_t& settin
   // place is told before any frame is drawn.
   std::string why;
   file_ = std::make_unique<AtomicFile>();
-  if (!file_->open(settings.path.c_str(), 0644, &why)) return set_error(error, writeError(why));
+  if (!file_->open(settings.path.c_str(), 0666, &why)) return set_error(error, writeError(why));
 
   ffmpeg_quiet_log();
   canvas_ = av_frame_alloc();
@@ -594,9 +594,8 @@ std::unique_ptr<ClipWriter> clip_writer_open(const clip_settings_t& settings, st
   if (note) note->clear();
   const clip_format_t* format = clip_format_for_path(settings.path);
   if (!format) {
-    std::string names;
-    for (const auto& f : clip_formats()) names += std::string(names.empty() ? "" : ", ") + f.extension;
-    set_error(error, "Cannot tell the kind of clip \"" + settings.path + "\" is: its name should end in " + names + ".");
+    set_error(error, "Cannot tell the kind of clip \"" + settings.path + "\" is: its name should end in " +
+                         clip_extension_list() + ".");
     return nullptr;
   }
   // The same test as the AVI writer's, and the palette filters' library.

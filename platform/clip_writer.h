@@ -29,12 +29,15 @@ struct clip_format_t {
   bool loops;             // an animated picture: plays again after its end
   bool alpha;             // can keep a transparent background
   bool even;              // 4:2:0 video: odd sides are rounded up to even
+  const char* alias = nullptr;  // another name's ending for it: ".apng"
 };
 
 // Every format, in the order above.
 const std::vector<clip_format_t>& clip_formats();
 // The format that path's extension (any letter case) names, or null.
 const clip_format_t* clip_format_for_path(const std::string& path);
+// The endings clip_format_for_path knows, for a message: ".gif, .webp, ...".
+std::string clip_extension_list();
 // A side of the asked size as the format writes it (H.264 rounds odd sides up).
 int clip_written_side(const clip_format_t& format, int side);
 

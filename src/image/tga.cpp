@@ -68,7 +68,7 @@ bool tga_encode_image(const image_t* image, std::vector<uint8_t>& out) {
 bool tga_write_image(const char* path, const image_t* image, std::string* error) {
   if (!path || !tga_writable(image)) return set_error(error, "not a 24-bit picture");
   AtomicFile file;
-  if (!file.open(path, 0644, error)) return false;
+  if (!file.open(path, 0666, error)) return false;
   std::vector<uint8_t> bytes;
   put_header(bytes, *image);
   if (!file.write(bytes.data(), bytes.size(), error)) return false;

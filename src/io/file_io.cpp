@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -61,6 +62,46 @@ bool AtomicFile::abandonWith(int err, std::string* error) {
   return set_error(error, std::strerror(err ? err : EIO));
 }
 
+namespace {
+
+// A new file beside `target` under a name no one else holds: created here,
+// never opened through a link planted in its place. `mode` goes through the
+// umask (and the folder's default ACL) as any new file's does.
+int create_beside(const std::string& target, unsigned mode, std::string* name) {
+  static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t seed = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 20) ^
+                  (static_cast<uint64_t>(::getpid()) << 40) ^ reinterpret_cast<uintptr_t>(name);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *name = target + '.';
+    for (int i = 0; i < 6; ++i) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      *name += LETTERS[(seed >> 33) % (sizeof LETTERS - 1)];
+    }
+    const int fd = ::open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// A file with no name in the temporary folder, for bytes that will be
+// copied into their file in place.
+int create_unnamed() {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string folder = tmp && *tmp ? tmp : "/tmp";
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  // A filesystem without unnamed files: a named one, unlinked at once.
+  std::string name = folder + "/orvane-save.XXXXXX";
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(name.c_str());
+  return named;
+}
+
+}  // namespace
+
 bool AtomicFile::open(const char* path, unsigned mode, std::string* error) {
   abandon();
   if (!path || !*path) return set_error(error, "empty file name");
@@ -78,14 +119,23 @@ bool AtomicFile::open(const char* path, unsigned mode, std::string* error) {
     target_ = resolved;
     std::free(resolved);
   }
-  temp_ = target_ + ".XXXXXX";
-  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  // An existing file's bytes stay private until its own mode is given at
+  // commit; a new file is made as any program would make it.
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  inPlace_ = false;
+  fd_ = create_beside(target_, exists ? 0600 : mode, &temp_);
   if (fd_ < 0) {
     const int err = errno;
     temp_.clear();
-    return abandonWith(err, error);
+    // A folder the user may not write can still hold a file they may: its
+    // bytes are gathered elsewhere and written into it at commit, as text
+    // editors do.
+    const bool writable = exists && S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) == 0;
+    if ((err != EACCES && err != EPERM) || !writable) return abandonWith(err, error);
+    fd_ = create_unnamed();
+    if (fd_ < 0) return abandonWith(err, error);
+    inPlace_ = true;
   }
-  mode_ = mode;
   size_ = 0;
   return true;
 }
@@ -108,7 +158,7 @@ bool AtomicFile::commit(std::string* error) {
   if (fd_ < 0) return set_error(error, "no file open");
   struct stat st;
   const bool exists = ::stat(target_.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return abandonWith(errno, error);
+  if (!exists && (errno != ENOENT || inPlace_)) return abandonWith(errno, error);
   if (exists) {
     if (!S_ISREG(st.st_mode)) {
       abandon();
@@ -117,10 +167,11 @@ bool AtomicFile::commit(std::string* error) {
     // The folder's permission would let the rename replace a file the user
     // has made read-only.
     if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return abandonWith(errno, error);
-    if (st.st_nlink > 1) return copyInPlace(error);
+    if (inPlace_ || st.st_nlink > 1) return copyInPlace(error);
+    keepOwner(st);
+    if (::fchmod(fd_, st.st_mode & 07777) != 0) return abandonWith(errno, error);
   }
-  const mode_t want = exists ? (st.st_mode & 07777) : static_cast<mode_t>(mode_);
-  if (::fchmod(fd_, want) != 0 || ::fsync(fd_) != 0) return abandonWith(errno, error);
+  if (::fsync(fd_) != 0) return abandonWith(errno, error);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return abandonWith(errno, error);
@@ -129,8 +180,21 @@ bool AtomicFile::commit(std::string* error) {
   return true;
 }
 
+// The replacement is the saver's own file: root saving another user's file
+// gives it back to them, and a user in the file's group keeps that group.
+// Where the system refuses, the file is the saver's, as a new one would be.
+void AtomicFile::keepOwner(const struct stat& old) {
+  struct stat mine;
+  if (::fstat(fd_, &mine) != 0 || (mine.st_uid == old.st_uid && mine.st_gid == old.st_gid)) return;
+  if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+    const int kept = ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    (void)kept;
+  }
+}
+
 // A file with other names is rewritten through its own inode: a rename would
-// leave the other names on the old bytes. The complete bytes wait in the
+// leave the other names on the old bytes. So is a file whose folder takes no
+// new names. The complete bytes wait in the
 // temporary file and the space for the longer file is reserved first, so a
 // full disk or a failed producer leaves the old content whole; only an I/O
 // error during the copy itself can leave it half written.

@@ -196,6 +196,6 @@ bool md2_encode_model(const mdx_model_t* model, std::vector<uint8_t>& out, std::
 int md2_write_model(const char* path, const mdx_model_t* model, std::string* error, md2_stats_t* stats) {
   std::vector<uint8_t> bytes;
   if (!md2_encode_model(model, bytes, error, stats)) return 0;
-  if (!file_write_atomic(path, bytes.data(), bytes.size(), 0600, error)) return 0;
+  if (!file_write_atomic(path, bytes.data(), bytes.size(), 0666, error)) return 0;
   return 1;
 }

@@ -77,7 +77,7 @@ struct md2_stats_t {
 bool md2_cut_glcmds(const mdx_model_t* model, std::vector<md2_st_t>& st,
                     std::vector<md2_triangle_t>& tris, std::string* error = nullptr);
 
-// Writes the model as an MD2 file (mode 0600 when new) through a temporary
+// Writes the model as an MD2 file (0666 less the umask when new) through a temporary
 // file, so a failed write leaves nothing under `path`. 1 on success, 0 on
 // failure (*error says why: the system's reason for a failed write).
 int md2_write_model(const char* path, const mdx_model_t* model, std::string* error = nullptr,

@@ -1,6 +1,8 @@
 #include "model/skin_lookup.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -38,32 +40,37 @@ bool split_name(const std::string& name, std::vector<std::string>* parts) {
   return !parts->empty();
 }
 
-// The entry of `folder` spelled `name` in any letter case: the exact spelling
-// when it is there, else the first other in listing order.
-bool find_entry(const fs::path& folder, const std::string& name, bool want_folder, fs::path* out) {
+// The entries of `folder` spelled `name` in any letter case, of the kind
+// wanted: the exact spelling first, then the others in name order (mods
+// unpacked onto one disk often leave both "models" and "Models").
+std::vector<fs::path> find_entries(const fs::path& folder, const std::string& name, bool want_folder) {
+  std::vector<fs::path> found;
   std::error_code ec;
   const fs::path exact = folder / name;
-  if (want_folder ? fs::is_directory(exact, ec) : fs::is_regular_file(exact, ec)) {
-    *out = exact;
-    return true;
-  }
+  if (want_folder ? fs::is_directory(exact, ec) : fs::is_regular_file(exact, ec)) found.push_back(exact);
+  const size_t others = found.size();
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!same_letters(it->path().filename().string(), name)) continue;
+    const std::string entry = it->path().filename().string();
+    if (entry == name || !same_letters(entry, name)) continue;
     std::error_code kind;
-    if (want_folder ? it->is_directory(kind) : it->is_regular_file(kind)) {
-      *out = it->path();
-      return true;
-    }
+    if (want_folder ? it->is_directory(kind) : it->is_regular_file(kind)) found.push_back(it->path());
   }
-  return false;
+  std::sort(found.begin() + static_cast<std::ptrdiff_t>(others), found.end());
+  return found;
 }
 
-bool find_below(const fs::path& folder, const std::vector<std::string>& parts, fs::path* out) {
-  fs::path at = folder;
-  for (size_t i = 0; i < parts.size(); ++i)
-    if (!find_entry(at, parts[i], i + 1 < parts.size(), &at)) return false;
-  *out = at;
-  return true;
+// Every folder that matches a component is tried in turn, so a skin in the
+// second of two folders spelled alike is still found.
+bool find_below(const fs::path& folder, const std::vector<std::string>& parts, size_t from, fs::path* out) {
+  const bool last = from + 1 == parts.size();
+  for (const fs::path& entry : find_entries(folder, parts[from], !last)) {
+    if (last) {
+      *out = entry;
+      return true;
+    }
+    if (find_below(entry, parts, from + 1, out)) return true;
+  }
+  return false;
 }
 
 // The file names to try: the stored one, then the other picture kinds (a
@@ -95,7 +102,7 @@ std::string skin_lookup(const std::string& model_path, const std::string& stored
     for (const std::string& name : names) {
       parts.back() = name;
       fs::path found;
-      if (find_below(folder, parts, &found)) return found.string();
+      if (find_below(folder, parts, 0, &found)) return found.string();
     }
     const fs::path up = folder.parent_path();
     if (up == folder) break;

@@ -13,6 +13,7 @@ constexpr int SKIN_LOOKUP_MAX_LEVELS = 16;
 // Looks for `stored_name` relative to the folder of `model_path` and to each
 // folder above it, nearest first, up to the filesystem's root: each path
 // component matched regardless of letter case ('\' separates as '/' does),
+// every folder so spelled tried in turn, the exact spelling first,
 // the stored extension first, then the other picture kinds (".tga", ".pcx",
 // ".png", ".jpg", ".jpeg", in that order). Returns
 // the file found, or "" for none. A name that could leave the folders

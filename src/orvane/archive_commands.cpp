@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "orvane/main_window.h"
+#include "model/md2_read.h"
 #include "model/skin_lookup.h"
 #include "orvane/pak_browser.h"
 #include "platform/dialogs.h"
@@ -50,19 +51,24 @@ void MainWindow::openRecentPak(int i) {
   redraw();
 }
 
-bool MainWindow::loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile) {
+bool MainWindow::loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile, std::string* reason) {
+  // Read before anything is replaced: a model that cannot be read leaves the
+  // view, the pages and the figures as they were.
+  mdx_model_ptr read = model_read_file(path.c_str(), reason);
+  if (!read) return false;
+  const std::string entry = pakBrowser->entryPath;
+  logModelWarnings(pakBrowser->pakPath + "/" + entry, *read);
   if (slot == 0) endCharacter();
-  mdx_model_t* model = modelView->setModel(slot, path.c_str());
-  if (!model) return false;
+  mdx_model_t* model = modelView->setModel(slot, std::move(read));
   if (slot == 0) fillAnimationList(model, -1);
   updateModelInfo(model, slot);
-  if (const std::string entry = archive_skin_entry(*model); !entry.empty()) {
-    std::string skin = skinFile(entry);
+  if (const std::string skinName = archive_skin_entry(*model); !skinName.empty()) {
+    std::string skin = skinFile(skinName);
     if (!skin.empty() && modelView->loadTexture(skin.data(), skin_texture_slot(slot))) selectRenderMode(RENDER_TEXTURED);
   }
   if (slot == 0) {
     modelView->centerModel();
-    mainModelName_ = pakBrowser->entryPath.substr(pakBrowser->entryPath.find_last_of('/') + 1);
+    mainModelName_ = entry.substr(entry.find_last_of('/') + 1);
   }
   modelView->redraw();
   return true;

@@ -83,7 +83,7 @@ void MainWindow::exportAnimationCommand() {
   std::string path;
   if (!ui_save_file(this, proposedSaveName(format.extension), std::string("*") + format.extension, &path)) return;
   rememberFolder("capture", path);
-  if (!has_extension(path, format.extension)) path += format.extension;
+  if (clip_format_for_path(path) != &format) path += format.extension;
 
   std::string reason;
   if (!exportClip(path, choice, &reason) && !reason.empty()) showError("Error exporting animation.", reason);

@@ -226,7 +226,7 @@ public:
   // and shows it textured; false (nothing else changed) when it cannot.
   bool showPicture(int textureSlot, const std::string& path, std::string* why = nullptr);
   // archive_commands.cpp: what the PAK panel loads out of an archive.
-  bool loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile) override;
+  bool loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile, std::string* reason) override;
   bool loadArchivePicture(Picture which, const std::string& path) override;
   bool loadArchiveCharacter(const std::string& entry, const std::string& archive) override;
   // menu_commands.cpp: a file dropped on the window (.mdx: load, or merge with
@@ -295,6 +295,9 @@ private:
   void chooseColor(const float* colour, void (ModelView::*set)(float, float, float));
   void centerModelCommand();
   void cameraPresetCommand(int preset);
+  // First and last frame of what plays: while paused, of the chosen
+  // animation (a paused view's own range is the one frame on show).
+  void playingRange(int* first, int* last) const;
   void generateLightNormals();
   void openHomepage();
   void showAbout();

@@ -200,12 +200,16 @@ void MainWindow::chooseColor(const float* colour, void (ModelView::*set)(float, 
 }
 
 void MainWindow::centerModelCommand() {
-  modelView->centerModel();
+  int first = 0, last = 0;
+  playingRange(&first, &last);
+  modelView->centerModel(first, last);
   modelView->redraw();
 }
 
 void MainWindow::cameraPresetCommand(int preset) {
-  modelView->showPreset(preset, modelView->startFrame, modelView->endFrame);
+  int first = 0, last = 0;
+  playingRange(&first, &last);
+  modelView->showPreset(preset, first, last);
   modelView->redraw();
 }
 

@@ -55,22 +55,6 @@ void step_to(MainWindow* w, int frame) {
   w->modelView->redraw();
 }
 
-// First and last frame of what plays: while paused, of the chosen animation.
-void playing_range(MainWindow* w, int* first, int* last) {
-  ModelView* view = w->modelView;
-  *first = view->startFrame;
-  *last = view->endFrame;
-  if (!view->hasFlag(VIEW_PAUSED)) return;
-  const mdx_model_t* model = view->model(0);
-  int selected = w->animationChoice->selectedIndex();
-  if (!model) return;
-  if (selected <= 0) {
-    *first = 0;
-    *last = static_cast<int>(model->frames.size()) - 1;
-  } else {
-    animationRange(model, selected - 1, first, last);
-  }
-}
 }  // namespace
 
 void MainWindow::renderModeChosen(Widget* sender) {
@@ -157,13 +141,28 @@ void MainWindow::frameScrubbed(Widget* sender) {
   modelView->redraw();
 }
 
+void MainWindow::playingRange(int* first, int* last) const {
+  *first = modelView->startFrame;
+  *last = modelView->endFrame;
+  if (!modelView->hasFlag(VIEW_PAUSED)) return;
+  const mdx_model_t* model = modelView->model(0);
+  const int selected = animationChoice->selectedIndex();
+  if (!model) return;
+  if (selected <= 0) {
+    *first = 0;
+    *last = static_cast<int>(model->frames.size()) - 1;
+  } else {
+    animationRange(model, selected - 1, first, last);
+  }
+}
+
 void MainWindow::stepKey(int delta) {
   if (modelView->hasFlag(VIEW_PAUSED)) stepFrame(delta);
 }
 
 void MainWindow::jumpKey(bool toLast) {
   int first = 0, last = 0;
-  playing_range(this, &first, &last);
+  playingRange(&first, &last);
   const int f = toLast ? last : first;
   if (modelView->hasFlag(VIEW_PAUSED)) {
     step_to(this, f);

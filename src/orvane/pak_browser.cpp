@@ -268,7 +268,7 @@ void PakBrowser::loadModelEntry(int slot) {
     if (skin.empty() || !pak_extract_entry(pakPath.c_str(), skinName.c_str(), skin.c_str())) return std::string();
     return skin;
   };
-  if (!host_->loadArchiveModel(slot, scratch, skinFile)) error("Error loading model.");
+  if (!host_->loadArchiveModel(slot, scratch, skinFile, &reason)) error(("Error loading model.\n" + reason).c_str());
 }
 
 void PakBrowser::loadPictureEntry(PakBrowserHost::Picture which) {

@@ -22,10 +22,11 @@ struct TreeItem;
 class PakBrowserHost {
 public:
   // Reads a model into model slot 0..5 and, when skinFile turns the model's
-  // first skin name into a readable file, that skin; false (nothing drawn)
-  // when the model cannot be read.
+  // first skin name into a readable file, that skin; false when the model
+  // cannot be read, with everything on show as it was and *reason saying why.
   using SkinFile = std::function<std::string(const std::string& skinName)>;
-  virtual bool loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile) = 0;
+  virtual bool loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile,
+                                std::string* reason) = 0;
   // Reads a picture as the background or the water and shows it; false when
   // it cannot.
   enum class Picture { Background, Water };

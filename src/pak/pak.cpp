@@ -479,7 +479,7 @@ bool pak_extract_entry(const char* path, const char* name, const char* dest, std
   // behind and an existing destination as it was.
   AtomicFile out;
   std::string why;
-  if (!out.open(dest, 0644, &why)) return set_error(error, std::string("cannot create ") + dest + ": " + why);
+  if (!out.open(dest, 0666, &why)) return set_error(error, std::string("cannot create ") + dest + ": " + why);
   std::vector<uint8_t> buf(std::min<size_t>(size_t(e.length), COPY_CHUNK));
   bool ok = true;
   for (uint64_t done = 0; ok && done < uint64_t(e.length);) {

@@ -165,9 +165,7 @@ int tool_record(int argc, char** argv) {
   if (int status = tool_record_parse(argc, argv, o); status != TOOL_GO_ON) return status;
   if (const clip_format_t* format = clip_format_for_path(o.out)) return record_clip(o, *format);
   if (has_extension(o.out, ".avi")) return record_avi(o);
-  std::string names = ".avi";
-  for (const auto& f : clip_formats()) names += std::string(", ") + f.extension;
-  std::fprintf(stderr, "orvane-tool record: cannot write '%s': the name should end in %s\n", o.out.c_str(),
-               names.c_str());
+  std::fprintf(stderr, "orvane-tool record: cannot write '%s': the name should end in .avi, %s\n", o.out.c_str(),
+               clip_extension_list().c_str());
   return TOOL_FAILED;
 }

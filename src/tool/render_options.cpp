@@ -41,7 +41,7 @@ const char* const COMMAND = "render";
 using render_rule_t = tool_rule_t<render_options_t>;
 
 const render_rule_t RENDER_RULES[] = {
-    {{.name = "--thumbnail", .takes_value = false, .about = "a picture for a file manager: the background left transparent"},
+    {{.name = "--thumbnail", .takes_value = false, .about = "a picture for a file manager: the model framed to fit, the background left transparent"},
      [](render_options_t& o, const char*) -> const char* { return (o.thumbnail = true, nullptr); }},
     {{.name = "--frame", .takes_value = true, .about = "the frame drawn, from 0 (the first when not given)"},
      [](render_options_t& o, const char* v) { return tool_bad_unless(o.haveFrame = tool_parse_int(v, o.frame, 0)); }},
@@ -87,6 +87,9 @@ int batch_check(render_options_t& o, const std::vector<const char*>& positional)
     return tool_view_usage_error(COMMAND, "--thumbnail keeps its own background", nullptr);
   if (!o.sheet.empty() && !o.view.haveSize) o.view.width = o.view.height = TOOL_SHEET_CELL;
   if (o.next < 0) o.next = o.frame;
+  // Models of every kind side by side: a weapon lies far from its origin
+  // (where the hand that holds it is), so each is framed to fit.
+  o.view.fit = true;
   o.inputs.assign(positional.begin(), positional.end());
   return TOOL_GO_ON;
 }
@@ -120,6 +123,8 @@ int tool_render_parse(int argc, char** argv, render_options_t& o) {
     return tool_view_usage_error(COMMAND, "--thumbnail keeps its own background", nullptr);
   if (o.thumbnail && !has_extension(o.out, ".png"))
     return tool_view_usage_error(COMMAND, "--thumbnail writes PNG only", o.out.c_str());
+  // A file manager's picture shows whatever model it is, whole: as in a batch.
+  if (o.thumbnail) o.view.fit = true;
   if (o.view.turntable && !o.haveFirst)
     return tool_view_usage_error(COMMAND, "--turntable makes a sequence: it needs --first and --last, or --frame", nullptr);
   if (o.view.transparent && o.thumbnail)

@@ -32,7 +32,7 @@ const tool_command_t tool_commands[] = {
      tool_render, tool_render_check},
     {"record",
      "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "
-     "OUT.avi|OUT.gif|OUT.webp|OUT.png|OUT.mp4|OUT.webm [--animation NAME | --first N --last M] "
+     "OUT.avi|OUT.gif|OUT.webp|OUT.png|OUT.apng|OUT.mp4|OUT.webm [--animation NAME | --first N --last M] "
      "[--codec uncompressed|mjpeg|ffv1|mpeg4|h264 (AVI)] [--quality 0..100] "
      "[--fps N] [--loop N] [--dither NAME (GIF)] [scene options]",
      tool_record, tool_record_check},

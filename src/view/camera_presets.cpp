@@ -6,12 +6,15 @@
 
 namespace {
 
-// A model faces the camera at no turn, so its own left side is at +x: a
-// turn of -90 about y brings it round to the camera.
+// The models of these games face +x in their own axes (the view's +x), with
+// their left side at the view's -z; at no turn the camera, looking down -z,
+// sees their right side. A turn of -90 about y brings the face round to the
+// camera; the top view tips that front view forward, so the face is at the
+// bottom of the picture.
 const camera_preset_t PRESETS[CAMERA_PRESETS] = {
-    {"front", "Front", 0, 0},     {"back", "Back", 0, 180},
-    {"left", "Left Side", 0, -90}, {"right", "Right Side", 0, 90},
-    {"top", "Top", 90, 0},         {"three-quarter", "Three-Quarter", 20, -45},
+    {"front", "Front", 0, -90},     {"back", "Back", 0, 90},
+    {"left", "Left Side", 0, 180},  {"right", "Right Side", 0, 0},
+    {"top", "Top", 90, -90},        {"three-quarter", "Three-Quarter", 20, -45},
 };
 
 constexpr float DEGREES = 3.14159265358979f / 180.0f;

@@ -108,30 +108,16 @@ void ModelView::setBrightness(int percent) {
   redraw();
 }
 
-void ModelView::centerModel() {
-  // Every loaded model at the frame on show, so that a character's head,
-  // legs and weapon are in the picture with its body. A frame without
-  // vertices gives a box inside out and is left out; with nothing to
-  // measure the camera stays.
-  bounds_t b{};
-  bool measured = false;
-  for (const mdx_model_ptr& m : models) {
-    bounds_t box;
-    if (!m || !mdx_frame_bounds(m.get(), box, currentFrame) || box.maxX < box.minX) continue;
-    if (!measured) {
-      b = box;
-      measured = true;
-      continue;
-    }
-    b = {std::min(b.minX, box.minX), std::max(b.maxX, box.maxX), std::min(b.minY, box.minY),
-         std::max(b.maxY, box.maxY), std::min(b.minZ, box.minZ), std::max(b.maxZ, box.maxZ)};
-  }
-  if (!measured) return;
-  panY = (b.minY + b.maxY) / 2;
-  distance = 1.2f * std::max({b.maxX - b.minX, b.maxY - b.minY, b.maxZ - b.minZ});
-  panX = 0;
-  rotationX = 0;
-  rotationY = 0;
+void ModelView::centerModel(int first, int last) {
+  // Turned back to no turn and framed over the frames that play, as
+  // presets and --fit frame them: the same picture whichever frame is on
+  // show, with a character's head, legs and weapon in it. Nothing to
+  // measure leaves the camera as it was.
+  const float x = rotationX, y = rotationY;
+  rotationX = rotationY = 0;
+  if (fitFrames(first, last)) return;
+  rotationX = x;
+  rotationY = y;
 }
 
 void ModelView::showPreset(int preset, int first, int last) {

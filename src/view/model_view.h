@@ -73,9 +73,10 @@ public:
   void setLightColor(float r, float g, float b);
   void setBrightness(int percent);
   void setTextureSizeLimit(int pixels) { textureSizeLimit = pixels; }
-  // Aims the camera at the box of every loaded model at the current frame:
-  // its middle height, from 1.2 times its largest side, turned back to front.
-  void centerModel();
+  // Turns the camera back to no turn and frames every loaded model over
+  // frames first..last, as fitFrames (the playing range when not given).
+  void centerModel(int first, int last);
+  void centerModel() { centerModel(startFrame, endFrame); }
   // Turns the camera to preset `preset` (view/camera_presets.h) and frames
   // the models over frames first..last, as fitFrames.
   void showPreset(int preset, int first, int last);

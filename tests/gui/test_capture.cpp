@@ -318,15 +318,16 @@ private slots:
         QVERIFY(ui.notes.empty());
       }
       if (!c.transparent) continue;
-      // The background is clear and the quad (from the middle to the right)
-      // opaque where it asks for it; the video has no alpha to keep.
+      // The background is clear and the quad opaque where it asks for it
+      // (at frame 0, the left half of the range it walks, which the loading
+      // framed); the video has no alpha to keep.
       const std::vector<uint8_t> px = first_frame(g_dir + c.file, true);
       QCOMPARE(px.size(), size_t(c.width) * size_t(c.height) * 4);
       auto alpha = [&](int x, int y) { return int(px[(size_t(y) * size_t(c.width) + size_t(x)) * 4 + 3]); };
       const bool keeps = c.format != ClipFormat::WEBM;
       for (const auto& [x, y] : {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}})
         QCOMPARE(alpha(x, y), keeps ? 0 : 255);
-      QCOMPARE(alpha(c.width * 3 / 4, c.height / 2), 255);
+      QCOMPARE(alpha(c.width / 4, c.height / 2), 255);
     }
 
     // The window's view: its size, flags, camera and picture as they were.
@@ -387,8 +388,8 @@ private slots:
       }
     QVERIFY2(smoothed > 0, "no pixel was smoothed");
     QCOMPARE(inside, 0);
-    // The quad (from the middle to the right) is drawn in both.
-    QVERIFY(at(px.data(), width * 5 / 8, height / 2)[0] > 0);
+    // The quad (at frame 0, left of the middle) is drawn in both.
+    QVERIFY(at(px.data(), width / 4, height / 2)[0] > 0);
   }
 
   // A person's click on the progress box's Cancel button stops the export:

@@ -423,7 +423,36 @@ private slots:
     w->modelView->panX = 7;
     choose(w, ID_CENTER_MODEL);
     QCOMPARE(w->modelView->rotationX, 0.0f);
-    QCOMPARE(w->modelView->panX, 0.0f);
+    QVERIFY(w->modelView->panX != 7.0f);
+  }
+
+  // "Center Model" frames the frames that play, whichever is on show: the
+  // same camera as at loading, playing or paused on any frame (where the
+  // view itself holds only that frame).
+  void centerModelGivesOnePictureWhicheverFrameIsOnShow() {
+    MainWindow* w = start();
+    const std::string path = dir() + "/wander.mdx";
+    std::vector<mdx_fixture_frame> frames;
+    for (const auto& at : {std::array<float, 2>{0, 0}, {-60, 40}, {70, -30}, {10, 90}})
+      frames.push_back(mdx_fixture_square_frame("walk", at[0], 0, at[1], 10));
+    QVERIFY(mdx_fixture_write(path, mdx_fixture_square_model(frames)));
+    QVERIFY(w->loadModel(path.c_str(), 0));
+    ModelView* v = w->modelView;
+    auto camera = [v] { return std::array<float, 5>{v->rotationX, v->rotationY, v->panX, v->panY, v->distance}; };
+    const std::array<float, 5> loaded = camera();
+    auto center = [&] {
+      v->rotationX = 20, v->panX = 3, v->panY = -4, v->distance = 5;
+      choose(w, ID_CENTER_MODEL);
+    };
+    v->setFrameState(0, 3, 2, 3, 0.5f);
+    center();
+    QCOMPARE(camera(), loaded);
+    w->command(ID_PAUSE);
+    for (int k = 0; k < 4; ++k) {
+      w->command(ID_NEXT_FRAME);
+      center();
+      QCOMPARE(camera(), loaded);
+    }
   }
 
   // Options > View holds the six camera views; keys 1 to 6 on the focused

@@ -12,6 +12,7 @@
 #include "fixtures/pcx_writer.h"
 #include "image/png.h"
 #include "model/md2.h"
+#include "model/md2_read.h"
 #include "pak_browser_support.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -242,13 +243,38 @@ private slots:
     QCOMPARE(w->modelView->textures[0], 1u);
     QVERIFY(ui.boxes.empty());
 
-    // A model entry that is no model empties the slot.
+    // A model entry that is no model leaves the model, its skin, the pages
+    // and the figures as they were, and the box says why.
+    const mdx_model_t* shown = w->modelView->model(0);
+    const std::string figures = w->infoLabel->text();
+    const int animations = w->animationChoice->count();
+    const int mode = w->modelView->renderMode;
+    const std::string name = w->proposedSaveName(".md2");
+    // The second line is the reader's own reason.
+    const std::string bad = g_dir + "/bad.mdx";
+    test_write_file(bad, text_bytes("IDPX and nothing more"));
+    std::string reason;
+    QVERIFY(!model_read_file(bad.c_str(), &reason));
+    QVERIFY(!reason.empty());
     double_click(b, "models/bad.mdx");
-    QCOMPARE(only_box(ui).text, std::string("Error loading model."));
+    QCOMPARE(only_box(ui).text, "Error loading model.\n" + reason);
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
     QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(b));
-    QCOMPARE(w->modelView->model(0), nullptr);
+    QCOMPARE(w->modelView->model(0), shown);
+    QCOMPARE(w->modelView->textures[0], 1u);
+    QCOMPARE(w->infoLabel->text(), figures);
+    QCOMPARE(w->animationChoice->count(), animations);
+    QCOMPARE(w->modelView->renderMode, mode);
+    QCOMPARE(w->proposedSaveName(".md2"), name);
+    // Merged, the same: slot 1 keeps what it held.
+    const mdx_model_t* merged = w->modelView->model(1);
+    ui.clearRecords();
+    ui.answerPopup(PAK_MERGE_MODEL);
+    right_click(b, "models/bad.mdx");
+    QCOMPARE(only_box(ui).text, "Error loading model.\n" + reason);
+    QCOMPARE(w->modelView->model(1), merged);
+    QCOMPARE(w->infoLabel->text(), figures);
   }
 
   void mergeModelFillsSlotOneEachTime() {

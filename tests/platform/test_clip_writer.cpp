@@ -92,7 +92,13 @@ TEST_F(ClipWriterTest, FormatsAreNamedByTheirExtensionInAnyCase) {
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(clip_format_for_path(upper), &f) << f.name;
   }
+  // APNG clips are often named for what they are.
+  for (const char* name : {"a.apng", "A.APNG"}) {
+    ASSERT_NE(clip_format_for_path(name), nullptr) << name;
+    EXPECT_EQ(clip_format_for_path(name)->format, ClipFormat::APNG) << name;
+  }
   EXPECT_EQ(clip_format_for_path("x.avi"), nullptr);
+  EXPECT_EQ(clip_format_for_path("x.apng.old"), nullptr);
   EXPECT_EQ(clip_format_for_path("x.gif.old"), nullptr);
   EXPECT_EQ(clip_format_for_path("gif"), nullptr);
 }
@@ -238,7 +244,7 @@ TEST_F(ClipWriterTest, RefusedSettingsSaySoAndLeaveNoFile) {
     clip_settings_t s;
     std::string message;
   } cases[] = {
-      {settings("x.mov", 8, 8), "its name should end in .gif, .webp, .png, .mp4, .webm."},
+      {settings("x.mov", 8, 8), "its name should end in .gif, .webp, .png, .apng, .mp4, .webm."},
       {settings("x", 8, 8), "its name should end in"},
       {settings("missing/x.gif", 8, 8), "Cannot write the GIF file \"" + dir + "/missing/x.gif\": No such file or directory."},
       {settings("plain/x.webp", 8, 8), "Not a directory."},

@@ -57,9 +57,14 @@ TEST_F(AlphaAndSamples, TransparentPngHasAClearBackgroundAndAnOpaqueModel) {
   ASSERT_EQ(px.size(), 64u * 48u * 4u);
   auto at = [&](int x, int y) { return &px[(size_t(y) * 64 + x) * 4]; };
   for (const auto& corner : {std::pair{0, 0}, {63, 0}, {0, 47}, {63, 47}}) EXPECT_EQ(at(corner.first, corner.second)[3], 0);
-  EXPECT_EQ(at(32, 24)[3], 255);
-  EXPECT_EQ(at(32, 24)[0], 255);
-  EXPECT_EQ(at(32, 24)[1], 128);
+  // The model is opaque in its own colour.
+  const uint8_t* model = nullptr;
+  for (int i = 0; i < 64 * 48 && !model; ++i)
+    if (px[size_t(i) * 4 + 3]) model = &px[size_t(i) * 4];
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model[3], 255);
+  EXPECT_EQ(model[0], 255);
+  EXPECT_EQ(model[1], 128);
   // The colours where opaque are those of the plain picture.
   auto plain = tga("");
   ASSERT_TRUE(plain);

@@ -94,13 +94,14 @@ protected:
     ASSERT_TRUE(pak_fixture_write(pak, entries));
   }
 
-  // The lone render of an archive model, from its bytes written out.
+  // The lone render of an archive model, from its bytes written out, framed
+  // to fit as every picture of a batch is.
   std::string lone_render(const archive_model& m, const std::string& size) {
     const std::string name = std::filesystem::path(m.entry).filename().string();
     const std::string model = dir + "/lone-" + name, picture = dir + "/lone-" + name + ".png";
     test_write_file(model, m.bytes);
     const test_run_t r = test_run(dir, TOOL + " render '" + model + "' '" + picture + "' --size " + size +
-                                           " --skin '" + m.skin + "'");
+                                           " --skin '" + m.skin + "' --fit");
     EXPECT_EQ(r.status, 0) << r.err;
     return picture;
   }

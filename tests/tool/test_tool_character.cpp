@@ -22,8 +22,10 @@ const char* const VIEW = "--size 200x150 --rotate -25,0 --no-light";
 struct point {
   int x, y;
 };
-// The framing fits all parts, the weapon included.
+// The framing fits all parts: unarmed, the figure stands in the middle;
+// armed, the box of them all does, so the figure stands left of it.
 constexpr point HEAD{100, 44}, BODY{100, 65}, LEGS{100, 105}, WEAPON{125, 66};
+constexpr point ARMED_HEAD{90, 44}, ARMED_BODY{90, 66}, ARMED_LEGS{88, 105}, ARMED_WEAPON{115, 66};
 
 struct rgb {
   int r, g, b;
@@ -96,10 +98,10 @@ TEST_F(ToolCharacter, AssembledLikeThePartsMergedByHand) {
   auto body_alone = render(part("body.mdx") + " --skin " + part("body_010.tga"));
   ASSERT_TRUE(assembled && by_hand && body_alone);
 
-  EXPECT_TRUE(shows(*assembled, HEAD, skin_colour("head", 10)));
-  EXPECT_TRUE(shows(*assembled, BODY, skin_colour("body", 10)));
-  EXPECT_TRUE(shows(*assembled, LEGS, skin_colour("legs", 10)));
-  EXPECT_TRUE(shows(*assembled, WEAPON, skin_colour("w_shotgun", -1)));
+  EXPECT_TRUE(shows(*assembled, ARMED_HEAD, skin_colour("head", 10)));
+  EXPECT_TRUE(shows(*assembled, ARMED_BODY, skin_colour("body", 10)));
+  EXPECT_TRUE(shows(*assembled, ARMED_LEGS, skin_colour("legs", 10)));
+  EXPECT_TRUE(shows(*assembled, ARMED_WEAPON, skin_colour("w_shotgun", -1)));
   EXPECT_TRUE(assembled->pixels == by_hand->pixels);
   // The body alone is framed on its own: in the middle, with no head.
   EXPECT_TRUE(shows(*body_alone, {100, 75}, skin_colour("body", 10)));
@@ -148,7 +150,7 @@ TEST_F(ToolCharacter, WeaponByAnySpellingOfItsName) {
     SCOPED_TRACE(c.name);
     auto img = render("--character " + part("head.mdx") + " --weapon " + q(c.name));
     ASSERT_TRUE(img);
-    EXPECT_TRUE(shows(*img, WEAPON, c.stem ? skin_colour(c.stem, -1) : BLACK));
+    EXPECT_TRUE(c.stem ? shows(*img, ARMED_WEAPON, skin_colour(c.stem, -1)) : shows(*img, WEAPON, BLACK));
   }
 }
 
@@ -157,7 +159,7 @@ TEST_F(ToolCharacter, PartWithOtherFramesIsNamedOnceAndStillDrawn) {
   auto img = render("--character " + part("body.mdx") + " --weapon knife", &err);
   ASSERT_TRUE(img);
   EXPECT_EQ(err, "orvane-tool render: warning: frame counts differ from body.mdx's 4: w_knife.mdx has 2\n");
-  EXPECT_TRUE(shows(*img, WEAPON, skin_colour("w_knife", -1)));
+  EXPECT_TRUE(shows(*img, ARMED_WEAPON, skin_colour("w_knife", -1)));
 }
 
 TEST_F(ToolCharacter, PcxSkins) {

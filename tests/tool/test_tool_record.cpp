@@ -312,12 +312,14 @@ bool has_suffix(const std::string& s, const char* end) {
   return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
 }
 
+bool is_apng(const std::string& path) { return has_suffix(path, ".png") || has_suffix(path, ".apng"); }
+
 // Every frame of an animated picture, coalesced, as upright RGB one after
 // another, decoded by ImageMagick (APNG only under its "apng:" prefix).
 std::vector<uint8_t> magick_decode(const std::string& dir, const std::string& path) {
   const std::string raw = dir + "/decoded.rgb";
   std::filesystem::remove(raw);
-  run_result r = run(dir, "convert '" + std::string(has_suffix(path, ".png") ? "apng:" : "") + path +
+  run_result r = run(dir, "convert '" + std::string(is_apng(path) ? "apng:" : "") + path +
                               "' -coalesce -depth 8 'rgb:" + raw + "'");
   EXPECT_EQ(r.status, 0) << r.err;
   return test_read_file(raw);
@@ -346,10 +348,12 @@ TEST_F(ToolRecord, EachClipFormatHoldsTheDrawnFramesAtItsRate) {
       {"lossy.webp", "40x30", "--fps 20", 40, 30, 12, false, true, 0, ""},
       {"clip.png", "40x30", "--fps 20 --loop 3", 40, 30, 0, true, true, 3, ""},
       {"once.png", "40x30", "--fps 20 --loop 1", 40, 30, 0, true, true, 1, ""},
-      {"clip.mp4", "40x30", "--fps 20", 40, 30, 8, true, false, -1, ""},
-      {"odd.mp4", "41x31", "--fps 20 --quality 90", 42, 32, 8, true, false, -1,
+      {"named.apng", "40x30", "--fps 20 --loop 2", 40, 30, 0, true, true, 2, ""},
+      // Lossy 4:2:0 too, the square filling most of the picture.
+      {"clip.mp4", "40x30", "--fps 20", 40, 30, 9, true, false, -1, ""},
+      {"odd.mp4", "41x31", "--fps 20 --quality 90", 42, 32, 9, true, false, -1,
        "orvane-tool record: H.264 needs even sides: the size 41 x 31 is rounded up to 42 x 32.\n"},
-      {"clip.webm", "41x31", "--fps 20", 41, 31, 8, true, false, -1, ""},
+      {"clip.webm", "41x31", "--fps 20", 41, 31, 9, true, false, -1, ""},
   };
   // Frames 0 to 5 differ; 6 and 7 show the same empty picture, which WebP
   // would store once for twice as long.
@@ -378,7 +382,7 @@ TEST_F(ToolRecord, EachClipFormatHoldsTheDrawnFramesAtItsRate) {
       // Each frame on the whole canvas (a frame itself may cover only what
       // changed), shown for 5 hundredths of a second; ImageMagick reads APNG
       // through FFmpeg, which gives it no delays (ffprobe has the rate).
-      const bool apng = has_suffix(out, ".png");
+      const bool apng = is_apng(out);
       run_result id = run(dir, "identify -format '%W %H" + std::string(apng ? "" : " %T") + "\\n' '" +
                                    std::string(apng ? "apng:" : "") + out + "'");
       ASSERT_EQ(id.status, 0) << id.err;
@@ -420,7 +424,7 @@ TEST_F(ToolRecord, EachClipFormatHoldsTheDrawnFramesAtItsRate) {
 std::vector<uint8_t> decode_rgba(const std::string& dir, const std::string& path) {
   const std::string raw = dir + "/decoded.rgba";
   std::filesystem::remove(raw);
-  run_result r = run(dir, has_suffix(path, ".png")
+  run_result r = run(dir, is_apng(path)
                               ? "ffmpeg -v error -y -i '" + path + "' -vsync passthrough -f rawvideo -pix_fmt rgba '" + raw + "'"
                               : "convert '" + path + "' -coalesce -depth 8 'rgba:" + raw + "'");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -523,7 +527,7 @@ TEST_F(ToolRecord, ClipFailuresLeaveNoFile) {
        "Cannot write the GIF file \"" + dir + "/no/such/x.gif\": No such file or directory."},
       {model + " " + dir + "/plain/x.webm", 1, "Not a directory."},
       {model + " " + dir + "/x.mov", 1,
-       "cannot write '" + dir + "/x.mov': the name should end in .avi, .gif, .webp, .png, .mp4, .webm\n"},
+       "cannot write '" + dir + "/x.mov': the name should end in .avi, .gif, .webp, .png, .apng, .mp4, .webm\n"},
       {model + " " + dir + "/x", 1, "the name should end in"},
       {model + " " + dir + "/kept.gif --animation jump", 1, "has no animation 'jump'"},
       {dir + "/empty.mdx " + dir + "/kept.gif", 1, "has no frames to record"},

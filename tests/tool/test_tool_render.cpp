@@ -70,8 +70,10 @@ TEST_F(ToolRender, DefaultsToTheWindowsFirstViewSizeLitAndSmooth) {
   ASSERT_TRUE(img);
   EXPECT_EQ(img->width, 504);
   EXPECT_EQ(img->height, 371);
-  // Centred on the model: the square's middle is lit white, the corner clear.
-  EXPECT_EQ(at(*img, 252, 185), (rgb{255, 255, 255}));
+  // Framed on the model: the square's middle is lit nearly white (its
+  // corners, where the shading is worked out, see the light a little off
+  // their normal), the corner clear.
+  EXPECT_EQ(at(*img, 252, 185), (rgb{246, 246, 246}));
   EXPECT_EQ(at(*img, 2, 2), (rgb{0, 0, 0}));
 }
 
@@ -81,7 +83,7 @@ TEST_F(ToolRender, OptionsReachTheView) {
     rgb centre, corner;
   } cases[] = {
       // Lit shade colour: 0.04 ambient plus nearly all of the light.
-      {"--shade-color 0,1,0", {10, 255, 10}, {0, 0, 0}},
+      {"--shade-color 0,1,0", {10, 246, 10}, {0, 0, 0}},
       {"--shade-color 0,1,0 --no-light", {0, 255, 0}, {0, 0, 0}},
       {"--shade-color 0,1,0 --no-light --background-color 0,0,1", {0, 255, 0}, {0, 0, 255}},
       // A skin makes the mode textured: texels (80, 120, 160) x 1.25.
@@ -105,7 +107,7 @@ TEST_F(ToolRender, OptionsReachTheView) {
 }
 
 // --zoom scales the fitted distance: 0.5 is twice as far (the square covers
-// a quarter of the pixels), 2 twice as close (near the picture's edges, so
+// a quarter of the pixels), 2 twice as close (past the picture's edges, so
 // only larger); it must be above 0.
 TEST_F(ToolRender, ZoomMovesTheCameraFromTheFittedDistance) {
   auto covered = [&](const char* zoom) {
@@ -117,7 +119,7 @@ TEST_F(ToolRender, ZoomMovesTheCameraFromTheFittedDistance) {
   };
   const int fitted = covered(""), near = covered("--zoom 2"), far = covered("--zoom 0.5");
   EXPECT_GT(fitted, 0);
-  EXPECT_GT(double(near) / fitted, 2.0);
+  EXPECT_GT(double(near) / fitted, 1.3);
   EXPECT_NEAR(double(far) / fitted, 0.25, 0.06);
   for (const char* bad : {"0", "-1", "x", "inf"}) {
     run_result r = run_render(dir, model + " " + out + " --zoom " + bad);
@@ -149,7 +151,7 @@ TEST_F(ToolRender, ThumbnailIsASquarePngWithAClearBackground) {
   EXPECT_EQ(mask[1 * 64 + 1], 0);
   std::unique_ptr<image_t> img(tga_read_image(back.c_str()));
   ASSERT_TRUE(img);
-  EXPECT_EQ(at(*img, 32, 32), (rgb{255, 255, 255}));
+  EXPECT_EQ(at(*img, 32, 32), (rgb{246, 246, 246}));
 
   // Without --thumbnail a .png name still gets PNG, opaque RGB.
   r = run_render(dir, model + " " + png + " --size 40x30");
@@ -176,9 +178,13 @@ TEST_F(ToolRender, TheModelsUpIsThePicturesUp) {
     for (int x = 0; x < img->width; ++x) n += at(*img, x, y).g > 0;
     return n;
   };
-  // The triangle spans rows 10..49: narrow at the top, wide at the bottom.
-  EXPECT_LT(lit_in_row(15), 10);
-  EXPECT_GT(lit_in_row(45), 30);
+  int top = -1, bottom = -1;
+  for (int y = 0; y < img->height; ++y)
+    if (lit_in_row(y)) bottom = y, top = top < 0 ? y : top;
+  ASSERT_GT(bottom - top, 30);
+  // Narrow at the top, wide at the bottom.
+  EXPECT_LT(lit_in_row(top + 5), 10);
+  EXPECT_GT(lit_in_row(bottom - 5), 30);
 }
 
 TEST_F(ToolRender, MergedModelWithItsSkin) {

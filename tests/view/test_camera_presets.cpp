@@ -35,9 +35,10 @@ TEST(CameraPresets, FitFramesKeepsEverySlotAndFrameInside) {
   view->setModel(1, make_test_model({square_frame(80, 60)}, square_cmds()));
   view->setFlag(VIEW_LIGHT, false);
   view->setRenderMode(RENDER_FLAT);
-  // The squares are one-sided and flat: from behind, the sides or the top
-  // nothing would be drawn.
-  for (int preset : {CAMERA_FRONT, CAMERA_THREE_QUARTER}) {
+  // The squares are one-sided and flat, facing the camera at no turn (the
+  // right side's view): from behind, the front or the top nothing would be
+  // drawn.
+  for (int preset : {CAMERA_RIGHT, CAMERA_THREE_QUARTER}) {
     view->showPreset(preset, 0, 2);
     for (int frame = 0; frame < 3; ++frame) {
       view->setFrameState(frame, frame, frame, frame, 0);
@@ -45,9 +46,9 @@ TEST(CameraPresets, FitFramesKeepsEverySlotAndFrameInside) {
       const coverage c = cover(shot);
       EXPECT_EQ(c.border, 0) << camera_preset(preset).name << ", frame " << frame;
       EXPECT_GT(c.total, 0) << camera_preset(preset).name << ", frame " << frame;
-      // From the front the merged square, far to the right, has the right
-      // quarter to itself.
-      if (preset == CAMERA_FRONT && frame == 0) {
+      // Face on, the merged square, far to the right, has the right quarter
+      // to itself.
+      if (preset == CAMERA_RIGHT && frame == 0) {
         EXPECT_GT(c.right, 0) << "the merged model is in the picture";
       }
     }

@@ -56,7 +56,7 @@ TEST(RealModel, FaerieLandsWhereCenterModelPointsTheCamera) {
   box projected;
   for (const mdx_vertex_t& v : model->frames[0].verts) {
     const double depth = view->distance - v.pos[2];
-    projected.add(W / 2.0 + f * v.pos[0] / depth * half_h, half_h - f * (v.pos[1] - view->panY) / depth * half_h);
+    projected.add(W / 2.0 + f * (v.pos[0] - view->panX) / depth * half_h, half_h - f * (v.pos[1] - view->panY) / depth * half_h);
   }
   box drawn;
   std::set<int> colours;
@@ -74,15 +74,16 @@ TEST(RealModel, FaerieLandsWhereCenterModelPointsTheCamera) {
   EXPECT_NEAR(drawn.x1, projected.x1, 2);
   EXPECT_NEAR(drawn.y0, projected.y0, 2);
   EXPECT_NEAR(drawn.y1, projected.y1, 2);
-  // Centred vertically on the box of frame 0, which spans 1.2 x its height
-  // less the perspective: about 65 % of the picture's height.
+  // Framed to fit frame 0, as a preset frames it: centred on its box and
+  // whole inside the picture, its height filling most of it (the box's near
+  // corners, not the figure, touch the margin).
   EXPECT_NEAR((drawn.y0 + drawn.y1) / 2, H / 2.0, 0.05 * H);
-  EXPECT_GT(drawn.y1 - drawn.y0, 0.55 * H);
-  EXPECT_LT(drawn.y1 - drawn.y0, 0.75 * H);
-  // Horizontally the model's own origin is the picture's centre, whatever
-  // its box: the faerie's wings reach 17 units to -x but only 3 to +x.
-  EXPECT_LT(drawn.x0, W / 2.0);
-  EXPECT_GT(drawn.x1, W / 2.0);
+  EXPECT_NEAR((drawn.x0 + drawn.x1) / 2, W / 2.0, 0.05 * W);
+  EXPECT_GT(drawn.y1 - drawn.y0, 0.6 * H);
+  EXPECT_GT(drawn.x0, 0);
+  EXPECT_GT(drawn.y0, 0);
+  EXPECT_LT(drawn.x1, W);
+  EXPECT_LT(drawn.y1, H);
   // The skin shows: a textured, lit figure has many colours, a plain one few.
   EXPECT_GT(colours.size(), 500u);
 }

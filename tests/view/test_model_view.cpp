@@ -296,36 +296,37 @@ TEST(ModelViewMouse, MovesAndReleasesAreIgnored) {
 
 // --- Centring and slots ----------------------------------------------------
 
-TEST_F(ModelViewTest, CenterModelAimsAtTheFirstFrame) {
-  // View axes: x -10..10, y 0..60, z -5..5 (later frames must not count).
-  mdx_model_ptr m = make_model(2, {{-10, 0, -5}, {10, 60, 5}, {3, 30, 0}});
-  m->frames[1].verts[0].pos[1] = 500;
-  view.setModel(0, std::move(m));
-  view.rotationX = 30, view.rotationY = 40, view.panX = 7;
-  view.centerModel();
-  EXPECT_FLOAT_EQ(view.panY, 30);
-  EXPECT_FLOAT_EQ(view.distance, 72);
-  EXPECT_EQ(view.panX, 0.0f);
-  EXPECT_EQ(view.rotationX, 0.0f);
-  EXPECT_EQ(view.rotationY, 0.0f);
-}
-
-TEST_F(ModelViewTest, CenterModelFitsEveryModelAtTheFrameOnShow) {
-  // A body 0..60 high, a head above it (60..80) and a weapon out to x 50.
-  view.setModel(0, make_model(2, {{-10, 0, -5}, {10, 60, 5}}));
-  view.setModel(1, make_model(2, {{-5, 60, -5}, {5, 80, 5}}));
-  view.setModel(3, make_model(2, {{0, 20, -2}, {50, 30, 2}}));
-  view.centerModel();
-  EXPECT_FLOAT_EQ(view.panY, 40);
-  EXPECT_FLOAT_EQ(view.distance, 1.2f * 80);
-  // The frame on show counts, not frame 0; a model with fewer frames holds
-  // its last.
-  view.model(0)->frames[1].verts[1].pos[1] = 100;
+// "Center Model" frames what plays, not the frame on show: the same camera
+// whichever frame that is, turned back to no turn, as a preset frames it.
+TEST_F(ModelViewTest, CenterModelFramesThePlayingRangeWhicheverFrameIsOnShow) {
+  // A body whose frame 1 reaches up to 100, a head above it, a weapon out to
+  // x 50, and a merged model of one frame below the others.
+  mdx_model_ptr body = make_model(3, {{-10, 0, -5}, {10, 60, 5}});
+  body->frames[1].verts[1].pos[1] = 100;
+  view.setModel(0, std::move(body));
+  view.setModel(1, make_model(3, {{-5, 60, -5}, {5, 80, 5}}));
+  view.setModel(3, make_model(3, {{0, 20, -2}, {50, 30, 2}}));
   view.setModel(2, make_model(1, {{0, -40, 0}, {1, -39, 1}}));
-  view.setFrameState(0, 1, 1, 0, 0);
-  view.centerModel();
-  EXPECT_FLOAT_EQ(view.panY, 30);
-  EXPECT_FLOAT_EQ(view.distance, 1.2f * 140);
+  view.setFrameRange(0, 2);
+  ASSERT_TRUE(view.fitFrames(0, 2));
+  const float panX = view.panX, panY = view.panY, distance = view.distance;
+  // The box spans x -10..50 and y -40..100.
+  EXPECT_FLOAT_EQ(panX, 20);
+  EXPECT_FLOAT_EQ(panY, 30);
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    view.setFrameState(0, 2, frame, (frame + 1) % 3, 0.5f);
+    view.rotationX = 30, view.rotationY = 40, view.panX = 7, view.panY = 8, view.distance = 9;
+    view.centerModel();
+    EXPECT_EQ(view.rotationX, 0.0f);
+    EXPECT_EQ(view.rotationY, 0.0f);
+    EXPECT_FLOAT_EQ(view.panX, panX);
+    EXPECT_FLOAT_EQ(view.panY, panY);
+    EXPECT_FLOAT_EQ(view.distance, distance);
+  }
+  // A range given leaves out what lies outside it: frame 0 alone is lower.
+  view.centerModel(0, 0);
+  EXPECT_LT(view.panY, panY);
 }
 
 TEST_F(ModelViewTest, CenterModelWithoutAFirstFrameKeepsTheCamera) {
@@ -377,7 +378,6 @@ TEST_F(ModelViewTest, ModelFileIsReadIntoTheSlotAndBoundsTheRange) {
   // File z is the view's y: the box runs 0..60 upwards.
   view.centerModel();
   EXPECT_FLOAT_EQ(view.panY, 30);
-  EXPECT_FLOAT_EQ(view.distance, 72);
 }
 
 TEST_F(ModelViewTest, PuttingTheSameModelBackKeepsIt) {

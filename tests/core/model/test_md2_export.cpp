@@ -279,19 +279,24 @@ TEST(Md2Export, StatsCountTheRebuiltCommands) {
 
 // ---- Writing the file ----
 
-TEST(Md2Write, WritesTheEncodedBytesWithOwnerOnlyMode) {
+// A new file is made as the user's umask asks (the Windows tool's fixed 0600
+// only carried over its "read and write" flag).
+TEST(Md2Write, WritesTheEncodedBytesWithTheUsersMode) {
   const std::string dir = test_temp_dir("md2-write");
   const std::string path = dir + "/out.md2";
   mdx_model_t m = make_model({strip({0, 1, 2, 3}), strip({4, 5, 6}, true)}, 8, 2, 1);
   std::string error;
-  ASSERT_EQ(md2_write_model(path.c_str(), &m, &error), 1) << error;
+  const mode_t umask_was = ::umask(027);
+  const int written = md2_write_model(path.c_str(), &m, &error);
+  ::umask(umask_was);
+  ASSERT_EQ(written, 1) << error;
   std::vector<uint8_t> first = test_read_file(path), encoded;
   ASSERT_TRUE(md2_encode_model(&m, encoded));
   EXPECT_EQ(first, encoded);
   EXPECT_EQ(size_t(parse(first).h[H_OFS_END]), first.size());
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 
   // A second export of the same model gives the same bytes, and leaves no
   // temporary file behind.

@@ -79,6 +79,33 @@ TEST(SkinLookup, FindsTheNamedSkinInTheFoldersAboveTheModel) {
   }
 }
 
+// Mods unpacked onto a case-sensitive disk leave folders spelled alike side
+// by side: each is searched, the exact spelling first.
+TEST(SkinLookup, TriesEveryFolderSpelledAlike) {
+  const fs::path game = fs::path(test_temp_dir("skin-lookup-alike")) / "main";
+  const fs::path model = game / "models/weapons/g_pistol/tris.mdx";
+  touch(model);
+  touch(game / "Models/Weapons/g_pistol/skin.tga");
+  touch(game / "MODELS/weapons/G_PISTOL/other.pcx");
+  touch(game / "models/weapons/both.tga");
+  touch(game / "Models/weapons/both.tga");
+  touch(game / "MODELS/weapons/both.tga");
+  struct {
+    std::string stored, found;  // found: relative to `game`
+  } cases[] = {
+      {"models/weapons/g_pistol/skin.tga", "Models/Weapons/g_pistol/skin.tga"},
+      {"models/weapons/g_pistol/other.tga", "MODELS/weapons/G_PISTOL/other.pcx"},
+      {"models/weapons/both.tga", "models/weapons/both.tga"},
+      {"Models/weapons/both.tga", "Models/weapons/both.tga"},
+      {"mODELS/weapons/both.tga", "MODELS/weapons/both.tga"},  // none exact: name order
+      {"models/weapons/g_pistol/none.tga", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(relative_to(skin_lookup(model.string(), c.stored), game), c.found);
+  }
+}
+
 // The search climbs a fixed number of folders at most, and stops at the root.
 TEST(SkinLookup, ClimbsABoundedNumberOfFolders) {
   const fs::path dir = test_temp_dir("skin-lookup-deep");
