@@ -41,8 +41,14 @@ void option_item(std::ostringstream& out, const docs_option_t& o) {
 // A line of what each command does; a command without one is still listed.
 const std::map<std::string, std::string>& command_summaries() {
   static const std::map<std::string, std::string> summaries = {
-      {"info", "Prints the model's figures (skins, vertices, triangles, GL commands, frames) and its named "
-               "animations, as the viewer's \"Model Info\" page shows them, or as JSON."},
+      {"info", "Prints the model's figures (skins, vertices, triangles, GL commands, frames) as the viewer's "
+               "\"Model Info\" page shows them, each skin the model names with the file the viewer's \"Find Model "
+               "Skins\" finds for it (or \"not found\"), its named animations, its sub-objects numbered from 1 as "
+               "the \"Objects\" page numbers them, and what was read tolerantly; or all of it as JSON. A model "
+               "inside an archive is named by the archive and its entry (ARCHIVE.pak ENTRY), its skins looked up in "
+               "the archive as the PAK panel does; an archive alone is refused (see pak list). Several models are "
+               "reported one after another, each under its name (JSON: an array); one that cannot be read is told "
+               "and the run ends with status 1."},
       {"pak list", "Prints the archive's directory: each entry's offset, length and name."},
       {"pak extract", "Writes one entry of the archive to DEST, a file or a folder to put it in."},
       {"tga convert", "Reads a TGA, PCX, PNG or JPEG picture and writes it as TGA or PNG (with its alpha), by the output's name."},
@@ -75,7 +81,8 @@ std::string docs_tool_man_page(const docs_tool_t& tool, const std::string& versi
          "\\fBorvane\\fR(1) opens. Its pictures and videos come from the same view and drawing as the viewer's "
          "window, so each is one the window would show.\n"
          ".PP\n\\fBorvane\\-tool help\\fR \\fICOMMAND\\fR or \\fBorvane\\-tool\\fR \\fICOMMAND\\fR "
-         "\\fB\\-\\-help\\fR prints one command's usage.\n";
+         "\\fB\\-\\-help\\fR prints one command's usage; \\fBhelp pak\\fR and \\fBpak \\-\\-help\\fR (or "
+         "\\fBtga\\fR) that of each of its actions.\n";
   out << ".SH COMMANDS\n";
   for (const docs_command_t& c : tool.commands) {
     out << ".SS " << roff(c.name) << "\n\\fBorvane\\-tool " << roff(c.name) << "\\fR " << roff(c.usage) << "\n";
@@ -89,11 +96,14 @@ std::string docs_tool_man_page(const docs_tool_t& tool, const std::string& versi
   for (const docs_option_t& o : tool.scene) option_item(out, o);
   out << ".SH EXIT STATUS\n0 on success, 1 when a file cannot be read or written (with the reason on standard "
          "error), 2 for a wrong command line (with the usage).\n";
+  out << ".SH LICENCE\nGPL\\-3.0\\-or\\-later: the GNU General Public License, version 3 or later; "
+         "\\fI/usr/share/common\\-licenses/GPL\\-3\\fR.\n";
   out << ".SH SEE ALSO\n\\fBorvane\\fR(1); the manual in /usr/share/doc/orvane/manual.html\n";
   return out.str();
 }
 
-std::string docs_viewer_man_page(const std::string& usage, const std::string& version, const std::string& date) {
+std::string docs_viewer_man_page(const std::string& usage, const std::string& manual, const std::string& version,
+                                 const std::string& date) {
   // "usage: orvane [FILE]...", indented prose, then further synopsis lines.
   std::vector<std::string> synopsis, prose;
   std::istringstream lines(usage);
@@ -115,8 +125,7 @@ std::string docs_viewer_man_page(const std::string& usage, const std::string& ve
     out << "\\fBorvane\\fR " << roff(synopsis[i].substr(7)) << "\n" << (i + 1 < synopsis.size() ? ".br\n" : "");
   out << ".SH DESCRIPTION\n";
   for (const std::string& line : prose) out << roff(line) << "\n";
-  out << ".PP\nThe window's menus, pages, keys and the archive panel are described in the manual, "
-         "\\fI/usr/share/doc/orvane/manual.html\\fR.\n";
+  out << ".PP\nThe sections below are the manual's, \\fI/usr/share/doc/orvane/manual.html\\fR.\n";
   // The options the synopsis names ("orvane --help | --version").
   out << ".SH OPTIONS\n";
   for (const std::string& line : synopsis) {
@@ -129,12 +138,10 @@ std::string docs_viewer_man_page(const std::string& usage, const std::string& ve
     }
   }
   out << ".PP\nAny other option is refused with the usage on standard error and status 2.\n";
-  out << ".SH FILES\n.TP\n\\fI~/.config/orvane/orvane.ini\\fR\nThe settings and the recent lists "
-         "(\\fI$XDG_CONFIG_HOME/orvane/orvane.ini\\fR when \\fBXDG_CONFIG_HOME\\fR is set); an \\fIerror.log\\fR "
-         "is written beside it.\n"
-         ".TP\n\\fI/usr/share/doc/orvane/manual.html\\fR\nThe manual.\n";
+  // The window's mouse, keys, menus, pages, archive panel, files and licence.
+  out << docs_manual_roff(manual);
   out << ".SH ENVIRONMENT\n.TP\n\\fBXDG_CONFIG_HOME\\fR\nThe configuration folder; \\fI~/.config\\fR when "
          "unset.\n";
-  out << ".SH SEE ALSO\n\\fBorvane\\-tool\\fR(1)\n";
+  out << ".SH SEE ALSO\n\\fBorvane\\-tool\\fR(1); the manual in /usr/share/doc/orvane/manual.html\n";
   return out.str();
 }

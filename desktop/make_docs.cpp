@@ -1,11 +1,15 @@
-// orvane-make-docs ORVANE ORVANE-TOOL VERSION DATE FOLDER: writes the manual
-// pages orvane.1 and orvane-tool.1 and the bash completion orvane-tool into
-// FOLDER, from what the built programs say of their own command lines
+// orvane-make-docs ORVANE ORVANE-TOOL VERSION DATE MANUAL FOLDER: writes the
+// manual pages orvane.1 and orvane-tool.1 and the bash completion orvane-tool
+// into FOLDER, from what the built programs say of their own command lines
 // ("orvane --help", "orvane-tool --dump-options"), so that they name exactly
-// the options the parsers take.
+// the options the parsers take, and from the HTML manual, so that orvane(1)
+// describes the window as the manual does.
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "io/file_io.h"
 
 #include "docs_output.h"
 
@@ -21,12 +25,18 @@ bool write(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: orvane-make-docs ORVANE ORVANE-TOOL VERSION DATE FOLDER\n");
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: orvane-make-docs ORVANE ORVANE-TOOL VERSION DATE MANUAL FOLDER\n");
     return 2;
   }
   const std::string viewer = argv[1], tool_program = argv[2], version = argv[3], date = argv[4];
-  const std::filesystem::path folder = argv[5];
+  const std::filesystem::path folder = argv[6];
+  std::vector<uint8_t> manual;
+  std::string why;
+  if (!file_read_all(argv[5], manual, &why)) {
+    std::fprintf(stderr, "orvane-make-docs: cannot read the manual %s: %s\n", argv[5], why.c_str());
+    return 1;
+  }
   std::string usage, dump, error;
   if (!docs_run(viewer, "--help", &usage)) {
     std::fprintf(stderr, "orvane-make-docs: '%s --help' failed\n", viewer.c_str());
@@ -43,7 +53,7 @@ int main(int argc, char** argv) {
     const char* name;
     std::string text;
   } files[] = {
-      {"orvane.1", docs_viewer_man_page(usage, version, date)},
+      {"orvane.1", docs_viewer_man_page(usage, std::string(manual.begin(), manual.end()), version, date)},
       {"orvane-tool.1", docs_tool_man_page(tool, version, date)},
       {"orvane-tool", docs_tool_completion(tool)},
   };

@@ -27,8 +27,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Orvane shows the animated character models of the game Kingpin (MDX, and\n"
   "Quake II's MD2) with their TGA and PCX skins, straight from the game's PAK\n"
   "archives or from disk: animations blended or stepped frame by frame, merged\n"
-  "weapons, whole characters assembled from their parts, MD2 export,\n"
-  "screenshots and AVI videos. orvane-tool does the same from the shell and\n"
+  "weapons, whole characters assembled from their parts. It writes MD2\n"
+  "models, TGA and PNG pictures, AVI, MP4 and WebM videos and animated GIF,\n"
+  "WebP and PNG (APNG) clips. orvane-tool does the same from the shell and\n"
   "draws the thumbnails file managers show for models.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -19,8 +19,8 @@ packages=(
   libsdl2-dev libpng-dev libjpeg62-turbo-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libgtest-dev
-  clang libclang-rt-14-dev
+  libgtest-dev nlohmann-json3-dev
+  clang
   xvfb xauth
   ffmpeg imagemagick assimp-utils python3-pil
   desktop-file-utils libxml2-utils
@@ -28,21 +28,28 @@ packages=(
 )
 if [ "$bench" -eq 1 ]; then packages+=(f3d unzip); fi
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "setup: all packages present"
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+updated=0
+
+# Installs those of the packages named that are missing.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then return 0; fi
+  echo "setup: installing ${missing[*]}"
+  if [ "$updated" -eq 0 ]; then $SUDO apt-get update -qq; updated=1; fi
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+# The sanitizer and fuzzer runtimes come with the clang release installed,
+# so their package is named after its major version.
+clang_major=$(clang -dumpversion)
+install_missing "libclang-rt-${clang_major%%.*}-dev"
+if [ "$updated" -eq 0 ]; then echo "setup: all packages present"; fi

@@ -111,8 +111,8 @@ std::string skin_lookup(const std::string& model_path, const std::string& stored
   return "";
 }
 
-std::string archive_skin_entry(const mdx_model_t& model) {
-  if (model.header.num_skins <= 0 || model.skins.empty()) return std::string();
-  const auto& stored = model.skins[0];
+std::string archive_skin_entry(const mdx_model_t& model, size_t skin) {
+  if (model.header.num_skins <= 0 || skin >= model.skins.size()) return std::string();
+  const auto& stored = model.skins[skin];
   return std::string(stored.data(), strnlen(stored.data(), stored.size()));
 }

@@ -22,6 +22,6 @@ std::string skin_lookup(const std::string& model_path, const std::string& stored
 
 // Inside an archive (the viewer's PAK panel, the tool's batch render) the
 // skin a model is shown with is the entry named exactly as its first skin
-// name is stored, letter case and all. Returns that name, or "" when the
-// model names none.
-std::string archive_skin_entry(const mdx_model_t& model);
+// name is stored, letter case and all. Returns that name (of skin `skin`,
+// for a report of every skin), or "" when the model names none.
+std::string archive_skin_entry(const mdx_model_t& model, size_t skin = 0);

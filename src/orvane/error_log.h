@@ -1,7 +1,12 @@
 #pragma once
 // The error log in the user's configuration folder, for what a message box
 // says only once.
+#include <cstddef>
 #include <string>
+
+// The log keeps at most its newest megabyte: a line that would make it
+// larger pushes the oldest whole lines out.
+constexpr size_t ERROR_LOG_MAX_BYTES = size_t(1) << 20;
 
 // Adds one line to the error log (and standard error, for a terminal).
 void logError(const std::string& text);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/character.h"
@@ -171,6 +172,10 @@ public:
   // Remembers the folder of a path chosen in such a dialog.
   void rememberFolder(const std::string& kind, const std::string& chosenPath) override;
   void rememberMainModel(const std::string& path);
+  // One error-log line per warning the reader left on a model read from
+  // `path`, the first time this run reads it: reopening the same file, from
+  // a menu or the PAK panel, does not repeat them.
+  void logModelWarnings(const std::string& path, const mdx_model_t& model);
   // With "Find Model Skins" on, the model just read from `path` into `slot`
   // wears the first skin it names when the folders above it hold that
   // (model/skin_lookup.h); otherwise nothing changes.
@@ -357,6 +362,7 @@ private:
   shown_character_t shownCharacter_;
   pause_snapshot_t pauseSnapshot_ = {};
   std::string mainModelName_;  // the main model's path, or its entry's name in an archive
+  std::unordered_set<std::string> loggedWarnings_;  // "path\nwarning" of each written to the log
   // The compressor picked last, offered first next time during this run.
   compressor_choice_t lastCompressor_{"uncompressed", -1};
 };
@@ -370,8 +376,6 @@ std::string errorLogPath();
 // Writes "file:line: message" to the error log and ends the process with
 // status 1 at once (no settings are written).
 [[noreturn]] void fatalError(const char* file, int line, const char* message);
-// One error-log line per warning the reader left on a model read from path.
-void logModelWarnings(const std::string& path, const mdx_model_t& model);
 
 // The program's manual: beside the executable (build tree) or in
 // ../share/doc/orvane (installed); empty when neither holds it.

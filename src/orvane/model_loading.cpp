@@ -11,8 +11,9 @@
 #include "platform/dialogs.h"
 #include "view/model_view.h"
 
-void logModelWarnings(const std::string& path, const mdx_model_t& model) {
-  for (const std::string& warning : model.warnings) logError(path + ": " + warning);
+void MainWindow::logModelWarnings(const std::string& path, const mdx_model_t& model) {
+  for (const std::string& warning : model.warnings)
+    if (loggedWarnings_.insert(path + "\n" + warning).second) logError(path + ": " + warning);
 }
 
 bool MainWindow::loadModel(const char* path, int slot, std::string* reason) {

@@ -139,6 +139,7 @@ void PakBrowser::buildTree() {
   itemEntry_.clear();
   if (!tree) return;
   tree->deleteAll();
+  tree->beginFill();
   std::vector<std::string_view> remembered;
   std::vector<TreeItem*> items;  // items[k]: the item of remembered[k]
   std::vector<std::string_view> parts;
@@ -163,10 +164,12 @@ void PakBrowser::buildTree() {
       items[k] = item;
     }
     if (!itemEntry_.emplace(items[parts.size() - 1], i).second) continue;
-    // Listed, but its data is not all there: greyed, the reason at hand.
-    const std::string fault = pak_entry_fault(entries_[i], archiveSize_);
-    if (!fault.empty()) tree->setItemProblem(items[parts.size() - 1], fault);
+    // Listed, but its data is not all there or its name may be cut short:
+    // greyed, the reason at hand.
+    const std::string warning = pak_entry_warning(entries_[i], archiveSize_);
+    if (!warning.empty()) tree->setItemProblem(items[parts.size() - 1], warning);
   }
+  tree->endFill();
   // Every match on show, inside however many folders it lies.
   if (!filter_.empty()) tree->expandAll();
 }

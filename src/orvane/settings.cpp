@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+#include "io/file_io.h"
 #include "orvane/error_log.h"
 #include "orvane/main_window.h"
 #include "platform/menu.h"
@@ -15,6 +17,35 @@ namespace {
 std::string config_file(const char* name) {
   std::string folder = sys_config_folder();
   return folder.empty() ? std::string() : folder + "/" + name;
+}
+
+// The log and the new line within the cap: from the first whole line of the
+// newest ERROR_LOG_MAX_BYTES (the end of the newest line alone, should it be
+// longer still).
+std::string newestLines(std::string all) {
+  if (all.size() <= ERROR_LOG_MAX_BYTES) return all;
+  size_t from = all.size() - ERROR_LOG_MAX_BYTES;
+  if (all[from - 1] != '\n') {
+    const size_t end = all.find('\n', from);
+    if (end + 1 < all.size()) from = end + 1;
+  }
+  return all.substr(from);
+}
+
+void appendToLog(const std::string& path, const std::string& line) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size + line.size() <= ERROR_LOG_MAX_BYTES) {
+    if (std::FILE* f = std::fopen(path.c_str(), "a")) {
+      std::fwrite(line.data(), 1, line.size(), f);
+      std::fclose(f);
+    }
+    return;
+  }
+  std::vector<uint8_t> old;
+  if (!file_read_all(path.c_str(), old)) return;
+  const std::string kept = newestLines(std::string(old.begin(), old.end()) + line);
+  file_write_atomic(path.c_str(), kept.data(), kept.size());
 }
 }  // namespace
 
@@ -68,11 +99,7 @@ void MainWindow::refreshRecentMenus() {
 void logError(const std::string& text) {
   std::fprintf(stderr, "orvane: %s\n", text.c_str());
   const std::string path = errorLogPath();
-  if (path.empty()) return;
-  if (std::FILE* f = std::fopen(path.c_str(), "a")) {
-    std::fprintf(f, "%s\n", text.c_str());
-    std::fclose(f);
-  }
+  if (!path.empty()) appendToLog(path, text + "\n");
 }
 
 std::string logNoScratchFolder(const std::string& why) {

@@ -8,6 +8,7 @@
 
 #include "image/picture.h"
 #include "io/file_name.h"
+#include "io/licence.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ int startup_option(int argc, char** argv) {
     const char* a = argv[i];
     if (!std::strcmp(a, "--")) break;
     if (!std::strcmp(a, "--version")) {
-      std::printf("orvane " ORVANE_VERSION "\n");
+      std::printf("orvane " ORVANE_VERSION "\n%s", ORVANE_LICENCE_TEXT);
       return 0;
     }
     if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/label_text.h"
+#include "tool/sheet_label.h"
 
 int sheet_columns(int count, int asked) {
   if (asked > 0) return asked;
@@ -14,18 +15,6 @@ int sheet_columns(int count, int asked) {
 namespace {
 
 constexpr int STRIP_MARGIN = 2;
-
-std::string fitted_label(LabelText& text, const std::string& label, int room) {
-  if (text.width(label) <= room) return label;
-  // The end of a path names the model; its start is dropped first, as
-  // little as fits (found by halves: the width shrinks with every cut).
-  size_t fits = label.size(), wide = 0;
-  while (fits - wide > 1) {
-    const size_t cut = (wide + fits) / 2;
-    (text.width("..." + label.substr(cut)) <= room ? fits : wide) = cut;
-  }
-  return fits < label.size() ? "..." + label.substr(fits) : std::string();
-}
 
 }  // namespace
 
@@ -43,6 +32,9 @@ image_t contact_sheet(const std::vector<sheet_cell_t>& cells, int columns, Label
   // Room without a cell stays clear (transparent on a 32-bit sheet).
   std::memset(sheet.pixels.data(), 0, sheet.pixels.size());
   const size_t sheetRow = static_cast<size_t>(sheet.width) * channels;
+  std::vector<std::string> labels;
+  for (const sheet_cell_t& cell : cells) labels.push_back(cell.label);
+  labels = sheet_labels_fit(labels, cellW - 2 * STRIP_MARGIN, [&text](const std::string& t) { return text.width(t); });
   for (int i = 0; i < count; ++i) {
     const image_t& cell = cells[static_cast<size_t>(i)].picture;
     if (cell.width != cellW || cell.height != cellH || cell.bpp != first.bpp) continue;
@@ -57,7 +49,7 @@ image_t contact_sheet(const std::vector<sheet_cell_t>& cells, int columns, Label
         std::memcpy(p, SHEET_STRIP_RGB, 3);
         if (channels == 4) p[3] = 255;
       }
-    const std::string label = fitted_label(text, cells[static_cast<size_t>(i)].label, cellW - 2 * STRIP_MARGIN);
+    const std::string& label = labels[static_cast<size_t>(i)];
     text.draw(sheet, x + STRIP_MARGIN, y + cellH + STRIP_MARGIN, cellW - 2 * STRIP_MARGIN, label, SHEET_TEXT_RGB);
   }
   return sheet;

@@ -25,5 +25,5 @@ int sheet_columns(int count, int asked);
 // The sheet of `cells` (all of one size and depth) in `columns` columns:
 // cell i at column i % columns, row i / columns; each row is a cell's height
 // and its strip's (the font's line and 2 pixels above and below). A label
-// wider than the cell keeps its end, behind "...". Empty when out of memory.
+// wider than the cell is fitted by sheet_labels_fit. Empty when out of memory.
 image_t contact_sheet(const std::vector<sheet_cell_t>& cells, int columns, LabelText& text);

@@ -2,11 +2,13 @@
 #include <cstring>
 #include <string>
 
+#include "io/licence.h"
 #include "tool/tool.h"
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
 
-// "help" alone is --help; "help pak list" is "pak list --help".
+// "help" alone is --help; "help pak list" is "pak list --help"; "help pak"
+// gives the usage of every pak command.
 static int help(int argc, char** argv) {
   if (argc < 3) {
     tool_print_usage(stdout);
@@ -14,6 +16,10 @@ static int help(int argc, char** argv) {
   }
   int used = 0;
   const tool_command_t* c = tool_match_command(argc - 1, argv + 1, &used);
+  if (argc == 3 && tool_is_group(argv[2])) {
+    tool_print_group_help(stdout, argv[2]);
+    return TOOL_OK;
+  }
   if (!c || used != argc - 2) {
     std::string asked;
     for (int i = 2; i < argc; ++i) asked += (i > 2 ? " " : "") + std::string(argv[i]);
@@ -40,17 +46,19 @@ int main(int argc, char** argv) {
     return tool_finish_output("--dump-options");
   }
   if (!std::strcmp(argv[1], "--version")) {
-    std::printf("orvane-tool " ORVANE_VERSION "\n");
+    std::printf("orvane-tool " ORVANE_VERSION "\n%s", ORVANE_LICENCE_TEXT);
     return TOOL_OK;
   }
   int used = 0;
   // The command sees its last name word as argv[0].
   if (const tool_command_t* c = tool_match_command(argc, argv, &used)) return c->run(argc - used, argv + used);
-  // "pak" alone or with an unknown action names the whole attempt.
-  bool group = false;
-  size_t len = std::strlen(argv[1]);
-  for (int i = 0; i < tool_command_count; ++i)
-    if (!std::strncmp(tool_commands[i].name, argv[1], len) && tool_commands[i].name[len] == ' ') group = true;
+  // "pak --help" is "help pak"; "pak" alone or with an unknown action names
+  // the whole attempt.
+  const bool group = tool_is_group(argv[1]);
+  if (group && argc > 2 && (!std::strcmp(argv[2], "--help") || !std::strcmp(argv[2], "-h"))) {
+    tool_print_group_help(stdout, argv[1]);
+    return TOOL_OK;
+  }
   if (group && argc > 2)
     std::fprintf(stderr, "orvane-tool: unknown command '%s %s'\n", argv[1], argv[2]);
   else if (group)

@@ -79,6 +79,27 @@ void tool_print_help(FILE* out, const char* command) {
   if (c && std::strstr(c->usage, "[scene options]")) tool_print_scene_options(out);
 }
 
+// "pak" is the group of "pak list".
+static bool in_group(const char* command, const char* group) {
+  const size_t len = std::strlen(group);
+  return !std::strncmp(command, group, len) && command[len] == ' ';
+}
+
+bool tool_is_group(const char* word) {
+  for (int i = 0; i < tool_command_count; ++i)
+    if (in_group(tool_commands[i].name, word)) return true;
+  return false;
+}
+
+void tool_print_group_help(FILE* out, const char* group) {
+  const char* lead = "usage: orvane-tool ";
+  for (int i = 0; i < tool_command_count; ++i) {
+    if (!in_group(tool_commands[i].name, group)) continue;
+    print_wrapped(out, lead + std::string(tool_commands[i].name), tool_commands[i].usage, 6);
+    lead = "       orvane-tool ";
+  }
+}
+
 // The lines of the scene options' usage, without their indent.
 static std::vector<std::string> scene_usage_lines() {
   std::vector<std::string> lines;
@@ -235,6 +256,19 @@ bool tool_parse_args(const char* command, int argc, char** argv, const std::vect
 
 std::string tool_printable(const char* text, size_t max_length) {
   return printable_bytes(text, strnlen(text, max_length));
+}
+
+std::string tool_printable_path(const std::string& name) {
+  std::string shown;
+  size_t start = 0;
+  for (size_t sep = name.find('\\');; sep = name.find('\\', start)) {
+    const std::string piece = name.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+    shown += tool_printable(piece.c_str(), piece.size());
+    if (sep == std::string::npos) break;
+    shown += '\\';
+    start = sep + 1;
+  }
+  return shown;
 }
 
 std::string tool_json_string(const char* text, size_t max_length) {

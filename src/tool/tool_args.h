@@ -106,6 +106,10 @@ bool tool_parse_args(const char* command, int argc, char** argv, const std::vect
 void tool_print_usage(FILE* out);
 void tool_print_help(FILE* out, const char* command);
 void tool_print_scene_options(FILE* out);
+// A group is the first word of commands of several words ("pak", "tga"):
+// whether `word` is one, and the usage of each of its commands.
+bool tool_is_group(const char* word);
+void tool_print_group_help(FILE* out, const char* group);
 
 // The hidden "orvane-tool --dump-options", on standard output (where the
 // parsers print): every command's usage and the option table its parser
@@ -132,6 +136,9 @@ int tool_finish_output(const char* command);
 // Names from files are raw bytes: for one line of text output, printable ASCII
 // stays and every other byte (and the backslash) becomes \xNN.
 std::string tool_printable(const char* text, size_t max_length);
+// The same for a skin name as a model stores it: its backslashes are the
+// separators the modeller's tools wrote, so they stay as they are.
+std::string tool_printable_path(const std::string& name);
 // A JSON string literal with quotes. Bytes from 0x80 up are taken as Latin-1
 // code points, so any name gives valid JSON and keeps every byte.
 std::string tool_json_string(const char* text, size_t max_length);

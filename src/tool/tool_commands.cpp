@@ -19,7 +19,7 @@ int tool_record(int argc, char** argv);
 int tool_record_check(int argc, char** argv);
 
 const tool_command_t tool_commands[] = {
-    {"info", "MODEL.mdx [--json]", tool_info, tool_info_check},
+    {"info", "MODEL.mdx|ARCHIVE.pak ENTRY... [--json]", tool_info, tool_info_check},
     {"pak list", "ARCHIVE.pak", tool_pak_list, tool_pak_list_check},
     {"pak extract", "ARCHIVE.pak ENTRY DEST", tool_pak_extract, tool_pak_extract_check},
     {"tga convert", "IN.tga|IN.pcx OUT.tga|OUT.png", tool_tga_convert, tool_tga_convert_check},

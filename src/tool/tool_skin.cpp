@@ -6,27 +6,9 @@
 
 #include "model/mdx.h"
 #include "model/skin_lookup.h"
+#include "tool/tool_args.h"
 #include "tool/tool_view.h"
 #include "view/model_view.h"
-
-namespace {
-
-// Stored names are raw bytes; their backslashes are the separators the
-// modeller's tools wrote, so they stay readable as such.
-std::string printable_name(const std::string& name) {
-  std::string shown;
-  size_t start = 0;
-  for (size_t sep = name.find('\\'); ; sep = name.find('\\', start)) {
-    const std::string piece = name.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
-    shown += tool_printable(piece.c_str(), piece.size());
-    if (sep == std::string::npos) break;
-    shown += '\\';
-    start = sep + 1;
-  }
-  return shown;
-}
-
-}  // namespace
 
 bool tool_view_find_skin(const char* command, ModelView& view, int slot, const std::string& model_path) {
   const mdx_model_t* model = view.model(slot);
@@ -37,7 +19,7 @@ bool tool_view_find_skin(const char* command, ModelView& view, int slot, const s
   const std::string stored(model->skins[0].data(), strnlen(model->skins[0].data(), model->skins[0].size()));
   const std::string found = skin_lookup(model_path, stored);
   if (found.empty()) {
-    std::fprintf(stderr, "orvane-tool %s: no skin found for %s\n", command, printable_name(stored).c_str());
+    std::fprintf(stderr, "orvane-tool %s: no skin found for %s\n", command, tool_printable_path(stored).c_str());
     return false;
   }
   if (!tool_view_load_texture(command, view, found, skin_texture_slot(slot), "skin")) return false;

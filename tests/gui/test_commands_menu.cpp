@@ -1,7 +1,9 @@
 // The "Model", "Skin", "Options" and "Help" commands end to end: scripted
 // dialogs answer, message boxes are recorded.
 #include <QRegularExpression>
+#include <cctype>
 #include <fstream>
+#include <functional>
 
 #include "commands_support.h"
 #include "fixtures/pcx_writer.h"
@@ -560,6 +562,81 @@ private slots:
     QCOMPARE(recent(1), below);
     QCOMPARE(w->modelView->model(0), shown);
     QCOMPARE(ui.unanswered, 0);
+  }
+
+  // A model read with warnings writes them to the log once for the file,
+  // however often it is loaded, merged or reopened; another file has its own.
+  void modelWarningsAreLoggedOncePerFile() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    mdx_fixture_t m = model_with_frames({"stand1", "stand2"});
+    m.tris.push_back({0, 1, 9});
+    const std::string path = dir() + "/tolerant.mdx", other = dir() + "/tolerant-too.mdx";
+    QVERIFY(mdx_fixture_write(path, m));
+    QVERIFY(mdx_fixture_write(other, m));
+    std::filesystem::remove(errorLogPath());
+    for (int id : {ID_LOAD_MODEL, ID_LOAD_MODEL, ID_MERGE_MODEL}) {
+      ui.answerFile(path);
+      choose(w, id);
+    }
+    choose(w, ID_RECENT_MODEL_1);
+    ui.answerFile(other);
+    choose(w, ID_MERGE_MODEL);
+    QVERIFY(ui.boxes.empty());
+    QCOMPARE(w->modelCount(), 3);
+    const std::string warning = ": 1 triangle names a missing vertex and was left out\n";
+    const std::vector<uint8_t> log = test_read_file(errorLogPath());
+    QCOMPARE(std::string(log.begin(), log.end()), path + warning + other + warning);
+  }
+
+  // Every label of the menu bar (less its accelerator mark and "...") is
+  // in the manual, and in orvane(1), which carries the manual's sections.
+  // The recent lists' items are paths, not labels.
+  void everyMenuLabelIsInTheManualAndTheManPage() {
+    MainWindow* w = start();
+    // Runs of white space as one blank, as both are read.
+    const auto words = [](const std::string& text) {
+      std::string out;
+      for (char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+          out += c;
+        else if (!out.empty() && out.back() != ' ')
+          out += ' ';
+      }
+      return out;
+    };
+    std::vector<uint8_t> bytes = test_read_file(ORVANE_MANUAL);
+    std::string manual = QString::fromStdString(std::string(bytes.begin(), bytes.end()))
+                             .remove(QRegularExpression("<[^>]*>"))
+                             .replace("&lt;", "<")
+                             .replace("&gt;", ">")
+                             .replace("&quot;", "\"")
+                             .replace("&amp;", "&")
+                             .toStdString();
+    bytes = test_read_file(ORVANE_MAN_PAGE);
+    std::string page = QString::fromStdString(std::string(bytes.begin(), bytes.end()))
+                           .remove(QRegularExpression("\\\\f[BIR]|\\\\&"))
+                           .replace("\\-", "-")
+                           .replace("\\e", "\\")
+                           .toStdString();
+    manual = words(manual);
+    page = words(page);
+    QVERIFY(!manual.empty() && !page.empty());
+    int labels = 0;
+    std::function<void(QWidget*)> walk = [&](QWidget* menu) {
+      for (QAction* a : menu->actions()) {
+        const int id = a->property("orvane_id").toInt();
+        if (a->isSeparator() || (id >= ID_RECENT_MODEL_1 && id < ID_RECENT_PAK_1 + 4)) continue;
+        QString label = a->text().remove(QRegularExpression("&(?!&)"));
+        if (label.endsWith("...")) label.chop(3);
+        ++labels;
+        QVERIFY2(manual.find(label.toStdString()) != std::string::npos, qPrintable("not in the manual: " + label));
+        QVERIFY2(page.find(label.toStdString()) != std::string::npos, qPrintable("not in orvane(1): " + label));
+        if (a->menu()) walk(a->menu());
+      }
+    };
+    walk(w->menuBar->bar());
+    QVERIFY(labels > 30);
   }
 
   void aboutBoxLines() {

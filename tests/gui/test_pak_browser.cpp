@@ -513,6 +513,31 @@ private slots:
     QVERIFY(ui.boxes.empty());
   }
 
+  // A model read with warnings writes them to the log once: double-clicking
+  // it again, or loading it from the popup, does not repeat them.
+  void anEntrysWarningsAreLoggedOnce() {
+    MainWindow* w = start();
+    PakBrowser* b = w->pakBrowser;
+    ScriptedDialogs ui;
+    mdx_fixture_t m;
+    m.frames.push_back(mdx_fixture_frame_from_points("stand1", {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, 5}}));
+    m.cmds = {{false, {{0, 0, 0}, {1, 0, 1}, {0, 1, 2}, {1, 1, 3}}}};
+    m.tris = mdx_fixture_triangles_of(m.cmds);
+    m.tris.push_back({0, 1, 7});
+    const std::string pak = archive("warned.pak", {{"models/w/tris.mdx", mdx_fixture_bytes(m)}});
+    QVERIFY(b->openArchive(pak.c_str()));
+    fs::remove(errorLogPath());
+    double_click(b, "models/w/tris.mdx");
+    double_click(b, "models/w/tris.mdx");
+    ui.answerPopup(PAK_MERGE_MODEL);
+    right_click(b, "models/w/tris.mdx");
+    QVERIFY(ui.boxes.empty());
+    QVERIFY(w->modelView->model(1) != nullptr);
+    const auto log = test_read_file(errorLogPath());
+    QCOMPARE(std::string(log.begin(), log.end()),
+             pak + "/models/w/tris.mdx: 1 triangle names a missing vertex and was left out\n");
+  }
+
   void picturesBecomeBackgroundAndWater() {
     MainWindow* w = start();
     PakBrowser* b = w->pakBrowser;

@@ -50,6 +50,18 @@ done
 if awk '$6 != "./" && $6 !~ /^\.\/usr(\/|$)/' "$work/contents.txt" | grep -q .; then fail "files outside /usr"; else pass "all under /usr"; fi
 if awk '$2 != "root/root"' "$work/contents.txt" | grep -q .; then fail "files not owned by root"; else pass "owned by root"; fi
 
+# The licence, in the machine-readable copyright file, and every kind of
+# file the programs write, in the description.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/orvane/copyright)
+if grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" <<<"$copyright" &&
+   grep -qx "License: GPL-3.0-or-later" <<<"$copyright"; then pass "copyright: machine-readable, GPL-3.0-or-later"
+else fail "copyright is not the machine-readable GPL-3.0-or-later file"; fi
+description=$(dpkg-deb -f "$deb" Description)
+for kind in MD2 TGA PNG AVI MP4 WebM GIF WebP APNG; do
+  if grep -qw "$kind" <<<"$description"; then pass "description names $kind"
+  else fail "description does not name $kind"; fi
+done
+
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "  Depends: $depends"
 for lib in libc6 libqt6widgets6 libavcodec; do

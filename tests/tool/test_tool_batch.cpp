@@ -16,6 +16,7 @@
 #include "testing.h"
 #include "tool/batch_inputs.h"
 #include "tool/progress_line.h"
+#include "tool/sheet_label.h"
 
 namespace {
 
@@ -164,6 +165,58 @@ TEST_F(ToolBatch, SheetCellsAreLoneRendersUnderLabelledStrips) {
   // The cell after the last model is left clear, strip and all.
   const uint8_t* empty = &s.rgb[(size_t(row_height + h + 2) * s.width + 3 * w + 10) * 3];
   EXPECT_EQ(empty[0] + empty[1] + empty[2], 0);
+}
+
+// Two models apart only by their folder, under labels too long for their
+// cells: the labels still differ, as the folders do.
+TEST(ToolSheetLabels, ModelsApartByTheirFolderKeepItInTheirLabels) {
+  const std::string dir = test_temp_dir("tool-sheet-labels");
+  const std::string pak = dir + "/actors.pak", sheet = dir + "/sheet.png";
+  const std::vector<uint8_t> model = square_mdx("none.tga");
+  ASSERT_TRUE(pak_fixture_write(pak, {{"models/actors/characters/thug/body.mdx", model},
+                                      {"models/actors/characters/punk/body.mdx", model}}));
+  // Cells of 64 pixels: room for about ten characters.
+  const test_run_t r = test_run(dir, TOOL + " render --sheet '" + sheet + "' --size 64x40 --quiet '" + pak + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const decoded_png s = read_png(sheet);
+  ASSERT_TRUE(s.ok);
+  ASSERT_EQ(s.width, 128);
+  int differing = 0;
+  for (int y = 40; y < s.height; ++y)
+    for (int x = 0; x < 64 * 3; ++x)
+      differing += s.rgb[size_t(y) * s.width * 3 + x] != s.rgb[size_t(y) * s.width * 3 + 64 * 3 + x];
+  EXPECT_GT(differing, 20);
+}
+
+// The fitting itself, each character one unit wide: the labels of one
+// sheet, the room, and what each becomes.
+TEST(ToolSheetLabels, WhatTellsModelsApartStaysLongest) {
+  const auto chars = [](const std::string& t) { return int(t.size()); };
+  using labels = std::vector<std::string>;
+  const labels thug_punk = {"models/actors/thug/body.mdx", "models/actors/punk/body.mdx"};
+  const labels one_folder = {"players/demo/body.mdx", "players/demo/head.mdx"};
+  const labels mods = {"mods/a/models/thug/body.mdx", "mods/b/models/thug/body.mdx"};
+  const struct {
+    labels in;
+    int room;
+    labels shown;
+  } cases[] = {
+      {thug_punk, 27, thug_punk},
+      {thug_punk, 20, {"mod.../thug/body.mdx", "mod.../punk/body.mdx"}},
+      {thug_punk, 17, {".../thug/body.mdx", ".../punk/body.mdx"}},
+      // The folder stays whole while the name gives up its start...
+      {thug_punk, 12, {"thug/....mdx", "punk/....mdx"}},
+      // ...and then only the end is left.
+      {thug_punk, 7, {"....mdx", "....mdx"}},
+      // Names that differ keep their end before the folder they share.
+      {one_folder, 10, {"...ody.mdx", "...ead.mdx"}},
+      // A folder far from the name that tells them apart stays too.
+      {mods, 20, {"a/.../body.mdx", "b/.../body.mdx"}},
+      {mods, 10, {"a/...y.mdx", "b/...y.mdx"}},
+      {{"body.mdx"}, 6, {"...mdx"}},
+      {{"body.mdx"}, 3, {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sheet_labels_fit(c.in, c.room, chars), c.shown) << c.in[0] << " in " << c.room;
 }
 
 TEST_F(ToolBatch, ProgressIsALinePerModelOffATerminalAndNothingQuiet) {

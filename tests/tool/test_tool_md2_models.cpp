@@ -2,50 +2,22 @@
 // and our own MD2 exports, which must draw the picture of their source.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 
 #include "image/tga.h"
 #include "testing.h"
 
-namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-Outcome run(const std::string& command) {
-  Outcome r;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p.get())) > 0) r.out.append(buf, n);
-  const int raw = ::pclose(p.release());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
-
-std::string tool() { return std::string("'") + ORVANE_TOOL + "'"; }
-
-int json_number(const std::string& json, const std::string& key) {
-  const size_t at = json.find("\"" + key + "\":");
-  return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + key.size() + 3);
-}
-
-}  // namespace
-
 TEST(ToolMd2Models, RealModelsOpenWithTheirOwnFigures) {
   const std::string dir = test_data_dir("irrlicht");
   if (dir.empty()) GTEST_SKIP() << "test data missing: run tools/fetch-test-data.sh build/testdata";
-  const bool assimp = std::system("assimp version >/dev/null 2>&1") == 0;
+  const bool assimp = test_have_program("assimp");
   for (const char* name : {"faerie", "sydney", "gun"}) {
     const std::string path = dir + "/" + name + ".md2";
     const std::vector<uint8_t> bytes = test_read_file(path);
@@ -53,16 +25,18 @@ TEST(ToolMd2Models, RealModelsOpenWithTheirOwnFigures) {
     int32_t header[17];
     std::memcpy(header, bytes.data(), sizeof header);
 
-    Outcome info = run(tool() + " info --json '" + path + "'");
-    ASSERT_EQ(info.status, 0) << info.out;
-    EXPECT_EQ(json_number(info.out, "vertices"), header[6]) << name;
-    EXPECT_EQ(json_number(info.out, "triangles"), header[8]) << name;
-    EXPECT_EQ(json_number(info.out, "frames"), header[10]) << name;
-    EXPECT_EQ(json_number(info.out, "glcommands"), header[9]) << name << ": the file's own count";
-    EXPECT_NE(info.out.find("\"first\""), std::string::npos) << name << ": no animations";
+    const test_run_t run = test_run({{ORVANE_TOOL, "info", "--json", path}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json info = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(info.is_discarded()) << run.out;
+    EXPECT_EQ(info.at("vertices"), header[6]) << name;
+    EXPECT_EQ(info.at("triangles"), header[8]) << name;
+    EXPECT_EQ(info.at("frames"), header[10]) << name;
+    EXPECT_EQ(info.at("glcommands"), header[9]) << name << ": the file's own count";
+    EXPECT_FALSE(info.at("animations").empty()) << name << ": no animations";
 
     if (assimp) {  // an independent reader of the same file agrees on the faces
-      Outcome a = run("assimp info '" + path + "' --raw");
+      const test_run_t a = test_run({{"assimp", "info", path, "--raw"}});
       int faces = -1;
       const size_t at = a.out.find("Faces:");
       if (at != std::string::npos) faces = std::atoi(a.out.c_str() + at + 6);
@@ -79,13 +53,12 @@ TEST(ToolMd2Models, ExportDrawsThePictureOfItsSource) {
   const std::string dir = test_temp_dir("tool-md2-picture");
   const std::string mdx = std::string(ORVANE_DEMO_DIR) + "/demo.mdx";
   const std::string md2 = dir + "/demo.md2";
-  Outcome r = run(tool() + " md2 '" + mdx + "' '" + md2 + "'");
-  ASSERT_EQ(r.status, 0) << r.out;
+  const test_run_t r = test_run({{ORVANE_TOOL, "md2", mdx, md2}});
+  ASSERT_EQ(r.status, 0) << r.err;
   for (const char* mode : {"smooth", "wireframe"}) {
     const std::string a = dir + "/a-" + mode + ".tga", b = dir + "/b-" + mode + ".tga";
-    const std::string opts = std::string(" --size 160x120 --frame 5 --mode ") + mode;
-    ASSERT_EQ(run(tool() + " render '" + mdx + "' '" + a + "'" + opts).status, 0);
-    ASSERT_EQ(run(tool() + " render '" + md2 + "' '" + b + "'" + opts).status, 0);
+    ASSERT_EQ(test_run({{ORVANE_TOOL, "render", mdx, a, "--size", "160x120", "--frame", "5", "--mode", mode}}).status, 0);
+    ASSERT_EQ(test_run({{ORVANE_TOOL, "render", md2, b, "--size", "160x120", "--frame", "5", "--mode", mode}}).status, 0);
     std::unique_ptr<image_t> pa(tga_read_image(a.c_str())), pb(tga_read_image(b.c_str()));
     ASSERT_TRUE(pa && pb);
     ASSERT_EQ(pa->pixels.size(), pb->pixels.size());

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool have_convert() { return std::system("convert -version >/dev/null 2>&1") == 0; }
-
 // ImageMagick's pixels of a file, top row of the picture first, as RGB.
 // This ImageMagick keeps a TGA's rows in file order and records the origin
 // as the orientation; -auto-orient applies it.
@@ -22,7 +20,7 @@ std::vector<uint8_t> magick_rgb(const std::string& tga, const std::string& dir) 
   const std::string raw = dir + "/magick.rgb";
   std::filesystem::remove(raw);
   const std::string cmd = "convert '" + tga + "' -auto-orient -depth 8 rgb:'" + raw + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  EXPECT_EQ(test_run(test_shell(cmd)).status, 0) << cmd;
   return test_read_file(raw);
 }
 
@@ -40,7 +38,7 @@ void expect_matches_magick(const std::string& path, const std::string& dir) {
 }  // namespace
 
 TEST(TgaReal, ImageMagickVariants) {
-  if (!have_convert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  if (!test_have_program("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
   const std::string dir = test_temp_dir("tga_magick");
   // 37 x 23: an odd width, long runs that cross rows, and an asymmetric mark.
   const int w = 37, h = 23;
@@ -79,7 +77,7 @@ TEST(TgaReal, ImageMagickVariants) {
   for (const auto& v : variants) {
     const std::string out = dir + "/" + v.name;
     const std::string cmd = "convert '" + dir + "/src.pam' " + v.options + " '" + out + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_EQ(test_run(test_shell(cmd)).status, 0) << cmd;
     const auto bytes = test_read_file(out);
     ASSERT_GE(bytes.size(), 18u);
     // The variant we meant to test.
@@ -97,7 +95,7 @@ TEST(TgaReal, ImageMagickVariants) {
 TEST(TgaReal, IrrlichtPictures) {
   const std::string media = test_data_dir("irrlicht");
   if (media.empty()) GTEST_SKIP() << "run tools/fetch-test-data.sh build/testdata";
-  if (!have_convert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  if (!test_have_program("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
   const std::string dir = test_temp_dir("tga_irrlicht");
   // Particle.tga is 24-bit bottom-up; irrlichtlogoalpha.tga is 32-bit top-down.
   for (const char* name : {"Particle.tga", "irrlichtlogoalpha.tga"}) expect_matches_magick(media + "/" + name, dir);
@@ -105,7 +103,7 @@ TEST(TgaReal, IrrlichtPictures) {
 
 // The writer's files read back in ImageMagick as the picture we wrote.
 TEST(TgaReal, WrittenFileReadsInImageMagick) {
-  if (!have_convert()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  if (!test_have_program("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
   const std::string dir = test_temp_dir("tga_magick_write");
   image_t img;
   ASSERT_TRUE(img.create(5, 3, 24));
