@@ -16,13 +16,13 @@ packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri
-  libsdl2-dev libpng-dev nlohmann-json3-dev
+  libsdl2-dev libpng-dev libjpeg62-turbo-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev
   clang
   xvfb xauth
-  ffmpeg imagemagick assimp-utils
+  ffmpeg imagemagick assimp-utils python3-pil
   blender python3-numpy
   desktop-file-utils libxml2-utils
   dpkg-dev file fakeroot lintian man-db

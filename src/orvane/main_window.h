@@ -117,7 +117,6 @@ enum { PAK_COLUMN_WIDTH = 170, TABS_HEIGHT = 120 };
 
 // Quake II models and skins open like Kingpin's.
 constexpr const char* MODEL_FILE_PATTERN = "*.mdx *.md2";
-constexpr const char* PICTURE_FILE_PATTERN = "*.tga *.pcx";
 // "Export Model..." writes by the name's extension, GLB without one.
 constexpr const char* EXPORT_FILE_PATTERN = "*.glb *.gltf *.obj";
 // Seconds an export runs before its progress box shows.

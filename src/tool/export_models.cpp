@@ -2,24 +2,10 @@
 
 #include <cstdio>
 
-#include "image/pcx.h"
-#include "image/tga.h"
-#include "io/file_io.h"
-#include "io/file_name.h"
+#include "image/picture.h"
 #include "model/md2_read.h"
 
 namespace {
-
-// A skin picture: PCX by its name, else TGA (Kingpin's), as the view reads
-// skins.
-image_ptr read_picture(const std::string& path, std::string* why) {
-  std::vector<uint8_t> bytes;
-  if (!file_read_all(path.c_str(), bytes, why)) return nullptr;
-  if (has_extension(path, ".pcx")) return pcx_decode_image(bytes.data(), bytes.size(), why);
-  image_ptr picture = tga_decode_image(bytes.data(), bytes.size(), why);
-  if (!picture && why && why->empty()) *why = "not a picture this program reads";
-  return picture;
-}
 
 // The name of a model's node: its file name without the extension.
 std::string node_name(const std::string& path) {
@@ -45,11 +31,11 @@ bool ExportModels::readModel(int slot, const std::string& path) {
 }
 
 bool ExportModels::readSkin(int slot, const std::string& path) {
-  std::string why;
-  skins_[slot] = read_picture(path, &why);
+  std::string error;
+  skins_[slot] = picture_read_file(path, picture_kind_in_name(path), &error);
   if (!skins_[slot])
-    std::fprintf(stderr, "orvane-tool %s: warning: cannot read skin '%s' (%s): %s is left untextured\n", command_,
-                 path.c_str(), why.c_str(), paths_[slot].c_str());
+    std::fprintf(stderr, "orvane-tool %s: warning: cannot read skin: %s: %s is left untextured\n", command_,
+                 error.c_str(), paths_[slot].c_str());
   return true;
 }
 

@@ -12,7 +12,7 @@ bool tool_view_load_texture(const char* command, ModelView& view, const std::str
   std::vector<char> buffer(path.begin(), path.end());
   buffer.push_back('\0');
   if (view.loadTexture(buffer.data(), slot)) return true;
-  std::fprintf(stderr, "orvane-tool %s: cannot load %s '%s' (a 24- or 32-bit TGA or an 8-bit PCX picture is needed)\n", command, what,
+  std::fprintf(stderr, "orvane-tool %s: cannot load %s '%s' (a TGA, PCX, PNG or JPEG picture is needed)\n", command, what,
                path.c_str());
   return false;
 }

@@ -110,10 +110,12 @@ TEST(ToolInfo, JsonCarriesTheSameFigures) {
   ASSERT_EQ(r.status, 0) << r.err;
   json o;
   ASSERT_TRUE(parse_json(r.out, o)) << r.out;
-  // The five figures, the skins' files and the animations, then the Kingpin sections (hd,
-  // sub_objects, other_object_triangles, hit_boxes, sfx_defines, sfx_entries,
+  // The five figures, the skins' files and the animations, where the GL
+  // commands come from, then the Kingpin sections (hd, sub_objects,
+  // other_object_triangles, hit_boxes, sfx_defines, sfx_entries,
   // vertex_info) and the warnings.
-  EXPECT_EQ(o.size(), 7u + 8u);
+  EXPECT_EQ(o.size(), 7u + 1u + 8u);
+  EXPECT_EQ(o.at("glcommands_from").get<std::string>(), "file");
   EXPECT_EQ(o.at("skins").get<long>(), h.num_skins);
   EXPECT_EQ(o.at("vertices").get<long>(), h.num_verts);
   EXPECT_EQ(o.at("triangles").get<long>(), h.num_tris);
@@ -594,14 +596,15 @@ TEST(ToolTga, ConvertWritesUncompressed24BitWithThePicturesPixels) {
   for (int i = 0; i < w * h; ++i)
     for (int c = 0; c < 3; ++c) ASSERT_EQ(img->pixels[size_t(i) * 3 + size_t(c)], picture[size_t(i)][size_t(c)]) << i;
 
-  // A .png name writes PNG, which ImageMagick reads back with the pixels.
+  // A .png name writes PNG with the picture's alpha, which ImageMagick reads
+  // back with the pixels.
   r = run_tool({"tga", "convert", dir + "/in.tga", dir + "/out.png"});
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(test_run({{"convert", dir + "/out.png", "-depth", "8", "rgb:" + dir + "/out.rgb"}}).status, 0);
-  const std::vector<uint8_t> rgb = test_read_file(dir + "/out.rgb");
-  ASSERT_EQ(rgb.size(), size_t(w * h * 3));
+  ASSERT_EQ(test_run({{"convert", dir + "/out.png", "-depth", "8", "rgba:" + dir + "/out.rgba"}}).status, 0);
+  const std::vector<uint8_t> rgba = test_read_file(dir + "/out.rgba");
+  ASSERT_EQ(rgba.size(), size_t(w * h * 4));
   for (int i = 0; i < w * h; ++i)
-    for (int c = 0; c < 3; ++c) ASSERT_EQ(rgb[size_t(i) * 3 + size_t(c)], picture[size_t(i)][size_t(c)]) << i;
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(rgba[size_t(i) * 4 + size_t(c)], picture[size_t(i)][size_t(c)]) << i;
 
   // An uncompressed 24-bit file comes back byte for byte.
   r = run_tool({"tga", "convert", demo_dir + "/background.tga", dir + "/bg.tga"});
@@ -628,15 +631,15 @@ TEST(ToolTga, ConvertReadsPcxPictures) {
   test_write_file(dir + "/fake.pcx", std::vector<uint8_t>(200, 1));
   r = run_tool({"tga", "convert", dir + "/fake.pcx", dir + "/fake.tga"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ERROR: Not a PCX file"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "orvane-tool tga convert: " + dir + "/fake.pcx: Not a PCX file\n");
 }
 
 // ------------------------------------------------------------------ failures
 // Bad files end with status 1 and the reader's own words on standard error.
 TEST(ToolFailures, BadFilesFailWithTheReadersMessage) {
   const std::string dir = test_temp_dir("tool-bad");
-  std::vector<uint8_t> colour_mapped = tga_fixture_file(2, 2, 2, 24, tga_fixture_picture(2, 2));
-  colour_mapped[1] = 1;
+  std::vector<uint8_t> type5 = tga_fixture_file(2, 2, 2, 24, tga_fixture_picture(2, 2));
+  type5[2] = 5;
   std::vector<uint8_t> cut = tga_fixture_file(2, 4, 4, 24, tga_fixture_picture(4, 4));
   cut.resize(cut.size() - 5);
   std::vector<uint8_t> huge = model_with_frames({"run1"});
@@ -655,8 +658,8 @@ TEST(ToolFailures, BadFilesFailWithTheReadersMessage) {
     std::vector<std::string> args;  // the file's path is appended
     std::string message;
   } cases[] = {
-      {"map.tga", colour_mapped, {"tga", "convert"}, "Invalid Image: TGA file be type 2 or type 10 \n"},
-      {"cut.tga", cut, {"tga", "convert"}, "ERROR: Could not read image data\n"},
+      {"type5.tga", type5, {"tga", "convert"}, "/type5.tga: TGA type 5 is not a picture type\n"},
+      {"cut.tga", cut, {"tga", "convert"}, "/cut.tga: Could not read image data\n"},
       {"huge.mdx", huge, {"info"}, "orvane-tool info: Error reading model: "},
       {"idp2.mdx", idp2, {"info", "--json"}, "orvane-tool info: Error reading model: "},
       {"neg.pak", negative_dir, {"pak", "list"}, "negative PAK directory length -64"},
@@ -678,7 +681,7 @@ TEST(ToolFailures, BadFilesFailWithTheReadersMessage) {
 
   run_result r = run_tool({"tga", "convert", dir + "/missing.tga", dir + "/never.tga"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("ERROR: Could not open texture file\n", 0), 0u) << r.err;
+  EXPECT_EQ(r.err, "orvane-tool tga convert: " + dir + "/missing.tga: Could not open texture file (No such file or directory)\n");
   r = run_tool({"info", dir + "/missing.mdx"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Error reading model: " + dir + "/missing.mdx"), std::string::npos) << r.err;

@@ -97,7 +97,7 @@ TEST(ToolExport, ProblemsItWorksRound) {
   test_write_file(dir + "/broken.tga", {1, 2, 3});
   test_run_t r = test_run(dir, tool() + model + " " + dir + "/a.glb --skin " + dir + "/broken.tga");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("warning: cannot read skin '" + dir + "/broken.tga'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("warning: cannot read skin: " + dir + "/broken.tga: "), std::string::npos) << r.err;
   EXPECT_FALSE(gltf_read_json_file(dir + "/a.glb").contains("images"));
 
   // Hit boxes said to lie past the file's end are left out with a word.

@@ -100,7 +100,7 @@ TEST(PcxRead, FileErrorsAreReported) {
     last = std::string(caption) + ": " + text;
   });
   EXPECT_EQ(pcx_read_image("/nonexistent/skin.pcx"), nullptr);
-  EXPECT_EQ(last, "ERROR: Could not open texture file");
+  EXPECT_EQ(last, "ERROR: /nonexistent/skin.pcx: Could not open texture file (No such file or directory)");
   report_set_handler(nullptr);
 }
 
