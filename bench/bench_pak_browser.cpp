@@ -56,7 +56,7 @@ BENCH(pak_browser_open_65536) {
         app_process_events();
       },
       5);
-  std::printf("%-40s %.1f ms (goal: under 500 ms)\n", "open 65536 entries until shown", open * 1e3);
+  std::printf("%-40s %.1f ms (goal: at most 100 ms)\n", "open 65536 entries until shown", open * 1e3);
   const double filter = bench_median_seconds(
       [&] {
         browser->setFilter("entry1234");

@@ -16,7 +16,7 @@ _orvane_tool_files() {
   while IFS= read -r f; do
     if [ -d "$f" ]; then COMPREPLY+=("$f"); continue; fi
     case $1:${f,,} in
-      model:*.mdx|model:*.md2|picture:*.tga|picture:*.pcx|archive:*.pak|any:*) COMPREPLY+=("$f") ;;
+      model:*.mdx|model:*.md2|picture:*.tga|picture:*.pcx|picture:*.png|picture:*.jpg|picture:*.jpeg|archive:*.pak|any:*) COMPREPLY+=("$f") ;;
     esac
   done < <(compgen -f -- "$2")
 }

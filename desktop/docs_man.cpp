@@ -51,7 +51,7 @@ const std::map<std::string, std::string>& command_summaries() {
                "and the run ends with status 1."},
       {"pak list", "Prints the archive's directory: each entry's offset, length and name."},
       {"pak extract", "Writes one entry of the archive to DEST, a file or a folder to put it in."},
-      {"tga convert", "Reads a TGA or PCX picture and writes it as TGA or PNG, by the output's name."},
+      {"tga convert", "Reads a TGA, PCX, PNG or JPEG picture and writes it as TGA or PNG (with its alpha), by the output's name."},
       {"md2", "Saves the model as a Quake II MD2 model, as the viewer's \"Save as MD2\" does."},
       {"render", "Draws the model as the viewer would show it and writes the picture, or a numbered sequence "
                  "of pictures, as TGA or PNG. With --out-dir it draws many models in one run (each argument a "
@@ -62,6 +62,12 @@ const std::map<std::string, std::string>& command_summaries() {
                  "the run goes on and ends with status 1; progress goes to standard error unless --quiet."},
       {"record", "Records the model's animation as the viewer would play it into an AVI video, an animated "
                  "GIF, WebP or PNG (.png or .apng), or an MP4 or WebM video, as the output's extension says."},
+      {"export", "Writes the models as render would show them for other tools, as the output's extension says: "
+                 "glTF 2.0 (.glb, or .gltf with its .bin and the skins as PNG beside it) with every frame as a "
+                 "morph target over frame 0 and each named animation at 10 frames a second, or OBJ (with its "
+                 ".mtl and skins) of one frame. Each sub-object is a primitive of its model's mesh; a skin that "
+                 "cannot be read leaves its model untextured after a warning, and nothing is written unless "
+                 "everything is."},
   };
   return summaries;
 }
@@ -77,7 +83,7 @@ std::string docs_tool_man_page(const docs_tool_t& tool, const std::string& versi
     out << "\\fBorvane\\-tool " << roff(c.name) << "\\fR " << roff(c.usage) << "\n.br\n";
   out << "\\fBorvane\\-tool help\\fR [\\fICOMMAND\\fR] | \\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR\n";
   out << ".SH DESCRIPTION\n"
-         "\\fBorvane\\-tool\\fR reads the models (MDX, and Quake II's MD2), skins (TGA, PCX) and PAK archives that "
+         "\\fBorvane\\-tool\\fR reads the models (MDX, and Quake II's MD2), skins (TGA, PCX, PNG, JPEG) and PAK archives that "
          "\\fBorvane\\fR(1) opens. Its pictures and videos come from the same view and drawing as the viewer's "
          "window, so each is one the window would show.\n"
          ".PP\n\\fBorvane\\-tool help\\fR \\fICOMMAND\\fR or \\fBorvane\\-tool\\fR \\fICOMMAND\\fR "

@@ -68,8 +68,20 @@ TreeItem* TreeView::insertItem(TreeItem* parent, const std::string& text) {
   if (!tree) return nullptr;
   auto* item = new QTreeWidgetItem(QStringList(QString::fromUtf8(text.c_str())));
   if (parent) qitem(parent)->addChild(item);
+  else if (filling_) heldBack_.push_back(handle(item));
   else tree->addTopLevelItem(item);
   return handle(item);
+}
+
+void TreeView::beginFill() { filling_ = true; }
+
+void TreeView::endFill() {
+  filling_ = false;
+  QList<QTreeWidgetItem*> items;
+  for (TreeItem* item : heldBack_) items.append(qitem(item));
+  heldBack_.clear();
+  if (auto* tree = static_cast<QTreeWidget*>(native())) tree->addTopLevelItems(items);
+  else qDeleteAll(items);
 }
 
 void TreeView::deleteAll() {

@@ -20,6 +20,12 @@ public:
   TreeView(Widget* parent, int id);
   // A new item with text as the last child of parent (null: the root).
   TreeItem* insertItem(TreeItem* parent, const std::string& text);
+  // Between these, new top-level items are held back with everything put
+  // under them and reach the tree together at endFill: the tree then tells
+  // its view of one insertion instead of one per item, which for an archive
+  // of thousands of entries is most of the time taken.
+  void beginFill();
+  void endFill();
   void deleteAll();
   TreeItem* selectedItem() const;
   void selectItem(TreeItem* item);
@@ -40,4 +46,8 @@ public:
 
   // For the Qt side: sends the tree's action event.
   void sendActionFromTree(int mark, int x, int y);
+
+private:
+  bool filling_ = false;
+  std::vector<TreeItem*> heldBack_;  // top-level items not yet in the tree
 };

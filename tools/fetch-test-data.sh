@@ -3,7 +3,13 @@
 # are downloaded and unpacked into the folder given (never committed).
 #   libirrlicht-doc: MD2 models, pictures and sounds (gzipped in the package)
 #   quakespasm:      a real PAK archive
+#   ufoai-data:      UFO: Alien Invasion's 859 MD2 models (a 312 MB package,
+#                    of which only the models, about 60 MB, are kept), most
+#                    with no GL commands: their mesh is only in the triangles
+# and, from the npm registry, the Khronos glTF validator at the version
+# tests/tool/gltf-validator/package-lock.json pins, for the export checks.
 set -euo pipefail
+checks="$(cd "$(dirname "$0")/../tests/tool/gltf-validator" && pwd)"
 dest=${1:?usage: fetch-test-data.sh DEST}
 mkdir -p "$dest/debs"
 dest=$(cd "$dest" && pwd)
@@ -32,6 +38,33 @@ if [ -d "$media" ]; then
   # A stable short path for the tests.
   ln -sfn "$media" "$dest/irrlicht"
 fi
+# Only the MD2 models of UFO: Alien Invasion's model archive (a zip) are kept.
+ufo="$dest/ufoai-models"
+if [ ! -f "$ufo/.done" ]; then
+  fetch ufoai-data
+  pk3="$dest/ufoai-data/usr/share/games/ufoai/base/0models.pk3"
+  if [ -f "$pk3" ]; then
+    rm -rf "$ufo"
+    /usr/bin/python3 - "$pk3" "$ufo" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    z.extractall(sys.argv[2], [n for n in z.namelist() if n.lower().endswith(".md2")])
+PY
+    touch "$ufo/.done"
+  fi
+  rm -rf "$dest/ufoai-data" "$dest"/debs/ufoai-data_*.deb
+fi
 pak="$dest/quakespasm/usr/share/games/quake/quakespasm.pak"
 [ -f "$pak" ] && ln -sfn "$pak" "$dest/quakespasm.pak"
+
+validator="$dest/gltf-validator"
+if ! cmp -s "$checks/package-lock.json" "$validator/package-lock.json" 2>/dev/null ||
+   [ ! -d "$validator/node_modules/gltf-validator" ]; then
+  rm -rf "$validator" && mkdir -p "$validator"
+  cp "$checks/package.json" "$checks/package-lock.json" "$validator/"
+  if ! command -v npm >/dev/null || ! (cd "$validator" && npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+    echo "fetch-test-data: could not install the glTF validator; its checks will be skipped" >&2
+    rm -rf "$validator/node_modules"
+  fi
+fi
 exit 0

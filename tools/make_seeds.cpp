@@ -1,21 +1,30 @@
 // Writes the fuzzers' seed inputs, one folder per reader, from the fixture
 // writers and the program's own writers.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fixtures/character_fixture.h"
+#include "fixtures/jpeg_fixture.h"
 #include "fixtures/mdx_seeds.h"
 #include "fixtures/mdx_writer.h"
 #include "fixtures/pcx_writer.h"
 #include "fixtures/pak_writer.h"
 #include "fixtures/tga_fixture.h"
+#include "image/png.h"
+#include "io/byte_reader.h"
 #include "io/file_io.h"
 #include "model/md2.h"
+#include "model/md2_format.h"
 #include "model/mdx.h"
 #include "orvane/recent_files.h"
 
 namespace fs = std::filesystem;
+
+static void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  file_write_atomic(path.string().c_str(), bytes.data(), bytes.size());
+}
 
 static void write_tga_seeds(const fs::path& dir) {
   fs::create_directories(dir);
@@ -29,6 +38,46 @@ static void write_tga_seeds(const fs::path& dir) {
   tga_fixture_raw_packet(packets, std::vector<tga_rgba>(128, {4, 5, 6, 0}), 24);
   tga_fixture_run_packet(packets, 4, {7, 8, 9, 0}, 24);
   tga_fixture_write((dir / "packets.tga").string(), packets);
+  // The other kinds and fields other tools write.
+  for (uint8_t descriptor : {0x10, 0x20, 0x30})
+    tga_fixture_write((dir / ("order" + std::to_string(descriptor) + ".tga")).string(),
+                      tga_fixture_file(10, 7, 5, 24, px, descriptor));
+  std::vector<uint8_t> id = tga_fixture_file(2, 7, 5, 24, px);
+  const std::string comment = "made by ImageMagick";
+  id[0] = uint8_t(comment.size());
+  id.insert(id.begin() + 18, comment.begin(), comment.end());
+  tga_fixture_write((dir / "id.tga").string(), id);
+  for (uint8_t type : {1, 9})
+    for (int bits : {24, 32})
+      tga_fixture_write((dir / ("map" + std::to_string(type) + "_" + std::to_string(bits) + ".tga")).string(),
+                        tga_fixture_mapped_file(type, 7, 5, bits, px, type == 9 ? 3 : 0));
+  for (uint8_t type : {3, 11})
+    for (int depth : {8, 16})
+      tga_fixture_write((dir / ("grey" + std::to_string(type) + "_" + std::to_string(depth) + ".tga")).string(),
+                        tga_fixture_grey_file(type, 7, 5, depth, px));
+  std::vector<uint8_t> bgr16 = tga_fixture_header(2, 7, 5, 16, 1);
+  for (size_t i = 0; i < px.size(); ++i) put_u16(bgr16, uint16_t(i * 4099));
+  tga_fixture_write((dir / "bgr16.tga").string(), bgr16);
+}
+
+// Pictures in the kinds later engines load skins in: PNG of each depth we
+// write, JPEG baseline, progressive and grey.
+static void write_png_jpeg_seeds(const fs::path& png_dir, const fs::path& jpeg_dir) {
+  fs::create_directories(png_dir);
+  fs::create_directories(jpeg_dir);
+  const auto px = tga_fixture_picture(7, 5);
+  std::vector<uint8_t> rgb, grey;
+  for (const auto& p : px) rgb.insert(rgb.end(), p.begin(), p.begin() + 3), grey.push_back(p[0]);
+  for (int bpp : {24, 32}) {
+    image_t img;
+    img.create(7, 5, bpp);
+    img.pixels.clear();
+    for (const auto& p : px) img.pixels.insert(img.pixels.end(), p.begin(), p.begin() + bpp / 8);
+    png_write_image((png_dir / ("p" + std::to_string(bpp) + ".png")).string().c_str(), &img);
+  }
+  write_bytes(jpeg_dir / "baseline.jpg", jpeg_fixture_bytes(7, 5, rgb, false, 90, false));
+  write_bytes(jpeg_dir / "progressive.jpg", jpeg_fixture_bytes(7, 5, rgb, false, 75, true));
+  write_bytes(jpeg_dir / "grey.jpg", jpeg_fixture_bytes(7, 5, grey, true, 90, false));
 }
 
 static void write_pak_seeds(const fs::path& dir) {
@@ -42,10 +91,6 @@ static void write_pak_seeds(const fs::path& dir) {
   pak_fixture_write((dir / "long.pak").string(), {{std::string(56, 'n'), {1}}, {std::string(55, 'm'), {2}}});
 }
 
-static void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  file_write_atomic(path.string().c_str(), bytes.data(), bytes.size());
-}
-
 static void write_pcx_seeds(const fs::path& dir) {
   fs::create_directories(dir);
   pcx_fixture_t p;
@@ -57,13 +102,18 @@ static void write_pcx_seeds(const fs::path& dir) {
   write_bytes(dir / "cross.pcx", pcx_fixture_bytes(p));
 }
 
-// MD2 seeds are our own exports of the MDX seeds.
+// MD2 seeds are our own exports of the MDX seeds, each also without its GL
+// commands, the mesh then only in its triangles.
 static void write_md2_seeds(const fs::path& mdx_dir, const fs::path& dir) {
   fs::create_directories(dir);
   for (const auto& e : fs::directory_iterator(mdx_dir)) {
     const mdx_model_ptr m = mdx_read_model(e.path().string().c_str());
     std::vector<uint8_t> bytes;
-    if (m && md2_encode_model(m.get(), bytes)) write_bytes(dir / (e.path().stem().string() + ".md2"), bytes);
+    if (!m || !md2_encode_model(m.get(), bytes)) continue;
+    write_bytes(dir / (e.path().stem().string() + ".md2"), bytes);
+    const uint8_t none[4] = {};
+    std::copy_n(none, 4, bytes.begin() + md2_layout::NUM_GLCMDS);
+    write_bytes(dir / (e.path().stem().string() + "-triangles.md2"), bytes);
   }
 }
 
@@ -175,6 +225,7 @@ int main(int argc, char** argv) {
   write_tga_seeds(root / "tga");
   write_pak_seeds(root / "pak");
   write_pcx_seeds(root / "pcx");
+  write_png_jpeg_seeds(root / "png", root / "jpeg");
   // The export starts from the same model files as the MDX reader.
   bool ok = mdx_write_fuzz_seeds((root / "mdx").string()) && mdx_write_fuzz_seeds((root / "md2_export").string());
   write_md2_seeds(root / "mdx", root / "md2");

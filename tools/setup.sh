@@ -16,33 +16,44 @@ packages=(
   build-essential cmake pkg-config git
   qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev libjpeg62-turbo-dev nlohmann-json3-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev
-  clang libclang-rt-14-dev
+  clang
   xvfb xauth
-  ffmpeg imagemagick assimp-utils
+  ffmpeg imagemagick assimp-utils python3-pil
+  blender python3-numpy
   desktop-file-utils libxml2-utils
   dpkg-dev file fakeroot lintian man-db
 )
 if [ "$bench" -eq 1 ]; then packages+=(f3d unzip); fi
-
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "setup: all packages present"
-  exit 0
-fi
+# Node runs the glTF validator of the export checks; one already on the
+# machine, with its own npm, is kept.
+if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+updated=0
+
+# Installs those of the packages named that are missing.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then return 0; fi
+  echo "setup: installing ${missing[*]}"
+  if [ "$updated" -eq 0 ]; then $SUDO apt-get update -qq; updated=1; fi
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+# The sanitizer and fuzzer runtimes come with the clang release installed,
+# so their package is named after its major version.
+clang_major=$(clang -dumpversion)
+install_missing "libclang-rt-${clang_major%%.*}-dev"
+if [ "$updated" -eq 0 ]; then echo "setup: all packages present"; fi

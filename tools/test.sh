@@ -6,9 +6,18 @@
 #   UBSan and LeakSanitizer, and the fuzzer of each reader of outside input
 #   (files, the settings file, archive listings, command lines, draw arrays)
 #   for a short bounded time.
+#   --quick  the one build and its tests only: no sanitizer build, no fuzzers
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+
+quick=0
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    *) echo "usage: test.sh [--quick]" >&2; exit 2 ;;
+  esac
+done
 
 bash tools/setup.sh
 
@@ -51,6 +60,11 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1
 (cd build && DISPLAY=$display QT_QPA_PLATFORM=xcb ctest --output-on-failure -L gui) || failed=1
 if [ -x build/install-test/bin/orvane ]; then
   DISPLAY=$display QT_QPA_PLATFORM=xcb bash tests/install/check-install.sh --gui build/install-test build/demo || failed=1
+fi
+
+if [ "$quick" -eq 1 ]; then
+  echo "== --quick: no sanitizer build, no fuzzers"
+  exit $failed
 fi
 
 echo "== whole suite under AddressSanitizer, UBSan and LeakSanitizer"

@@ -50,3 +50,16 @@ void image_unpremultiply(image_t& image) {
     }
   }
 }
+
+void image_drop_alpha(image_t& image) {
+  if (image.bpp != 32) return;
+  const size_t count = image.pixels.size() / 4;
+  for (size_t i = 0; i < count; ++i) {
+    image.pixels[3 * i] = image.pixels[4 * i];
+    image.pixels[3 * i + 1] = image.pixels[4 * i + 1];
+    image.pixels[3 * i + 2] = image.pixels[4 * i + 2];
+  }
+  image.pixels.resize(count * 3);
+  image.pixels.shrink_to_fit();
+  image.bpp = 24;
+}

@@ -28,5 +28,13 @@ bool image_size_allowed(int64_t width, int64_t height, std::string* message = nu
 // full strength, as files keep them. Alpha 0 leaves black; other depths stay.
 void image_unpremultiply(image_t& image);
 
+// Whether a reader keeps a picture's alpha: skins and screenshots read back
+// want 24-bit RGB; a conversion to PNG keeps what the file holds (32 bits
+// when it has alpha).
+enum class picture_alpha { drop, keep };
+
+// A 32-bit picture as 24 bits, its alpha dropped; other depths stay.
+void image_drop_alpha(image_t& image);
+
 // A picture a reader hands back; the holder owns it.
 using image_ptr = std::unique_ptr<image_t>;

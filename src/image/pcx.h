@@ -8,8 +8,8 @@
 
 #include "image/image.h"
 
-// Reads a PCX file; on failure shows the reader's message through
-// report_message (caption "ERROR") and returns null.
+// Reads a PCX file; on failure shows "PATH: reason" through report_message
+// (caption "ERROR") and returns null.
 image_ptr pcx_read_image(const char* path);
 // Decodes PCX bytes; on failure returns null and sets the message.
 image_ptr pcx_decode_image(const uint8_t* data, size_t size, std::string* message = nullptr);

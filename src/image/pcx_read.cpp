@@ -1,12 +1,11 @@
 #include "image/pcx.h"
+#include "image/picture.h"
 
 #include <memory>
 #include <vector>
 
 #include "io/byte_reader.h"
 #include "io/error_text.h"
-#include "io/file_io.h"
-#include "io/report.h"
 
 namespace {
 namespace pcx_layout {
@@ -102,14 +101,4 @@ image_ptr pcx_decode_image(const uint8_t* data, size_t size, std::string* messag
   return img;
 }
 
-image_ptr pcx_read_image(const char* path) {
-  std::vector<uint8_t> bytes;
-  if (!file_read_all(path, bytes)) {
-    report_message("Could not open texture file", "ERROR");
-    return nullptr;
-  }
-  std::string message;
-  image_ptr img = pcx_decode_image(bytes.data(), bytes.size(), &message);
-  if (!img) report_message(message.c_str(), "ERROR");
-  return img;
-}
+image_ptr pcx_read_image(const char* path) { return picture_read_reported(path ? path : "", picture_kind::pcx); }

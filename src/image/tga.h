@@ -1,6 +1,8 @@
 #pragma once
-// TGA pictures: true-colour, uncompressed (type 2) or run-length (type 10),
-// 24 or 32 bits in, 24-bit RGB out.
+// TGA pictures. Read: true colour (15, 16, 24 or 32 bits), colour-mapped
+// (8- or 16-bit indices) and greyscale (8 bits, or 16 with alpha), each
+// uncompressed or run-length encoded, in the pixel order the descriptor
+// declares. Written: uncompressed 24-bit, bottom row first.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,14 +10,15 @@
 
 #include "image/image.h"
 
-// Reads a TGA file. On failure shows the reader's message through
-// report_message (io/report.h) and returns null.
+// Reads a TGA file as a 24-bit picture. On failure shows "PATH: reason"
+// through report_message (io/report.h) and returns null.
 image_ptr tga_read_image(const char* path);
 
-// Decodes TGA bytes. On failure returns null and sets the message and caption
-// that tga_read_image would show (both empty when nothing is shown).
+// Decodes TGA bytes: 24-bit RGB, or 32-bit RGBA when alpha is kept and the
+// file has any. On failure returns null and sets the reason and the caption
+// of its message box.
 image_ptr tga_decode_image(const uint8_t* data, size_t size, std::string* message = nullptr,
-                           std::string* caption = nullptr);
+                           std::string* caption = nullptr, picture_alpha alpha = picture_alpha::drop);
 
 // Writes a 24-bit image as an uncompressed TGA; false for a missing image,
 // another bit depth, or when the file cannot be written completely (with

@@ -70,3 +70,5 @@ std::string printable_bytes(const char* bytes, size_t count) {
 std::string system_error_text(const char* action, const std::string& path, int err) {
   return std::string(action) + " " + path + ": " + std::strerror(err);
 }
+
+std::string path_error_text(const std::string& path, const std::string& reason) { return path + ": " + reason; }

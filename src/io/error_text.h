@@ -18,6 +18,10 @@ std::string printable_bytes(const char* bytes, size_t count);
 // buffer.
 void append_printable_bytes(std::string& out, const char* bytes, size_t count);
 
+// "PATH: reason": how every failure of a named file reaches the user, so
+// each one names the file it is about.
+std::string path_error_text(const std::string& path, const std::string& reason);
+
 // "cannot read PATH: No such file or directory": what was tried, the path,
 // and the system's reason for errno value err.
 std::string system_error_text(const char* action, const std::string& path, int err);

@@ -7,6 +7,10 @@
 // case (".mdx"); empty when that component has no dot.
 std::string file_extension(const std::string& path);
 
+// The extensions of the pictures the program reads (TGA, PCX, PNG, JPEG),
+// in the order a skin saved under another kind is looked for.
+inline constexpr const char* PICTURE_EXTENSIONS[] = {".tga", ".pcx", ".png", ".jpg", ".jpeg"};
+
 // True when the extension of path's last component is ext (given in lower
 // case with its dot), in any letter case: "Thug.MDX" has ".mdx",
 // "thug.mdx.bak" and "models.mdx/readme" do not.

@@ -136,6 +136,10 @@ bool md2_encode_model_with(const mdx_model_t* model, md2_glcmds_builder_fn build
   std::vector<md2_st_t> st;
   std::vector<md2_triangle_t> tris;
   if (!md2_cut_glcmds(model, st, tris, error)) return false;
+  // A file of no triangles from a model that has some would be a silent loss.
+  if (tris.empty() && !model->triangles.empty())
+    return set_error(error, "none of the model's %zu triangles is in a GL command: there is nothing to export",
+                     model->triangles.size());
   std::vector<int32_t> cmds;
   build(tris.data(), int(tris.size()), st.data(), h.skin_width, h.skin_height, cmds);
 

@@ -8,11 +8,20 @@
 
 #include "model/mdx.h"
 
+// What a conversion did beyond laying the bytes out again.
+struct md2_converted_t {
+  bool built_from_triangles = false;  // the file had no GL commands
+  int32_t triangles_without_st = 0;   // left out of those built: a texture coordinate is missing
+  std::string unusable_list;          // why the file's own list could not be drawn, when it had one
+};
+
 // Lays MD2 bytes out as an MDX file: same skins, triangles and frames; each GL
-// command gains the skipped word after its count. False when the bytes are
-// not a sound MD2 file (*error says why).
+// command gains the skipped word after its count. A file without GL commands
+// (none, or only the final 0), or whose commands cannot be drawn, gets them
+// built from its triangles. False when the bytes are not a sound MD2 file,
+// or hold nothing to draw (*error says why).
 bool md2_convert_to_mdx(const uint8_t* data, size_t size, std::vector<uint8_t>& mdx,
-                        std::string* error = nullptr);
+                        std::string* error = nullptr, md2_converted_t* converted = nullptr);
 
 mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::string* error = nullptr,
                                         mdx_frames_kept kept = mdx_frames_kept::all);

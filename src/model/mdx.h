@@ -71,6 +71,7 @@ struct mdx_extras_t {
   int32_t sfx_defines = 0, sfx_entries = 0;        // counts, 0 when absent
   uint32_t sfx_defines_bytes = 0, sfx_entries_bytes = 0;  // up to the next section
   int32_t triangles_left_out = 0;  // naming a vertex outside the model
+  int64_t normals_past_table = 0;  // vertices (in all frames) whose normal index is above 161
 };
 // The most distinct vertex-info values kept for the report.
 constexpr size_t MDX_VERTEX_INFO_VALUES = 32;  // room for one bit per object
@@ -86,6 +87,7 @@ struct mdx_model_t {
   // Kingpin's own sections; each may be absent. The word after each GL
   // command's count names the sub-object (from 0) that strip or fan belongs to.
   bool hd = false;                     // frames carry a refinement byte per coordinate
+  bool glcmds_from_triangles = false;  // an MD2 file without GL commands: built from its triangles
   std::vector<mdx_box_t> hit_boxes;    // header.num_sub_objects x frames, object by object
   std::vector<std::string> warnings;   // what was read tolerantly or left out, for the user
   mdx_extras_t extras;
@@ -98,6 +100,9 @@ constexpr int MDX_MAX_OBJECTS = 8;
 int mdx_object_count(const mdx_model_t* model);
 // The hit box of `object` in `frame`, or null when the model has none.
 const mdx_box_t* mdx_hit_box(const mdx_model_t* model, int object, int frame);
+// A stored box in the view's axes, (x, z, -y) of the file's: the file's y
+// bounds, negated, swap ends.
+mdx_box_t mdx_box_view(const mdx_box_t& box);
 
 void mdx_free_model(mdx_model_t* model);
 struct mdx_model_deleter {

@@ -26,4 +26,5 @@ constexpr size_t HD_MAX_VERTS = 4096;
 constexpr size_t HD_MAX_FRAME_SIZE = FRAME_HEADER_SIZE + HD_VERTEX_SIZE * HD_MAX_VERTS;
 constexpr size_t BOX_SIZE = 24;           // min x, y, z, max x, y, z as float32
 constexpr int NUM_NORMALS = 162;
+constexpr int NORMAL_UP = 5;  // (0, 0, 1)
 }  // namespace mdx_layout

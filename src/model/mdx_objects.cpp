@@ -23,3 +23,7 @@ const mdx_box_t* mdx_hit_box(const mdx_model_t* model, int object, int frame) {
   if (size_t(frame) >= frames || at >= model->hit_boxes.size()) return nullptr;
   return &model->hit_boxes[at];
 }
+
+mdx_box_t mdx_box_view(const mdx_box_t& b) {
+  return {{b.min[0], b.min[2], -b.max[1]}, {b.max[0], b.max[2], -b.min[1]}};
+}

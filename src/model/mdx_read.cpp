@@ -145,10 +145,7 @@ bool read_frames(ByteReader& r, mdx_model_t& m, mdx_frames_kept kept, std::strin
 
     const uint8_t* v = f + L::FRAME_HEADER_SIZE;
     const int8_t* refine = m.hd ? reinterpret_cast<const int8_t*>(v + L::VERTEX_SIZE * size_t(num_verts)) : nullptr;
-    for (int32_t j = 0; j < num_verts; ++j)
-      if (v[4 * j + 3] >= L::NUM_NORMALS)
-        return set_error(error, "frame %d vertex %d has normal index %d above %d", i, j, v[4 * j + 3],
-                    L::NUM_NORMALS - 1);
+    for (int32_t j = 0; j < num_verts; ++j) m.extras.normals_past_table += v[4 * j + 3] >= L::NUM_NORMALS;
     if (kept == mdx_frames_kept::names) continue;
     // Decoded in blocks that stay in the cache and appended whole, so the
     // frame's array is written once rather than zeroed first.
@@ -171,7 +168,8 @@ bool read_frames(ByteReader& r, mdx_model_t& m, mdx_frames_kept kept, std::strin
           block[k].pos[1] = float(v[2]) * sz + tz;
           block[k].pos[2] = -(float(v[1]) * sy + ty);
         }
-        const float* nrm = mdx_normal_table[v[3]];
+        // An index past the table (a writer's rounding) points the normal up.
+        const float* nrm = mdx_normal_table[v[3] < L::NUM_NORMALS ? v[3] : L::NORMAL_UP];
         block[k].normal[0] = nrm[0];
         block[k].normal[1] = nrm[1];
         block[k].normal[2] = nrm[2];
@@ -332,6 +330,9 @@ bool parse(const uint8_t* data, size_t size, mdx_model_t& m, mdx_frames_kept kep
   if (!(read_skins(r, m, error) && read_frames(r, m, kept, error) && read_triangles(r, m, error) &&
         read_glcmds(r, m, error)))
     return false;
+  if (const int64_t n = m.extras.normals_past_table; n > 0)
+    add_warning(m, "%lld vertex normals name an index above %d and point straight up instead",
+                static_cast<long long>(n), L::NUM_NORMALS - 1);
   if (m.extras.triangles_left_out > 0)
     add_warning(m, m.extras.triangles_left_out == 1 ? "%d triangle names a missing vertex and was left out"
                                                     : "%d triangles name missing vertices and were left out",

@@ -73,17 +73,20 @@ bool find_below(const fs::path& folder, const std::vector<std::string>& parts, s
   return false;
 }
 
-// The file names to try: the stored one, then the other picture kind; a name
-// of some other kind (or none) tries both in its place.
+// The file names to try: the stored one, then the other picture kinds (a
+// skin named ".pcx" is often shipped as ".png" or ".tga" by later engines);
+// a name of some other kind (or none) tries them all in its place.
 std::vector<std::string> file_names(const std::string& stored) {
-  const bool tga = has_extension(stored, ".tga");
-  if (tga || has_extension(stored, ".pcx")) {
-    const std::string stem = stored.substr(0, stored.size() - 4);
-    return {stored, stem + (tga ? ".pcx" : ".tga")};
-  }
-  const size_t dot = stored.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? stored : stored.substr(0, dot);
-  return {stem + ".tga", stem + ".pcx"};
+  const std::string ext = file_extension(stored);
+  bool picture = false;
+  for (const char* e : PICTURE_EXTENSIONS) picture = picture || ext == e;
+  // A name that is all extension (".tga") keeps it in its stem.
+  const std::string stem = ext.size() == stored.size() ? stored : stored.substr(0, stored.size() - ext.size());
+  std::vector<std::string> names;
+  if (picture) names.push_back(stored);
+  for (const char* e : PICTURE_EXTENSIONS)
+    if (ext != e) names.push_back(stem + e);
+  return names;
 }
 
 }  // namespace

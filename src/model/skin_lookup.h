@@ -14,7 +14,8 @@ constexpr int SKIN_LOOKUP_MAX_LEVELS = 16;
 // folder above it, nearest first, up to the filesystem's root: each path
 // component matched regardless of letter case ('\' separates as '/' does),
 // every folder so spelled tried in turn, the exact spelling first,
-// the stored extension first, then the other of ".tga" and ".pcx". Returns
+// the stored extension first, then the other picture kinds (".tga", ".pcx",
+// ".png", ".jpg", ".jpeg", in that order). Returns
 // the file found, or "" for none. A name that could leave the folders
 // searched (absolute, a drive, "..") finds nothing and is never looked up.
 std::string skin_lookup(const std::string& model_path, const std::string& stored_name);

@@ -39,6 +39,7 @@ void MainWindow::buildCommandTable() {
   on(ID_SCREENSHOT, [this] { screenshotCommand(); });
   on(ID_MAKE_AVI, [this] { makeAviCommand(); });
   on(ID_EXPORT_ANIMATION, [this] { exportAnimationCommand(); });
+  on(ID_EXPORT_MODEL, [this] { exportModelCommand(); });
 
   // "Options"
   on(ID_BACKGROUND_COLOR, [this] { chooseColor(modelView->backgroundColor, &ModelView::setBackgroundColor); });

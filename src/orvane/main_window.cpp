@@ -113,6 +113,7 @@ void MainWindow::buildMenus() {
   model->appendSubmenu("Recent PAK files", recentPaks);
   model->appendSeparator();
   model->appendItem("Save as MD2", ID_SAVE_MD2);
+  model->appendItem("Export Model...", ID_EXPORT_MODEL);
   model->appendSeparator();
   model->appendItem("Exit", ID_EXIT);
 

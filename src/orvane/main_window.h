@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "export/export_scene.h"
 #include "model/character.h"
 #include "model/mdx.h"
 #include "orvane/pak_browser.h"
@@ -64,6 +65,7 @@ enum {
   ID_SHOW_HIT_BOXES = 1053,  // "Options", checkable
   ID_VIEW_PRESET_1 = 1054,   // .. 1059: "Options" > "View", as CAMERA_ order
   ID_EXPORT_ANIMATION = 1060,
+  ID_EXPORT_MODEL = 1061,
 };
 
 // Control ids of the "View" and "Animation" pages (3003 and 3009 name none).
@@ -115,7 +117,10 @@ enum { PAK_COLUMN_WIDTH = 170, TABS_HEIGHT = 120 };
 
 // Quake II models and skins open like Kingpin's.
 constexpr const char* MODEL_FILE_PATTERN = "*.mdx *.md2";
-constexpr const char* PICTURE_FILE_PATTERN = "*.tga *.pcx";
+// "Export Model..." writes by the name's extension, GLB without one.
+constexpr const char* EXPORT_FILE_PATTERN = "*.glb *.gltf *.obj";
+// Seconds an export runs before its progress box shows.
+constexpr double EXPORT_PROGRESS_AFTER = 0.3;
 
 // The character on show, if any.
 struct shown_character_t {
@@ -211,6 +216,13 @@ public:
   // is left as it was. False when nothing was written, *reason then saying
   // why (empty after a cancel).
   bool exportClip(const std::string& path, const clip_export_choice_t& choice, std::string* reason);
+  // model_export.cpp: writes the models as shown to path (.glb, .gltf or
+  // .obj), their skins, shown sub-objects and hit boxes as the view has
+  // them, glTF blending or stepping as it plays, OBJ at the frame on show;
+  // a progress box with Cancel opens once it has run progressAfter seconds.
+  // False when nothing was written, *reason then saying why (empty after a
+  // cancel); *notes gets what was worked round.
+  bool exportModel(const std::string& path, export_notes_t* notes, std::string* reason, double progressAfter);
   // character_commands.cpp: assembles the character whose folder holds
   // `chosen` (a path on disk, or an entry of `archive`) in the model slots
   // and shows the "Character" page. False, with nothing changed, when the
@@ -316,6 +328,10 @@ private:
   void makeAviCommand();
   // export_commands.cpp
   void exportAnimationCommand();
+  // model_export.cpp
+  void exportModelCommand();
+  // The name of a slot's node: its file's stem, or "model N".
+  std::string exportSlotName(int slot) const;
   // page_controls.cpp: the "View" and "Animation" pages and the playback keys
   void renderModeChosen(Widget* sender);
   void flagToggled(int flag, int id, Widget* sender, CheckBox* box);

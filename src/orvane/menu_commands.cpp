@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "image/picture.h"
 #include "io/file_name.h"
 #include "model/md2.h"
 #include "model/md2_read.h"
@@ -166,7 +167,7 @@ void MainWindow::exitCommand() {
 
 void MainWindow::loadSkinCommand(int modelSlot) {
   std::string path;
-  if (!ui_open_file(this, startFolder("skin"), PICTURE_FILE_PATTERN, &path)) return;
+  if (!ui_open_file(this, startFolder("skin"), picture_name_patterns(), &path)) return;
   rememberFolder("skin", path);
   // An unreadable picture is reported by the TGA reader itself.
   load_texture(modelView, path, skin_texture_slot(modelSlot));
@@ -183,7 +184,7 @@ void MainWindow::findModelSkinsToggled() {
 
 void MainWindow::loadPictureCommand(int textureSlot) {
   std::string path;
-  if (!ui_open_file(this, startFolder("skin"), PICTURE_FILE_PATTERN, &path)) return;
+  if (!ui_open_file(this, startFolder("skin"), picture_name_patterns(), &path)) return;
   rememberFolder("skin", path);
   std::string reason;
   if (!showPicture(textureSlot, path, &reason)) showError("Error loading texture.", path + ": " + reason);
@@ -239,7 +240,7 @@ void MainWindow::dropFile(const std::string& path, int modifiers) {
   if (has_extension(path, ".mdx") || has_extension(path, ".md2")) {
     // As "Load Model..." or, with Ctrl held, "Merge Model...".
     openModel(path, (modifiers & MOD_CTRL) != 0);
-  } else if (has_extension(path, ".tga") || has_extension(path, ".pcx")) {
+  } else if (picture_file_name(path)) {
     load_texture(modelView, path, skin_texture_slot(0));
     selectRenderMode(RENDER_TEXTURED);
     modelView->redraw();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "image/picture.h"
 #include "io/file_name.h"
 #include "model/md2_read.h"
 #include "orvane/error_log.h"
@@ -40,14 +41,17 @@ private:
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// Quake II models open like Kingpin's; the view reads PCX pictures too.
+// Quake II models open like Kingpin's; the view reads PCX, PNG and JPEG
+// pictures too.
 bool is_model(const std::string& entry) { return model_file_name(entry.c_str()); }
-bool is_picture(const std::string& entry) { return has_extension(entry, ".tga") || has_extension(entry, ".pcx"); }
+bool is_picture(const std::string& entry) { return picture_file_name(entry); }
 
-// The view reads a picture as PCX only when its path names no ".tga", so a
-// PCX entry gets a scratch name ending in ".pcx" instead of the TGA one.
+// The view tells a picture's kind by its name, ".tga" first, so a picture
+// of another kind gets a scratch name with its own extension in place of
+// the TGA one.
 std::string picture_scratch_name(const std::string& entry, std::string name) {
-  if (has_extension(entry, ".pcx")) name.replace(name.find(".tga"), 4, ".pcx");
+  const picture_kind kind = picture_kind_of_extension(entry);
+  if (kind != picture_kind::none && kind != picture_kind::tga) name.replace(name.find(".tga"), 4, file_extension(entry));
   return name;
 }
 
@@ -135,6 +139,7 @@ void PakBrowser::buildTree() {
   itemEntry_.clear();
   if (!tree) return;
   tree->deleteAll();
+  tree->beginFill();
   std::vector<std::string_view> remembered;
   std::vector<TreeItem*> items;  // items[k]: the item of remembered[k]
   std::vector<std::string_view> parts;
@@ -159,10 +164,12 @@ void PakBrowser::buildTree() {
       items[k] = item;
     }
     if (!itemEntry_.emplace(items[parts.size() - 1], i).second) continue;
-    // Listed, but its data is not all there: greyed, the reason at hand.
-    const std::string fault = pak_entry_fault(entries_[i], archiveSize_);
-    if (!fault.empty()) tree->setItemProblem(items[parts.size() - 1], fault);
+    // Listed, but its data is not all there or its name may be cut short:
+    // greyed, the reason at hand.
+    const std::string warning = pak_entry_warning(entries_[i], archiveSize_);
+    if (!warning.empty()) tree->setItemProblem(items[parts.size() - 1], warning);
   }
+  tree->endFill();
   // Every match on show, inside however many folders it lies.
   if (!filter_.empty()) tree->expandAll();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "image/picture.h"
 #include "io/file_name.h"
 #include "io/licence.h"
 
@@ -74,7 +75,7 @@ std::vector<std::string> startup_files(int argc, char** argv, const std::string&
 
 std::vector<startup_file_t> startup_plan(const std::vector<std::string>& files) {
   auto role_of = [](const std::string& path, bool first_model) {
-    if (has_extension(path, ".tga") || has_extension(path, ".pcx")) return STARTUP_SKIN;
+    if (picture_file_name(path)) return STARTUP_SKIN;
     if (has_extension(path, ".pak")) return STARTUP_ARCHIVE;
     return first_model ? STARTUP_MAIN_MODEL : STARTUP_MERGED_MODEL;
   };

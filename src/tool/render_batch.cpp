@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "image/picture.h"
 #include "image/png.h"
 #include "io/error_text.h"
 #include "io/file_io.h"
@@ -79,7 +80,7 @@ private:
       if (unsigned name = cache_.find(key)) return cache_.use(skin_texture_slot(0), name), true;
       if (!file_read_all(key.c_str(), bytes)) return false;
     }
-    image_ptr picture = texture_picture_decode(key, bytes.data(), bytes.size(), nullptr);
+    image_ptr picture = picture_decode(picture_kind_in_name(key), bytes.data(), bytes.size());
     const unsigned name = picture ? cache_.add(key, *picture) : 0;
     cache_.use(skin_texture_slot(0), name);
     return name != 0;

@@ -19,6 +19,8 @@ int tool_md2_check(int argc, char** argv);
 int tool_render_check(int argc, char** argv);
 [[gnu::weak]] int tool_record(int argc, char** argv);
 int tool_record_check(int argc, char** argv);
+int tool_export(int argc, char** argv);
+int tool_export_check(int argc, char** argv);
 
 const tool_command_t tool_commands[] = {
     // name, usage, run, line check, needs OpenGL
@@ -39,5 +41,10 @@ const tool_command_t tool_commands[] = {
      "[--codec uncompressed|mjpeg|ffv1|mpeg4|h264 (AVI)] [--quality 0..100] "
      "[--fps N] [--loop N] [--dither NAME (GIF)] [scene options]",
      tool_record, tool_record_check, true},
+    {"export",
+     "MODEL.mdx|--character MODEL.mdx [--skins \"HEAD BODY LEGS\"] [--weapon NAME|none] "
+     "OUT.glb|OUT.gltf|OUT.obj [--skin FILE|none] [--merge MODEL[:SKIN]]... [--hide-object N]... "
+     "[--hitboxes] [--step] [--frame N (OBJ)]",
+     tool_export, tool_export_check, false},
 };
 const int tool_command_count = int(sizeof tool_commands / sizeof tool_commands[0]);

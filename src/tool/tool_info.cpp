@@ -109,6 +109,7 @@ std::string json_number(float v) {
 void print_json_extras(const mdx_model_t& m) {
   const mdx_extras_t& x = m.extras;
   const mdx_object_triangles_t objects = mdx_object_triangles(&m);
+  std::printf(", \"glcommands_from\": \"%s\"", m.glcmds_from_triangles ? "triangles" : "file");
   std::printf(", \"hd\": %s, \"sub_objects\": [", m.hd ? "true" : "false");
   for (size_t i = 0; i < objects.per_object.size(); ++i)
     std::printf("%s{\"triangles\": %d}", i ? ", " : "", objects.per_object[i]);
@@ -142,6 +143,7 @@ void print_json_extras(const mdx_model_t& m) {
 void print_text_extras(const mdx_model_t& m) {
   const mdx_extras_t& x = m.extras;
   const mdx_object_triangles_t objects = mdx_object_triangles(&m);
+  if (m.glcmds_from_triangles) std::printf("GL commands: built from triangles\n");
   std::printf("HD: %s\n", m.hd ? "yes" : "no");
   std::printf("Sub-objects: %zu\n", objects.per_object.size());
   // Numbered from 1, as the "Objects" page and --hide-object count.

@@ -28,35 +28,32 @@ void write_block(std::string& out) {
 
 // Lines are built in one buffer and written in blocks: an archive can hold
 // tens of thousands of entries, and formatting each through printf was most
-// of the command's time.
-struct ListingOutput {
-  const char* command = "";
-  uint64_t archiveSize = 0;
+// of the command's time. An entry that cannot come out is listed still, and
+// said once on standard error, as the panel greys it.
+void list_entries(const char* command, const std::vector<pak_entry_t>& entries, uint64_t archive_size) {
   std::string out;
-};
-
-void list_entry(const pak_entry_t& e, void* user) {
-  ListingOutput& listing = *static_cast<ListingOutput*>(user);
-  std::string& out = listing.out;
-  append_number(out, e.offset);
-  out += '\t';
-  append_number(out, e.length);
-  out += '\t';
-  const size_t name_at = out.size();
-  append_printable_bytes(out, e.name, strnlen(e.name, sizeof e.name));
-  const std::string fault = pak_entry_fault(e, listing.archiveSize);
-  if (!fault.empty()) {
-    // What is listed so far goes out first, so that on a terminal the
-    // warning follows its own line.
-    const std::string name = out.substr(name_at);
+  out.reserve(LIST_BLOCK + 256);
+  for (const pak_entry_t& e : entries) {
+    append_number(out, e.offset);
+    out += '\t';
+    append_number(out, e.length);
+    out += '\t';
+    const size_t name_at = out.size();
+    append_printable_bytes(out, e.name, std::strlen(e.name));
+    const std::string warning = pak_entry_warning(e, archive_size);
+    if (!warning.empty()) {
+      // What is listed so far goes out first, so that on a terminal the
+      // warning follows its own line.
+      const std::string name = out.substr(name_at);
+      out += '\n';
+      write_block(out);
+      std::fprintf(stderr, "orvane-tool %s: warning: entry \"%s\": %s\n", command, name.c_str(), warning.c_str());
+      continue;
+    }
     out += '\n';
-    write_block(out);
-    std::fprintf(stderr, "orvane-tool %s: warning: entry \"%s\": %s\n", listing.command, name.c_str(),
-                 fault.c_str());
-    return;
+    if (out.size() >= LIST_BLOCK) write_block(out);
   }
-  out += '\n';
-  if (out.size() >= LIST_BLOCK) write_block(out);
+  write_block(out);
 }
 
 bool parse_list(int argc, char** argv, tool_args_t& args, int& status) {
@@ -87,15 +84,13 @@ int tool_pak_list(int argc, char** argv) {
   const char* path = args.positional[0].c_str();
 
   // The browser's order; names are escaped so that each entry stays on one
-  // line. An entry that cannot come out is listed still, and said once on
-  // standard error, as the panel greys it.
-  ListingOutput listing;
-  listing.command = command;
-  listing.out.reserve(LIST_BLOCK + 128);
+  // line.
+  std::vector<pak_entry_t> entries;
+  uint64_t archive_size = 0;
   std::string error;
-  if (!pak_list_directory(path, list_entry, &listing, &error, &listing.archiveSize))
+  if (!pak_read_directory(path, entries, &error, &archive_size))
     return tool_fail(command, "Error loading PAK file %s: %s", path, error.c_str());
-  write_block(listing.out);
+  list_entries(command, entries, archive_size);
   return tool_finish_output(command);
 }
 

@@ -1,11 +1,9 @@
-// orvane-tool tga convert: reads any TGA or PCX picture the viewer reads,
-// writes it by the output's name: as the viewer writes screenshots
-// (uncompressed 24-bit TGA), or as PNG.
-#include <cctype>
-#include <memory>
+// orvane-tool tga convert: reads any picture the viewer reads (TGA, PCX,
+// PNG, JPEG), writes it by the output's name: as the viewer writes
+// screenshots (uncompressed 24-bit TGA), or as PNG with its alpha.
 #include <string>
 
-#include "image/pcx.h"
+#include "image/picture.h"
 #include "image/png.h"
 #include "image/tga.h"
 #include "io/file_name.h"
@@ -37,14 +35,15 @@ int tool_tga_convert(int argc, char** argv) {
   const char* in = args.positional[0].c_str();
   const char* out = args.positional[1].c_str();
 
-  // The reader prints its own message ("CAPTION: TEXT") before this one.
-  // The same name test as the viewer's skins: ".tga" anywhere wins over ".pcx".
-  std::string name(in);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const bool pcx = name.find(".tga") == std::string::npos && name.find(".pcx") != std::string::npos;
-  std::unique_ptr<image_t> image(pcx ? pcx_read_image(in) : tga_read_image(in));
-  if (!image) return tool_fail(command, "Error loading texture %s", in);
-  const bool written = has_extension(out, ".png") ? png_write_image(out, image.get()) : tga_write_image(out, image.get());
+  // Any other name is tried as a TGA, the kind screenshots are written in.
+  picture_kind kind = picture_kind_in_name(in);
+  if (kind == picture_kind::none) kind = picture_kind::tga;
+  // PNG keeps what alpha the picture has; TGA is written at 24 bits.
+  const bool png = has_extension(out, ".png");
+  std::string error;
+  const image_ptr image = picture_read_file(in, kind, &error, png ? picture_alpha::keep : picture_alpha::drop);
+  if (!image) return tool_fail(command, "%s", error.c_str());
+  const bool written = png ? png_write_image(out, image.get()) : tga_write_image(out, image.get());
   if (!written) return tool_fail(command, "Error writing %s", out);
   return TOOL_OK;
 }

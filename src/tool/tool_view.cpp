@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "view/camera_presets.h"
-#include "view/hit_boxes.h"
 #include "view/model_view.h"
 
 bool tool_view_load_texture(const char* command, ModelView& view, const std::string& path, int slot,
@@ -13,7 +12,7 @@ bool tool_view_load_texture(const char* command, ModelView& view, const std::str
   std::vector<char> buffer(path.begin(), path.end());
   buffer.push_back('\0');
   if (view.loadTexture(buffer.data(), slot)) return true;
-  std::fprintf(stderr, "orvane-tool %s: cannot load %s '%s' (a 24- or 32-bit TGA or an 8-bit PCX picture is needed)\n", command, what,
+  std::fprintf(stderr, "orvane-tool %s: cannot load %s '%s' (a TGA, PCX, PNG or JPEG picture is needed)\n", command, what,
                path.c_str());
   return false;
 }
@@ -28,24 +27,14 @@ bool tool_view_set_model(const char* command, ModelView& view, int slot, const s
 namespace {
 
 // --hide-object and --hitboxes, once the models are in their slots (a new
-// model shows all of its sub-objects). A number past the main model's
-// sub-objects is refused; boxes asked of models without any are told.
+// model shows all of its sub-objects).
 bool tool_view_show_objects(const char* command, ModelView& view, const tool_view_options_t& o) {
-  const int objects = mdx_object_count(view.model(0));
-  for (int n = 0; n < MDX_MAX_OBJECTS; ++n) {
-    if (!(o.hiddenObjects >> n & 1u)) continue;
-    if (n >= objects) {
-      std::fprintf(stderr, "orvane-tool %s: --hide-object %d: '%s' has %d sub-object%s\n", command, n + 1,
-                   o.model.c_str(), objects, objects == 1 ? "" : "s");
-      return false;
-    }
-    view.setObjectHidden(0, n, true);
-  }
-  if (!o.hitBoxes) return true;
-  view.setFlag(VIEW_HITBOXES, true);
-  bool any = false;
-  for (int slot = 0; slot < MODEL_SLOTS; ++slot) any = any || hit_box_objects(view.model(slot)) > 0;
-  if (!any) std::fprintf(stderr, "orvane-tool %s: --hitboxes: the models have no hit boxes\n", command);
+  const mdx_model_t* models[MODEL_SLOTS];
+  for (int slot = 0; slot < MODEL_SLOTS; ++slot) models[slot] = view.model(slot);
+  if (!tool_view_check_objects(command, o, models)) return false;
+  for (int n = 0; n < MDX_MAX_OBJECTS; ++n)
+    if (o.hiddenObjects >> n & 1u) view.setObjectHidden(0, n, true);
+  view.setFlag(VIEW_HITBOXES, o.hitBoxes);
   return true;
 }
 

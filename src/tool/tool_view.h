@@ -3,11 +3,14 @@
 // offscreen view they build: same ModelView, same draw as the window.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/character.h"
+#include "model/character_load.h"
 #include "tool/tool_args.h"
 #include "view/turntable.h"
+#include "view/view_slots.h"
 
 class ModelView;
 
@@ -63,6 +66,10 @@ extern const char* const TOOL_VIEW_USAGE;
 // The scene options, for a command to add its own to and hand to
 // tool_parse_line.
 std::vector<tool_option_t> tool_view_option_table();
+// Only those that say which models are shown and how (--skin, --merge,
+// --character, --skins, --weapon, --hide-object, --hitboxes), for commands
+// that take the models and not the drawing.
+std::vector<tool_option_t> tool_view_model_option_table();
 // Applies the scene option `name` to o: false when it is none; otherwise
 // status is TOOL_OK, or TOOL_USAGE after the usage error.
 bool tool_view_take(const char* command, const char* name, const char* value, tool_view_options_t& o, int& status);
@@ -72,20 +79,26 @@ bool tool_view_take(const char* command, const char* name, const char* value, to
 // the usage error.
 int tool_view_check_scene(const char* command, const tool_view_options_t& o);
 
+// --hide-object against the main model's sub-objects (models[0]), and
+// --hitboxes over models that have none, which is told but goes on. False
+// after saying which sub-object the main model lacks.
+bool tool_view_check_objects(const char* command, const tool_view_options_t& o,
+                             const mdx_model_t* const (&models)[MODEL_SLOTS]);
+
 // Checks the positional arguments against --character (MODEL comes from one
 // or the other) and sets o.model and *out. TOOL_OK, or TOOL_USAGE after the
 // usage error; `out_name` shows the output in it ("OUT.tga").
 int tool_view_positionals(const char* command, const std::vector<const char*>& positional, const char* out_name,
                           tool_view_options_t& o, std::string* out);
 
-// Reads a render or record line's options: the scene options into o.view,
-// the command's own `rules` into o, and the arguments, in order, into
-// `positional`. As tool_parse_line: true to go on, else the command ends
-// with `status`.
+// Reads a render or record line's options: the scene options (those of
+// `table`) into o.view, the command's own `rules` into o, and the
+// arguments, in order, into `positional`. As tool_parse_line: true to go
+// on, else the command ends with `status`.
 template <class Options, size_t N>
 bool tool_view_parse_options(const char* command, int argc, char** argv, const tool_rule_t<Options> (&rules)[N],
-                             Options& o, std::vector<const char*>& positional, int& status) {
-  std::vector<tool_option_t> table = tool_view_option_table();
+                             Options& o, std::vector<const char*>& positional, int& status,
+                             std::vector<tool_option_t> table = tool_view_option_table()) {
   tool_add_options(table, rules);
   auto take = [&](const tool_option_t* option, const char* value) {
     int taken = TOOL_OK;
@@ -102,9 +115,10 @@ bool tool_view_parse_options(const char* command, int argc, char** argv, const t
 // tool_view_positionals into o.view.model and o.out.
 template <class Options, size_t N>
 bool tool_view_parse_line(const char* command, int argc, char** argv, const tool_rule_t<Options> (&rules)[N],
-                          const char* out_name, Options& o, int& status) {
+                          const char* out_name, Options& o, int& status,
+                          std::vector<tool_option_t> table = tool_view_option_table()) {
   std::vector<const char*> positional;
-  if (!tool_view_parse_options(command, argc, argv, rules, o, positional, status)) return false;
+  if (!tool_view_parse_options(command, argc, argv, rules, o, positional, status, std::move(table))) return false;
   status = tool_view_positionals(command, positional, out_name, o.view, &o.out);
   return status == TOOL_OK;
 }
@@ -136,11 +150,28 @@ bool tool_view_load_texture(const char* command, ModelView& view, const std::str
 // "none" as a --skin or --merge skin: drawn untextured, and no skin looked for.
 bool tool_view_no_skin(const std::string& skin);
 
+// The file of the first skin `model` names, looked up in the folders above
+// model_path (model/skin_lookup.h); "" after saying on standard error that
+// none was found.
+std::string tool_find_model_skin(const char* command, const mdx_model_t* model, const std::string& model_path);
+
 // Without a skin given, the first skin the model in `slot` names, looked up
 // in the folders above model_path (model/skin_lookup.h), goes into its
 // texture slot. Says on standard error which file it used, or that none was
 // found; false when none was loaded.
 bool tool_view_find_skin(const char* command, ModelView& view, int slot, const std::string& model_path);
+
+// What o.character is: a model of a character folder (then *c is the
+// character and *choice the parts --skins and --weapon choose), a model
+// alone (in a folder that holds no character), or a mistake, told on
+// standard error.
+enum class tool_character_found_t { found, lone_model, failed };
+tool_character_found_t tool_character_choose(const char* command, const tool_view_options_t& o, character_t* c,
+                                             character_choice_t* choice);
+// The warning that parts of an assembled character have other frame counts
+// than its body (`frames` frames, its model `body`), when they have.
+void tool_character_warn_frames(const char* command, const std::string& body, size_t frames,
+                                const std::vector<character_frame_mismatch_t>& mismatches);
 
 // Puts the character of o.character into the view's slots: body, head and
 // legs with the skins of the chosen set, and the chosen weapon. A folder that

@@ -2,6 +2,7 @@
 // them and the checks of the arguments beside them. No drawing, so the fuzz
 // build has them.
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "tool/tool_args.h"
 #include "tool/tool_view.h"
 #include "view/camera_presets.h"
+#include "view/hit_boxes.h"
 #include "view/view_slots.h"
 
 const char* const TOOL_VIEW_USAGE =
@@ -188,6 +190,14 @@ std::vector<tool_option_t> tool_view_option_table() {
   return table;
 }
 
+std::vector<tool_option_t> tool_view_model_option_table() {
+  static const char* const MODEL_OPTIONS[] = {"--skin",    "--merge",       "--character", "--skins",
+                                              "--weapon", "--hide-object", "--hitboxes"};
+  std::vector<tool_option_t> table;
+  for (const char* name : MODEL_OPTIONS) table.push_back(tool_find_rule(SCENE_RULES, name)->option);
+  return table;
+}
+
 bool tool_view_take(const char* command, const char* name, const char* value, tool_view_options_t& o, int& status) {
   const tool_rule_t<Scene>* rule = tool_find_rule(SCENE_RULES, name);
   if (!rule) return false;
@@ -223,4 +233,20 @@ int tool_view_positionals(const char* command, const std::vector<const char*>& p
   }
   *out = positional.back();
   return TOOL_OK;
+}
+
+bool tool_view_check_objects(const char* command, const tool_view_options_t& o,
+                             const mdx_model_t* const (&models)[MODEL_SLOTS]) {
+  const int objects = mdx_object_count(models[0]);
+  for (int n = 0; n < MDX_MAX_OBJECTS; ++n) {
+    if (!(o.hiddenObjects >> n & 1u) || n < objects) continue;
+    std::fprintf(stderr, "orvane-tool %s: --hide-object %d: '%s' has %d sub-object%s\n", command, n + 1,
+                 o.model.c_str(), objects, objects == 1 ? "" : "s");
+    return false;
+  }
+  if (!o.hitBoxes) return true;
+  bool any = false;
+  for (const mdx_model_t* m : models) any = any || hit_box_objects(m) > 0;
+  if (!any) std::fprintf(stderr, "orvane-tool %s: --hitboxes: the models have no hit boxes\n", command);
+  return true;
 }

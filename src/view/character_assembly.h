@@ -1,67 +1,19 @@
 #pragma once
-// One way to put a Kingpin character into a view's model slots, for the
-// window and the command-line tool alike: the body, head and legs with the
-// skins of a set, the weapon and the extras with their own skins. Where a
-// model or picture comes from (a folder on disk, a scratch copy out of an
-// archive) and how a problem is told are the caller's.
+// A character assembled into a view's model slots (model/character_load.h),
+// for the window and the command-line tool alike.
 #include <string>
 #include <vector>
 
-#include "model/character.h"
+#include "model/character_load.h"
 
 class ModelView;
 
-// What is chosen of a found character.
-struct character_choice_t {
-  int skins[CHARACTER_PARTS] = {CHARACTER_NO_SKIN, CHARACTER_NO_SKIN, CHARACTER_NO_SKIN};
-  int weapon = -1;  // index into weapons; -1 for none
-  int extras[CHARACTER_EXTRA_SLOTS] = {-1, -1};
-};
-
-// The caller's side of an assembly.
-class CharacterFiles {
-public:
-  // A file holding the character's entry `name` for model slot (a model, or
-  // with skin a picture); "" when it cannot be had.
-  virtual std::string file(const std::string& name, int slot, bool skin) = 0;
-  // Reads a model file into slot; false when it cannot be read (after any
-  // word the caller wants said).
-  virtual bool readModel(int slot, const std::string& path) = 0;
-  // Reads a picture as the skin of model slot; false when it cannot be read.
-  virtual bool readSkin(int slot, const std::string& path) = 0;
-  // Whether a part, weapon or extra that cannot be read ends the assembly.
-  // The body always does.
-  virtual bool stopAtFirstProblem() const = 0;
-
-protected:
-  ~CharacterFiles() = default;
-};
-
-// The model of a choice: "" for an index out of models (-1: none).
-std::string character_choice_model(const std::vector<std::string>& models, int index);
-
-// Loads model `name` into slot ("" empties it), its skin slot emptied first;
-// a weapon or an extra also gets its own skin. False when the model or that
-// skin cannot be read.
+// As the functions of model/character_load.h, into the view's slots, from
+// the caller's files.
 bool character_load_model(ModelView& view, const character_t& c, int slot, const std::string& name,
                           CharacterFiles& files);
-
-// Loads skin `number` of a part onto its model; a number the part lacks, or a
-// part without a model, leaves it untextured. False when the picture cannot
-// be read.
 bool character_load_skin(ModelView& view, const character_t& c, int part, int number, CharacterFiles& files);
-
-// The body, head and legs with their skins, then the weapon and the extras.
-// False when the body cannot be read, or anything else when files says so.
 bool character_assemble(ModelView& view, const character_t& c, const character_choice_t& choice,
                         CharacterFiles& files);
-
-// A model of the character in view whose frame count is not the body's.
-struct character_frame_mismatch_t {
-  int slot;
-  std::string name;  // the character's entry
-  int frames;
-};
-// In slot order; none without a body.
 std::vector<character_frame_mismatch_t> character_frame_mismatches(const ModelView& view, const character_t& c,
                                                                    const character_choice_t& choice);

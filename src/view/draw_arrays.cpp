@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
-// The walk of the command list turns every strip and fan into its
-// triangles, in OpenGL's own order and with its own corner order (an odd
-// triangle of a strip has its first two corners swapped; each triangle's
-// last corner is the one flat shading takes), as indices into a list of
-// distinct corners: the strips and fans meeting at a vertex share a corner
+#include "model/mdx_commands.h"
+
+// The walk of the command list (model/mdx_commands.h) turns every strip and
+// fan into its triangles, in OpenGL's own order and with its own corner
+// order, as indices into a list of distinct corners: the strips and fans meeting at a vertex share a corner
 // with the same texture coordinate. Each distinct corner is blended once.
 // The triangles and every value in them are the ones that one
 // glTexCoord/glNormal/glVertex call per command corner would give, so the
@@ -45,45 +45,28 @@ unsigned DrawArrays::cornerId(int32_t vertex, int32_t s, int32_t t) {
 }
 
 // Walks the command list up to its 0 count word into `corners_` and
-// `indices_`. A command that would run past the list's end or names a vertex
-// the frames lack ends the walk; the reader refuses such files, this only
-// keeps a model built by other code from reading out of bounds.
+// `indices_`. A command that names a vertex the frames lack ends the walk;
+// the reader refuses such files, this only keeps a model built by other code
+// from reading out of bounds.
 void DrawArrays::walkCommands(const mdx_model_t* model, size_t numVerts, unsigned hidden) {
   corners_.clear();
   indices_.clear();
   firstCorner_.assign(numVerts, -1);
-  const std::vector<int32_t>& words = model->glcmds;
-  size_t i = 0;
-  while (i < words.size()) {
-    const int32_t count = words[i];
-    if (count == 0) break;
-    // The count, then the sub-object the strip or fan belongs to.
-    if (words.size() - i < 2) break;
-    const int32_t object = words[i + 1];
-    i += 2;
-    const size_t n = count > 0 ? static_cast<size_t>(count) : static_cast<size_t>(-static_cast<int64_t>(count));
-    if (n > (words.size() - i) / 3) break;
-    if (object_hidden(object, hidden)) {
-      i += 3 * n;
-      continue;
-    }
+  mdx_for_each_command(model->glcmds, [&](const mdx_command_t& command) {
+    if (object_hidden(command.object, hidden)) return true;
     commandCorners_.clear();
-    for (size_t c = 0; c < n; ++c, i += 3) {
-      const int32_t vertex = words[i + 2];
-      if (vertex < 0 || static_cast<size_t>(vertex) >= numVerts) return;
-      commandCorners_.push_back(cornerId(vertex, words[i], words[i + 1]));
+    for (size_t c = 0; c < command.corners; ++c) {
+      const int32_t* entry = command.entries + 3 * c;
+      if (entry[2] < 0 || static_cast<size_t>(entry[2]) >= numVerts) return false;
+      commandCorners_.push_back(cornerId(entry[2], entry[0], entry[1]));
     }
-    const unsigned* k = commandCorners_.data();
-    for (size_t j = 0; j + 2 < n; ++j) {
-      if (count < 0) {
-        indices_.insert(indices_.end(), {k[0], k[j + 1], k[j + 2]});
-      } else if (j & 1) {
-        indices_.insert(indices_.end(), {k[j + 1], k[j], k[j + 2]});
-      } else {
-        indices_.insert(indices_.end(), {k[j], k[j + 1], k[j + 2]});
-      }
+    for (size_t j = 0; j + 2 < command.corners; ++j) {
+      size_t k[3];
+      mdx_command_triangle(command.fan, j, k);
+      indices_.insert(indices_.end(), {commandCorners_[k[0]], commandCorners_[k[1]], commandCorners_[k[2]]});
     }
-  }
+    return true;
+  });
 }
 
 bool DrawArrays::buildFrame(const mdx_model_t* model, int k, unsigned hidden) {

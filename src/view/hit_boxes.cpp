@@ -7,8 +7,9 @@ constexpr float COLOURS[MDX_MAX_OBJECTS][3] = {
     {1, 0, 0}, {0, 1, 0}, {0, 0.5f, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 0.5f, 0}, {1, 1, 1},
 };
 
-view_box_t to_view(const mdx_box_t& b) {
-  return {{b.min[0], b.min[2], -b.max[1]}, {b.max[0], b.max[2], -b.min[1]}};
+view_box_t to_view(const mdx_box_t& stored) {
+  const mdx_box_t b = mdx_box_view(stored);
+  return {{b.min[0], b.min[1], b.min[2]}, {b.max[0], b.max[1], b.max[2]}};
 }
 
 }  // namespace

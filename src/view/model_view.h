@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "image/image.h"
 #include "model/mdx.h"
 #include "platform/gl_window.h"
 #include "view/model_draw.h"
@@ -61,6 +62,9 @@ public:
   // loadTexture does; names 1 to TEXTURE_SLOTS are the slots' own. Returns
   // name, or 0 with *why (when given) saying why.
   unsigned makeTexture(const image_t& picture, unsigned name, std::string* why = nullptr);
+  // The picture loadTexture put into a texture slot, as read (full size, no
+  // brightness), while the slot shows it; null otherwise. For the exports.
+  const image_t* picture(int slot) const;
 
   // Settings; only setBrightness redraws.
   void setRenderMode(int mode) { renderMode = mode; }
@@ -133,4 +137,5 @@ private:
   uint32_t lastTick_ = 0;
   bool stepped_ = false;  // a clock step has happened since construction
   ModelDrawer drawer_;
+  image_ptr pictures_[TEXTURE_SLOTS];
 };

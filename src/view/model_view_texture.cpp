@@ -9,10 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "image/pcx.h"
-#include "image/tga.h"
+#include "image/picture.h"
 #include "view/model_view.h"
-#include "view/texture_cache.h"
 
 namespace {
 
@@ -53,6 +51,7 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   if (slot < 1 || slot > TEXTURE_SLOTS) return 0;
   if (!path || !*path) {
     textures[slot - 1] = 0;
+    pictures_[slot - 1].reset();
     return 0;
   }
   // The caller's text ends up lower-cased, but this file system tells
@@ -60,20 +59,26 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   // file exists, the lower-cased one otherwise.
   std::string name(path);
   for (char* p = path; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  const PictureKind kind = texture_picture_kind(name);
-  if (kind == PictureKind::None) return fail("not a .tga or .pcx picture");
-  const bool tga = kind == PictureKind::Tga;
+  const picture_kind kind = picture_kind_in_name(name);
+  if (kind == picture_kind::none) return fail("not a .tga, .pcx, .png or .jpg picture");
   std::error_code ec;
   if (!std::filesystem::exists(name, ec)) name = path;
 
   // On screen the toolkit may have made another context current since the
   // last picture.
   if (!makeCurrent()) return fail("no drawing context");
-  image_ptr picture(tga ? tga_read_image(name.c_str()) : pcx_read_image(name.c_str()));
+  // The reader tells the user why a picture cannot be read.
+  image_ptr picture = picture_read_reported(name, kind);
   if (!picture) return fail("the picture cannot be read");
   if (!makeTexture(*picture, static_cast<unsigned>(slot), why)) return 0;
   textures[slot - 1] = static_cast<unsigned>(slot);
+  pictures_[slot - 1] = std::move(picture);
   return slot;
+}
+
+const image_t* ModelView::picture(int slot) const {
+  if (slot < 1 || slot > TEXTURE_SLOTS || textures[slot - 1] != static_cast<unsigned>(slot)) return nullptr;
+  return pictures_[slot - 1].get();
 }
 
 unsigned ModelView::makeTexture(const image_t& picture, unsigned name, std::string* why) {

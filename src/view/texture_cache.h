@@ -9,15 +9,6 @@
 
 class ModelView;
 
-// Which reader a picture's name calls for: one holding ".tga" in any letter
-// case is a TGA (Kingpin's skins), else one holding ".pcx" a PCX (Quake II's).
-enum class PictureKind { None, Tga, Pcx };
-PictureKind texture_picture_kind(const std::string& name);
-
-// The picture of a name's kind from its bytes; null when it is neither kind
-// or cannot be read, *why saying so.
-image_ptr texture_picture_decode(const std::string& name, const uint8_t* data, size_t size, std::string* why);
-
 class TextureCache {
 public:
   explicit TextureCache(ModelView& view) : view_(view) {}

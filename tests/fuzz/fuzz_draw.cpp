@@ -1,10 +1,14 @@
 // A model read from any bytes (MDX, or MD2 by its magic), then the arrays
 // the view draws it from: every triangle of the command list, in indices
-// that stay inside the corners, for a stored frame and for a blend.
+// that stay inside the corners, for a stored frame and for a blend; and the
+// exports to glTF and OBJ in memory, which hold exactly the triangles drawn.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "export/export_mesh.h"
+#include "export/gltf_export.h"
+#include "export/obj_export.h"
 #include "model/md2_read.h"
 #include "model/mdx.h"
 #include "view/draw_arrays.h"
@@ -39,6 +43,32 @@ void check_arrays(const DrawArrays& arrays, size_t triangles, size_t corners) {
   check(arrays.vertices().size() <= corners);
   for (unsigned i : indices) check(i < arrays.vertices().size());
 }
+
+// The exports of the model with sub-objects hidden: the drawn triangles,
+// whole files, and a refusal only for what they may refuse.
+void check_exports(const mdx_model_t* m, unsigned hidden, size_t triangles) {
+  size_t exported = 0;
+  for (const export_primitive_t& p : export_primitives(m, hidden)) {
+    exported += p.indices.size() / 3;
+    for (uint32_t i : p.indices) check(i < p.vertex.size());
+  }
+  check(exported == triangles);
+  const export_scene_t scene{{{m, "fuzz", nullptr, hidden}}};
+  export_options_t options;
+  options.hitBoxes = true;
+  options.frame = int(m->frames.size()) - 1;
+  options.maxBytes = 8u << 20;  // a fuzzer's memory, not a user's
+  std::vector<export_file_t> files;
+  export_notes_t notes;
+  std::string error;
+  if (gltf_export(scene, options, export_format_t::glb, "fuzz", files, notes, nullptr, &error)) {
+    const std::vector<uint8_t> glb = files.at(0).bytes();
+    check(glb.size() >= 12 && (glb[8] | glb[9] << 8 | glb[10] << 16 | uint32_t(glb[11]) << 24) == glb.size());
+  } else {
+    check(triangles == 0 || error.find("an export may hold") != std::string::npos);
+  }
+  check(obj_export(scene, options, "fuzz", files, notes, &error) || triangles == 0);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,5 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_arrays(arrays, triangles, corners);
   view_box_t box;
   for (int o = 0; o < hit_box_objects(model.get()); ++o) check(hit_box_view(model.get(), o, 0, frames - 1, 0.5f, &box));
+  check_exports(model.get(), hidden, triangles);
   return 0;
 }

@@ -20,15 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out;
   const size_t limit = entries.size() < 64 ? entries.size() : 64;
   for (size_t i = 0; i < limit; ++i) {
-    if (!memchr(entries[i].name, 0, sizeof entries[i].name)) __builtin_trap();
-    if (pak_read_entry_mem(data, size, entries[i].name, out, &error) &&
-        out.size() != size_t(entries[i].length) && entries[i].length >= 0) {
-      // Duplicate names read the first record's data, which may differ in size.
-      bool duplicate = false;
-      for (size_t j = 0; j < entries.size(); ++j)
-        duplicate |= j != i && std::strcmp(entries[j].name, entries[i].name) == 0;
-      if (!duplicate) __builtin_trap();
-    }
+    const pak_entry_t& e = entries[i];
+    if (!memchr(e.name, 0, sizeof e.name)) __builtin_trap();
+    const bool read = pak_read_entry_mem(data, size, e.name, out, &error);
+    // Of records with one name the first stored is read, whose data may differ.
+    bool namesake = false;
+    for (size_t j = 0; j < entries.size() && !namesake; ++j)
+      namesake = j != i && std::strcmp(entries[j].name, e.name) == 0;
+    if (namesake) continue;
+    // The listing tells beforehand which entries come out, and whole.
+    if (read != pak_entry_fault(e, size).empty()) __builtin_trap();
+    if (read && out.size() != size_t(e.length)) __builtin_trap();
   }
   const std::string name(reinterpret_cast<const char*>(data), size < 16 ? size : 16);
   pak_read_entry_mem(data, size, name.c_str(), out);

@@ -52,33 +52,21 @@ void choose(MainWindow* w, int id) {
   QFAIL("no such menu item");
 }
 
-int frames_in(const std::string& avi) {
-  const std::string out = g_dir + "/probe.txt";
-  const std::string cmd = "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-                          "-of csv=p=0 '" + avi + "' >" + out + " 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) return -1;
-  const auto bytes = test_read_file(out);
-  return std::atoi(std::string(bytes.begin(), bytes.end()).c_str());
-}
-
 // The first frame of a clip as FFmpeg decodes it: 8-bit RGBA (or RGB), rows
 // top first.
 std::vector<uint8_t> first_frame(const std::string& clip, bool alpha) {
-  const std::string raw = g_dir + "/frame.raw";
-  const std::string cmd = "ffmpeg -v error -y -i '" + clip + "' -frames:v 1 -f rawvideo -pix_fmt " +
-                          (alpha ? "rgba" : "rgb24") + " '" + raw + "'";
-  if (std::system(cmd.c_str()) != 0) return {};
-  return test_read_file(raw);
+  const test_run_t r = test_run({{"ffmpeg", "-v", "error", "-i", clip, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                                  alpha ? "rgba" : "rgb24", "-"}});
+  if (r.status != 0) return {};
+  return std::vector<uint8_t>(r.out.begin(), r.out.end());
 }
 
 // "WxH" of the clip's first video stream, as ffprobe reads it.
 std::string probed_size(const std::string& clip) {
-  const std::string out = g_dir + "/size.txt";
-  const std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0 '" +
-                          clip + "' >'" + out + "' 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) return "";
-  const auto bytes = test_read_file(out);
-  std::string text(bytes.begin(), bytes.end());
+  const test_run_t r = test_run({{"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                  "stream=width,height", "-of", "csv=s=x:p=0", clip}});
+  if (r.status != 0) return "";
+  std::string text = r.out;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
 }
@@ -159,7 +147,7 @@ private slots:
       ui.answerFile(g_dir + c.answer);
       ui.answerCompressor(c.animation == 2 ? "mjpeg" : "uncompressed", 70);
       choose(w, ID_MAKE_AVI);
-      QCOMPARE(frames_in(g_dir + c.file), c.frames);
+      QCOMPARE(test_video_frames(g_dir + c.file), c.frames);
     }
     QVERIFY(ui.boxes.empty());
     QCOMPARE(ui.unanswered, 0);
@@ -185,7 +173,7 @@ private slots:
     ui.answerFile(g_dir + "/late.avi");
     ui.answerCompressor("uncompressed");
     QVERIFY(w->recordAvi(10, 20));
-    QCOMPARE(frames_in(g_dir + "/late.avi"), 11);
+    QCOMPARE(test_video_frames(g_dir + "/late.avi"), 11);
     QCOMPARE(w->modelView->currentFrame, 3);
     QCOMPARE(w->modelView->startFrame, 3);
     QCOMPARE(w->modelView->endFrame, 3);
@@ -199,11 +187,7 @@ private slots:
     image_t shown;
     w->modelView->redraw();
     QVERIFY(w->modelView->readPixels(shown));
-    const std::string raw = g_dir + "/late.rgb";
-    const std::string cmd = "ffmpeg -v error -y -i '" + g_dir + "/late.avi' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" +
-                            raw + "'";
-    QCOMPARE(std::system(cmd.c_str()), 0);
-    QVERIFY(test_read_file(raw) == shown.pixels);
+    QVERIFY(first_frame(g_dir + "/late.avi", false) == shown.pixels);
   }
 
   // The dialog starts from the view and the page; the clip is written at the
@@ -238,13 +222,11 @@ private slots:
     QCOMPARE(ui.progresses.size(), size_t(1));
     QCOMPARE(ui.progresses[0].total, 10);
     QCOMPARE(ui.progresses[0].steps.size(), size_t(10));
-    QCOMPARE(frames_in(g_dir + "/turn.gif"), 10);
+    QCOMPARE(test_video_frames(g_dir + "/turn.gif"), 10);
     // ImageMagick reads every frame at the chosen size.
-    const std::string out = g_dir + "/identify.txt";
-    QCOMPARE(std::system(("identify -format '%W %H\\n' '" + g_dir + "/turn.gif' >'" + out + "'").c_str()),
-             0);
-    const auto bytes = test_read_file(out);
-    const std::string lines(bytes.begin(), bytes.end());
+    const test_run_t identify = test_run({{"identify", "-format", "%W %H\\n", g_dir + "/turn.gif"}});
+    QCOMPARE(identify.status, 0);
+    const std::string& lines = identify.out;
     std::string expected;
     for (int k = 0; k < 10; ++k) expected += std::to_string(viewW) + " " + std::to_string(viewH) + "\n";
     QCOMPARE(lines, expected);

@@ -258,7 +258,7 @@ private slots:
       w->selectRenderMode(RENDER_FLAT);
       ui.answerFile(picture_file("skin.tga"));
       choose(w, id);
-      QCOMPARE(ui.files.back().pattern, std::string("*.tga *.pcx"));
+      QCOMPARE(ui.files.back().pattern, std::string("*.tga *.pcx *.png *.jpg *.jpeg"));
       QVERIFY2(w->modelView->textures[slot - 1] != 0, qPrintable(QString::number(id)));
       QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
       QCOMPARE(w->renderModeChoice->selectedIndex(), 3);
@@ -362,7 +362,7 @@ private slots:
       ui.clearRecords();
       ui.answerFile(dir() + "/notes.txt");
       choose(w, id);
-      QCOMPARE(ui.boxes.back().text, "Error loading texture.\n" + dir() + "/notes.txt: not a .tga or .pcx picture");
+      QCOMPARE(ui.boxes.back().text, "Error loading texture.\n" + dir() + "/notes.txt: not a .tga, .pcx, .png or .jpg picture");
 
       ui.clearRecords();
       ui.answerFile(picture_file("back.tga"));
@@ -780,7 +780,7 @@ private slots:
     test_write_file(pcx, pcx_fixture_bytes(p));
     ui.answerFile(pcx);
     choose(w, ID_LOAD_MAIN_SKIN);
-    QCOMPARE(ui.files.back().pattern, std::string("*.tga *.pcx"));
+    QCOMPARE(ui.files.back().pattern, std::string("*.tga *.pcx *.png *.jpg *.jpeg"));
     QVERIFY(w->modelView->textures[0] != 0);
 
     Event e;

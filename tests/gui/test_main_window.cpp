@@ -126,7 +126,7 @@ private slots:
           {"Unload Models", 1003},
           {nullptr, 0}, {"Open PAK file...", 1005}, {"Close PAK file", 1007}, {nullptr, 0},
           {"Recent Models", 0}, {"Recent PAK files", 0}, {nullptr, 0}, {"Save as MD2", 1017},
-          {nullptr, 0}, {"Exit", 1016}}},
+          {"Export Model...", 1061}, {nullptr, 0}, {"Exit", 1016}}},
         {"Skin",
          {{"Load Main Model Skin...", 1021}, {"Load Model 2 Skin...", 1022}, {"Load Model 3 Skin...", 1026},
           {"Load Model 4 Skin...", 1027}, {"Load Model 5 Skin...", 1028}, {"Load Model 6 Skin...", 1029},

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "fixtures/jpeg_fixture.h"
 #include "fixtures/pcx_writer.h"
+#include "image/png.h"
 #include "model/md2.h"
 #include "model/md2_read.h"
 #include "pak_browser_support.h"
@@ -580,6 +582,34 @@ private slots:
     // Other extensions do nothing on a double-click.
     ui.boxes.clear();
     double_click(b, "readme.txt");
+    QVERIFY(ui.boxes.empty());
+    // And the PNG and JPEG pictures of later engines, under scratch names of
+    // their own kind.
+    image_t png_picture;
+    png_picture.create(4, 4, 24);
+    const std::string png_path = g_dir + "/skin.png";
+    QVERIFY(png_write_image(png_path.c_str(), &png_picture));
+    const std::vector<uint8_t> png = test_read_file(png_path);
+    const std::vector<uint8_t> jpeg = jpeg_fixture_bytes(4, 4, png_picture.pixels, false, 90, false);
+    QVERIFY(b->openArchive(archive("later.pak", {{"pics/glow.png", png},
+                                                  {"pics/photo.JPG", jpeg},
+                                                  {"models/p/tris.mdx", model_bytes({"models/p/skin.png"}, 2)},
+                                                  {"models/p/skin.png", png}})
+                               .c_str()));
+    w->modelView->textures[3] = 0;
+    ui.answerPopup(PAK_LOAD_WATER);
+    right_click(b, "pics/glow.png");
+    QCOMPARE(w->modelView->textures[3], 4u);
+    QVERIFY(fs::exists(PakBrowser::scratchPath("4.png")));
+    w->modelView->textures[3] = 0;
+    ui.answerPopup(PAK_LOAD_WATER);
+    right_click(b, "pics/photo.JPG");
+    QCOMPARE(w->modelView->textures[3], 4u);
+    QVERIFY(fs::exists(PakBrowser::scratchPath("4.jpg")));
+    w->modelView->textures[0] = 0;
+    double_click(b, "models/p/tris.mdx");
+    QCOMPARE(w->modelView->textures[0], 1u);
+    QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.png0")));
     QVERIFY(ui.boxes.empty());
   }
 

@@ -84,8 +84,8 @@ private slots:
     QVERIFY(md2_to_mdx_bytes(test_read_file(media + "/sydney.md2"), sydney));
     QVERIFY(md2_to_mdx_bytes(test_read_file(media + "/gun.md2"), gun));
     const std::string tga = g_dir + "/sydney.tga";
-    const std::string convert = "convert '" + media + "/sydney.bmp' -type TrueColor '" + tga + "' 2>/dev/null";
-    if (std::system(convert.c_str()) != 0) QSKIP("ImageMagick's convert is missing");
+    if (test_run({{"convert", media + "/sydney.bmp", "-type", "TrueColor", tga}}).status != 0)
+      QSKIP("ImageMagick's convert is missing");
     const std::string pak = g_dir + "/irrlicht.pak";
     QVERIFY(pak_fixture_write(pak, {{"models/sydney/tris.mdx", sydney},
                                     {"models/gun/tris.mdx", gun},
@@ -166,7 +166,8 @@ private slots:
       std::vector<uint8_t> bytes = good;
       put_i32(bytes, c.at, c.value);
       if (std::string(c.name) == "unterminated name") {
-        // Fill all 56 bytes of c.txt's name: the record is left out.
+        // Fill all 56 bytes of c.txt's name: the record is listed under all
+        // 56, greyed, with the warning pak list gives.
         std::fill(bytes.begin() + std::ptrdiff_t(rec2 - 56), bytes.begin() + std::ptrdiff_t(rec2), uint8_t('n'));
       }
       const std::string path = g_dir + "/hostile.pak";
@@ -185,7 +186,19 @@ private slots:
       QVERIFY2(ui.boxes.empty(), c.name);
       QCOMPARE(b->pakPath, path);
       if (std::string(c.name) == "unterminated name") {
-        QCOMPARE(shape(b->tree), (std::vector<std::string>{"models +", "  a +", "    tris.mdx", "pics +", "  b.tga"}));
+        const std::string full(56, 'n');
+        QCOMPARE(shape(b->tree), (std::vector<std::string>{"models +", "  a +", "    tris.mdx", "pics +", "  b.tga", full}));
+        TreeItem* item = item_at(b->tree, full);
+        QVERIFY(b->tree->isGreyed(item));
+        QCOMPARE(b->tree->itemTooltip(item),
+                 std::string("its name fills all 56 bytes with no terminating zero, so it may be cut short"));
+        // Its data is whole, and comes out by that name.
+        const std::string out = g_dir + "/long-name.out";
+        ui.answerPopup(PAK_EXTRACT);
+        ui.answerFile(out);
+        right_click(b, full);
+        QVERIFY(ui.boxes.empty());
+        QCOMPARE(test_read_file(out), text_bytes("ccc"));
         continue;
       }
       QCOMPARE(shape(b->tree), c.shape);

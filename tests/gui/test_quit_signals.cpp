@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -51,20 +50,6 @@ bool catches(pid_t pid, int sig) {
   return false;
 }
 
-// The exit status of pid, or -1 when it has not ended within the time (it
-// is then killed).
-int wait_status(pid_t pid, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return -1;
-}
-
 std::vector<fs::path> files_named(const std::string& dir, const std::string& name) {
   std::vector<fs::path> found;
   for (const auto& e : fs::recursive_directory_iterator(dir))
@@ -72,14 +57,6 @@ std::vector<fs::path> files_named(const std::string& dir, const std::string& nam
   return found;
 }
 
-int frames_in(const std::string& avi) {
-  const std::string out = g_dir + "/probe.txt";
-  const std::string cmd = "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-                          "-of csv=p=0 '" + avi + "' >" + out + " 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) return -1;
-  const auto bytes = test_read_file(out);
-  return std::atoi(std::string(bytes.begin(), bytes.end()).c_str());
-}
 }  // namespace
 
 class QuitSignalsTest : public QObject {
@@ -115,15 +92,10 @@ private slots:
     const std::string broken = run + "/broken.mdx";
     std::ofstream(broken) << "IDPY";
     const std::string opened = errorBoxOpen ? broken : pak;
-    const pid_t pid = ::fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-      ::setenv("XDG_CONFIG_HOME", (run + "/config").c_str(), 1);
-      ::setenv("TMPDIR", (run + "/tmp").c_str(), 1);
-      ::unsetenv("XDG_RUNTIME_DIR");
-      ::execl(ORVANE_VIEWER, "orvane", opened.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    TestProcess viewer({{ORVANE_VIEWER, opened},
+                        {"XDG_CONFIG_HOME=" + run + "/config", "TMPDIR=" + run + "/tmp", "XDG_RUNTIME_DIR"}});
+    const pid_t pid = viewer.pid();
+    if (pid <= 0) QFAIL(viewer.finish().err.c_str());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!catches(pid, sig) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -131,9 +103,10 @@ private slots:
     // The box follows the handler's set-up closely; give it time to open.
     if (errorBoxOpen) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::kill(pid, sig);
-    const int status = wait_status(pid, std::chrono::seconds(20));
-    QVERIFY2(WIFEXITED(status), ("status " + std::to_string(status)).c_str());
-    QCOMPARE(WEXITSTATUS(status), 128 + sig);
+    // The handler ends the program, which exits with the shell's status.
+    const test_run_t ended = viewer.finish();
+    QVERIFY2(ended.signal == 0 && !ended.timed_out, ended.err.c_str());
+    QCOMPARE(ended.status, 128 + sig);
 
     // The settings, with the archive in the recent list.
     const auto settings = files_named(run + "/config", "orvane.ini");
@@ -151,25 +124,12 @@ private slots:
   void theFirstPictureEndsTheViewerWhenAsked() {
     const std::string run = g_dir + "/first-frame";
     for (const char* sub : {"/config", "/tmp"}) fs::create_directories(run + sub);
-    const std::string err = run + "/stderr.txt";
     const std::string demo = ORVANE_DEMO_DIR;
-    const pid_t pid = ::fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-      ::setenv("XDG_CONFIG_HOME", (run + "/config").c_str(), 1);
-      ::setenv("TMPDIR", (run + "/tmp").c_str(), 1);
-      ::setenv("ORVANE_QUIT_AFTER_FIRST_FRAME", "1", 1);
-      ::setenv("LD_DEBUG", "files", 1);
-      if (!std::freopen(err.c_str(), "w", stderr)) ::_exit(126);
-      ::execl(ORVANE_VIEWER, "orvane", (demo + "/demo.mdx").c_str(), (demo + "/demo.tga").c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    const int status = wait_status(pid, std::chrono::seconds(30));
-    QVERIFY2(WIFEXITED(status), ("status " + std::to_string(status)).c_str());
-    QCOMPARE(WEXITSTATUS(status), 0);
-    const auto bytes = test_read_file(err);
-    const std::string text(bytes.begin(), bytes.end());
+    const test_run_t r = test_run({{ORVANE_VIEWER, demo + "/demo.mdx", demo + "/demo.tga"},
+                                   {"XDG_CONFIG_HOME=" + run + "/config", "TMPDIR=" + run + "/tmp",
+                                    "ORVANE_QUIT_AFTER_FIRST_FRAME=1", "LD_DEBUG=files"}});
+    QCOMPARE(r.status, 0);
+    const std::string& text = r.err;
     QVERIFY(text.find("first-frame ") != std::string::npos);
     QVERIFY(text.find("libQt6Widgets") != std::string::npos);
     QVERIFY(text.find("libSDL2") == std::string::npos);
@@ -196,7 +156,7 @@ private slots:
     QVERIFY(recorded);
     QVERIFY(app_quit_requested());
     QVERIFY(ui.boxes.empty());
-    const int frames = frames_in(avi);
+    const int frames = test_video_frames(avi);
     QVERIFY2(frames >= 1 && frames < 5001, std::to_string(frames).c_str());
     QCOMPARE(w->progressBar->position(), 0);
     widget_destroy_all();

@@ -422,6 +422,19 @@ private slots:
     tree->deleteAll();
     QVERIFY(tree->itemChildren(nullptr).empty());
     QCOMPARE(tree->selectedItem(), nullptr);
+
+    // A fill: the top-level items and what lies under them join the tree
+    // together at its end, in the order inserted.
+    tree->beginFill();
+    TreeItem* pics = tree->insertItem(nullptr, "pics");
+    TreeItem* sky = tree->insertItem(pics, "sky.tga");
+    TreeItem* readme = tree->insertItem(nullptr, "readme.txt");
+    QVERIFY(tree->itemChildren(nullptr).empty());
+    tree->endFill();
+    QCOMPARE(tree->itemChildren(nullptr), (std::vector<TreeItem*>{pics, readme}));
+    QCOMPARE(tree->itemChildren(pics), std::vector<TreeItem*>{sky});
+    QCOMPARE(tree->itemParent(sky), pics);
+    QVERIFY(tree->labelPosition(readme, &x, &y));
   }
 
   // A window-wide key goes to the focused control when the control acts on

@@ -92,6 +92,7 @@ if [ $gui -eq 0 ]; then
   cp "$demo/demo.mdx" "$work/my model.mdx"
   # Quake II models get thumbnails too: the demo saved as MD2.
   check "orvane-tool md2" "$bin/orvane-tool" md2 "$work/my model.mdx" "$work/demo.md2"
+  check "orvane-tool export" "$bin/orvane-tool" export "$work/my model.mdx" "$work/demo.glb"
   out="$work/md2 thumb.png"
   check "thumbnail of an MD2 model" env -u DISPLAY -u WAYLAND_DISPLAY PATH="$bin:/usr/bin:/bin" \
     orvane-tool render "$work/demo.md2" "$out" --size 96 --thumbnail

@@ -60,46 +60,26 @@ std::vector<uint8_t> dib_frame(int frame, int w, int h, bool detailed) {
   return out;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-std::vector<uint8_t> run_capture(const std::string& command, int* status) {
-  std::vector<uint8_t> out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) {
-    *status = -1;
-    return out;
-  }
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
-  *status = ::pclose(p);
-  return out;
-}
-
 // ffprobe's view of the first video stream, counting the frames by decoding.
 std::map<std::string, std::string> probe(const std::string& path) {
-  int status = 0;
-  std::vector<uint8_t> text = run_capture(
-      "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-      "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames "
-      "-of default=noprint_wrappers=1 " + quoted(path), &status);
+  const test_run_t r = test_run({{"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                                  "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames",
+                                  "-of", "default=noprint_wrappers=1", path}});
   std::map<std::string, std::string> fields;
-  std::istringstream in(std::string(text.begin(), text.end()));
+  std::istringstream in(r.out);
   std::string line;
   while (std::getline(in, line)) {
     const size_t eq = line.find('=');
     if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
   }
-  if (status != 0) fields["error"] = "ffprobe failed";
+  if (r.status != 0) fields["error"] = "ffprobe failed: " + r.err;
   return fields;
 }
 
 std::vector<uint8_t> decode_rgb(const std::string& path) {
-  int status = 0;
-  std::vector<uint8_t> out =
-      run_capture("ffmpeg -v error -i " + quoted(path) + " -f rawvideo -pix_fmt rgb24 -", &status);
-  if (status != 0) out.clear();
-  return out;
+  const test_run_t r = test_run({{"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}});
+  if (r.status != 0) return {};
+  return std::vector<uint8_t>(r.out.begin(), r.out.end());
 }
 
 bool write_avi(const std::string& path, const std::string& id, int w, int h, int frames, bool detailed,

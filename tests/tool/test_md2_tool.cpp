@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "fixtures/mdx_writer.h"
 #include "model/md2.h"
@@ -11,20 +10,10 @@
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using ToolRun = test_run_t;
 
 ToolRun run_md2(const std::string& dir, const std::string& args) {
-  const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-  const int raw = std::system((std::string(ORVANE_TOOL) + " md2 " + args + " >'" + out + "' 2>'" + err + "'").c_str());
-  ToolRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::vector<uint8_t> o = test_read_file(out), e = test_read_file(err);
-  r.out.assign(o.begin(), o.end());
-  r.err.assign(e.begin(), e.end());
-  return r;
+  return test_run(dir, std::string(ORVANE_TOOL) + " md2 " + args);
 }
 
 // A strip of 6, a fan of 5 and a lone triangle, with two frames and a skin.

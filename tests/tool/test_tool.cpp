@@ -1,9 +1,5 @@
 // orvane-tool run as a process: its output, its messages and its exit status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +9,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "fixtures/mdx_writer.h"
 #include "fixtures/pak_writer.h"
@@ -25,49 +22,18 @@
 #include "model/mdx.h"
 #include "testing.h"
 
-extern char** environ;
-
 namespace {
 
-struct run_result {
-  int status = -1;
-  std::string out, err;
-};
+using json = nlohmann::json;
 
-std::string read_text(const std::string& path) {
-  std::vector<uint8_t> b = test_read_file(path);
-  return std::string(b.begin(), b.end());
-}
+using run_result = test_run_t;
 
-// Runs the tool with its standard output and error captured in files
-// (standard output into stdout_path instead, when given).
+// Runs the tool (standard output into stdout_path instead, when given).
 run_result run_tool(const std::vector<std::string>& args, const std::string& stdout_path = "") {
-  static const std::string dir = test_temp_dir("tool-run");
-  const std::string out_path = stdout_path.empty() ? dir + "/stdout" : stdout_path, err_path = dir + "/stderr";
-  std::vector<std::string> all = {ORVANE_TOOL};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  run_result r;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
-    return r;
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  if (stdout_path.empty()) r.out = read_text(out_path);
-  r.err = read_text(err_path);
-  return r;
+  test_command_t command{{ORVANE_TOOL}};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  command.stdout_path = stdout_path;
+  return test_run(command);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -79,124 +45,24 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 const std::string demo_dir = ORVANE_DEMO_DIR;
 
-// ------------------------------------------------------------------ JSON
-// Just enough JSON to read the tool's output back: objects, arrays, strings
-// (\u escapes below 256 become that byte), integers, and nothing after the value.
-struct json;
-using json_object = std::map<std::string, json>;
-using json_array = std::vector<json>;
-struct json {
-  std::variant<std::nullptr_t, long, std::string, json_array, json_object, bool, double> v;
-  const json_object& obj() const { return std::get<json_object>(v); }
-  const json_array& arr() const { return std::get<json_array>(v); }
-  long num() const { return std::get<long>(v); }
-  double real() const { return std::holds_alternative<long>(v) ? double(num()) : std::get<double>(v); }
-  bool boolean() const { return std::get<bool>(v); }
-  bool null() const { return std::holds_alternative<std::nullptr_t>(v); }
-  const std::string& str() const { return std::get<std::string>(v); }
-};
-
-struct json_parser {
-  const std::string& s;
-  size_t i = 0;
-  bool ok = true;
-
-  void ws() {
-    while (i < s.size() && std::strchr(" \t\r\n", s[i])) ++i;
-  }
-  bool eat(char c) {
-    ws();
-    if (i < s.size() && s[i] == c) return ++i, true;
-    return false;
-  }
-  std::string string() {
-    std::string out;
-    if (!eat('"')) return ok = false, out;
-    while (i < s.size() && s[i] != '"') {
-      unsigned char c = static_cast<unsigned char>(s[i++]);
-      if (c < 0x20) return ok = false, out;  // raw control characters are not JSON
-      if (c != '\\') {
-        out += char(c);
-        continue;
-      }
-      if (i >= s.size()) return ok = false, out;
-      char e = s[i++];
-      if (e == 'u') {
-        if (s.size() - i < 4) return ok = false, out;
-        unsigned code = unsigned(std::stoul(s.substr(i, 4), nullptr, 16));
-        i += 4;
-        if (code > 0xFF) return ok = false, out;
-        out += char(code);
-      } else if (e == 'n') {
-        out += '\n';
-      } else if (e == 't') {
-        out += '\t';
-      } else if (e == '"' || e == '\\' || e == '/') {
-        out += e;
-      } else {
-        return ok = false, out;
-      }
-    }
-    if (i >= s.size()) return ok = false, out;
-    ++i;
-    return out;
-  }
-  json value() {
-    ws();
-    json j;
-    if (i >= s.size()) return ok = false, j;
-    if (s[i] == '{') {
-      ++i;
-      json_object o;
-      if (!eat('}')) {
-        do {
-          std::string k = string();
-          if (!eat(':')) return ok = false, j;
-          o[k] = value();
-        } while (ok && eat(','));
-        if (!eat('}')) ok = false;
-      }
-      j.v = o;
-    } else if (s[i] == '[') {
-      ++i;
-      json_array a;
-      if (!eat(']')) {
-        do a.push_back(value());
-        while (ok && eat(','));
-        if (!eat(']')) ok = false;
-      }
-      j.v = a;
-    } else if (s[i] == '"') {
-      j.v = string();
-    } else if (s.compare(i, 4, "true") == 0 || s.compare(i, 4, "null") == 0) {
-      if (s[i] == 't') j.v = true;
-      i += 4;
-    } else if (s.compare(i, 5, "false") == 0) {
-      j.v = false;
-      i += 5;
-    } else {
-      size_t used = 0;
-      const size_t end = s.find_first_of(",]} \n", i);
-      const bool real = s.substr(i, end - i).find_first_of(".eE") != std::string::npos;
-      try {
-        if (real)
-          j.v = std::stod(s.substr(i), &used);
-        else
-          j.v = std::stol(s.substr(i), &used);
-      } catch (...) {
-        ok = false;
-      }
-      i += used;
-    }
-    return j;
-  }
-};
-
 bool parse_json(const std::string& text, json& out) {
-  json_parser p{text};
-  out = p.value();
-  p.ws();
-  return p.ok && p.i == text.size();
+  out = json::parse(text, nullptr, false);
+  return !out.is_discarded();
+}
+
+// The JSON output gives each byte of a raw name as the code point of the
+// same number, which the parser hands back in UTF-8.
+std::string utf8_of_bytes(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      out += char(c);
+    } else {
+      out += char(0xC0 | c >> 6);
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 // A small model whose frames give the animations listed by name.
@@ -242,28 +108,29 @@ TEST(ToolInfo, JsonCarriesTheSameFigures) {
 
   run_result r = run_tool({"info", "--json", demo_dir + "/demo.mdx"});
   ASSERT_EQ(r.status, 0) << r.err;
-  json j;
-  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
-  const json_object& o = j.obj();
-  // The five figures, the skins' files and the animations, then the Kingpin sections (hd,
-  // sub_objects, other_object_triangles, hit_boxes, sfx_defines, sfx_entries,
+  json o;
+  ASSERT_TRUE(parse_json(r.out, o)) << r.out;
+  // The five figures, the skins' files and the animations, where the GL
+  // commands come from, then the Kingpin sections (hd, sub_objects,
+  // other_object_triangles, hit_boxes, sfx_defines, sfx_entries,
   // vertex_info) and the warnings.
-  EXPECT_EQ(o.size(), 7u + 8u);
-  EXPECT_EQ(o.at("skins").num(), h.num_skins);
-  EXPECT_EQ(o.at("vertices").num(), h.num_verts);
-  EXPECT_EQ(o.at("triangles").num(), h.num_tris);
-  EXPECT_EQ(o.at("glcommands").num(), h.num_glcmds);
-  EXPECT_EQ(o.at("frames").num(), h.num_frames);
-  const json_array& anims = o.at("animations").arr();
+  EXPECT_EQ(o.size(), 7u + 1u + 8u);
+  EXPECT_EQ(o.at("glcommands_from").get<std::string>(), "file");
+  EXPECT_EQ(o.at("skins").get<long>(), h.num_skins);
+  EXPECT_EQ(o.at("vertices").get<long>(), h.num_verts);
+  EXPECT_EQ(o.at("triangles").get<long>(), h.num_tris);
+  EXPECT_EQ(o.at("glcommands").get<long>(), h.num_glcmds);
+  EXPECT_EQ(o.at("frames").get<long>(), h.num_frames);
+  const json& anims = o.at("animations");
   const struct {
     const char* name;
     long first, last;
   } want[] = {{"stand", 0, 9}, {"run", 10, 15}, {"pain1", 16, 19}, {"jump", 20, 23}};
   ASSERT_EQ(anims.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(anims[i].obj().at("name").str(), want[i].name);
-    EXPECT_EQ(anims[i].obj().at("first").num(), want[i].first);
-    EXPECT_EQ(anims[i].obj().at("last").num(), want[i].last);
+    EXPECT_EQ(anims[i].at("name").get<std::string>(), want[i].name);
+    EXPECT_EQ(anims[i].at("first").get<long>(), want[i].first);
+    EXPECT_EQ(anims[i].at("last").get<long>(), want[i].last);
   }
 }
 
@@ -281,9 +148,10 @@ TEST(ToolInfo, RawByteNamesAreEscaped) {
   ASSERT_EQ(r.status, 0) << r.err;
   json j;
   ASSERT_TRUE(parse_json(r.out, j)) << r.out;
-  const json_array& anims = j.obj().at("animations").arr();
+  const json& anims = j.at("animations");
   ASSERT_EQ(anims.size(), bases.size());
-  for (size_t i = 0; i < bases.size(); ++i) EXPECT_EQ(anims[i].obj().at("name").str(), bases[i]) << i;
+  for (size_t i = 0; i < bases.size(); ++i)
+    EXPECT_EQ(anims[i].at("name").get<std::string>(), utf8_of_bytes(bases[i])) << i;
   EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(), [](char c) { return uint8_t(c) >= 0x80; }), 0);
 
   r = run_tool({"info", dir + "/names.mdx"});
@@ -307,8 +175,8 @@ TEST(ToolInfo, ModelWithoutFramesListsNoAnimations) {
   ASSERT_EQ(r.status, 0) << r.err;
   json j;
   ASSERT_TRUE(parse_json(r.out, j)) << r.out;
-  EXPECT_EQ(j.obj().at("frames").num(), 0);
-  EXPECT_TRUE(j.obj().at("animations").arr().empty());
+  EXPECT_EQ(j.at("frames").get<long>(), 0);
+  EXPECT_TRUE(j.at("animations").empty());
 }
 
 // Everything Kingpin stores beyond MD2: two sub-objects, their hit boxes,
@@ -357,31 +225,30 @@ TEST(ToolInfo, KingpinSectionsInJsonWithEveryFramesBoxes) {
   test_write_file(dir + "/lamp.mdx", kingpin_model());
   run_result r = run_tool({"info", "--json", dir + "/lamp.mdx"});
   ASSERT_EQ(r.status, 0) << r.err;
-  json j;
-  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
-  const json_object& o = j.obj();
-  EXPECT_TRUE(o.at("hd").boolean());
-  const json_array& objects = o.at("sub_objects").arr();
+  json o;
+  ASSERT_TRUE(parse_json(r.out, o)) << r.out;
+  EXPECT_TRUE(o.at("hd").get<bool>());
+  const json& objects = o.at("sub_objects");
   ASSERT_EQ(objects.size(), 2u);
-  EXPECT_EQ(objects[1].obj().at("triangles").num(), 3);
-  EXPECT_EQ(o.at("other_object_triangles").num(), 0);
-  const json_array& frames = o.at("hit_boxes").arr();
+  EXPECT_EQ(objects[1].at("triangles").get<long>(), 3);
+  EXPECT_EQ(o.at("other_object_triangles").get<long>(), 0);
+  const json& frames = o.at("hit_boxes");
   ASSERT_EQ(frames.size(), 2u);
-  ASSERT_EQ(frames[1].arr().size(), 2u);
-  const json_object& box = frames[1].arr()[1].obj();  // object 1, frame 1
-  EXPECT_EQ(box.at("min").arr()[2].real(), 5.0);
-  EXPECT_EQ(box.at("max").arr()[2].real(), 9.0);
-  EXPECT_EQ(frames[0].arr()[1].obj().at("max").arr()[2].real(), 8.5);
-  EXPECT_EQ(o.at("sfx_defines").obj().at("count").num(), 2);
-  EXPECT_EQ(o.at("sfx_defines").obj().at("bytes").num(), 40);
-  EXPECT_EQ(o.at("sfx_entries").obj().at("bytes").num(), 12);
-  const json_object& info = o.at("vertex_info").obj();
-  EXPECT_EQ(info.at("kind").str(), "bit masks");
-  EXPECT_EQ(info.at("distinct").num(), 2);
-  EXPECT_EQ(info.at("values").arr()[1].obj().at("value").num(), 2);
-  EXPECT_EQ(info.at("values").arr()[1].obj().at("vertices").num(), 4);
-  ASSERT_EQ(o.at("warnings").arr().size(), 1u);
-  EXPECT_EQ(o.at("warnings").arr()[0].str(), "1 triangle names a missing vertex and was left out");
+  ASSERT_EQ(frames[1].size(), 2u);
+  const json& box = frames[1][1];  // object 1, frame 1
+  EXPECT_EQ(box.at("min")[2].get<double>(), 5.0);
+  EXPECT_EQ(box.at("max")[2].get<double>(), 9.0);
+  EXPECT_EQ(frames[0][1].at("max")[2].get<double>(), 8.5);
+  EXPECT_EQ(o.at("sfx_defines").at("count").get<long>(), 2);
+  EXPECT_EQ(o.at("sfx_defines").at("bytes").get<long>(), 40);
+  EXPECT_EQ(o.at("sfx_entries").at("bytes").get<long>(), 12);
+  const json& info = o.at("vertex_info");
+  EXPECT_EQ(info.at("kind").get<std::string>(), "bit masks");
+  EXPECT_EQ(info.at("distinct").get<long>(), 2);
+  EXPECT_EQ(info.at("values")[1].at("value").get<long>(), 2);
+  EXPECT_EQ(info.at("values")[1].at("vertices").get<long>(), 4);
+  ASSERT_EQ(o.at("warnings").size(), 1u);
+  EXPECT_EQ(o.at("warnings")[0].get<std::string>(), "1 triangle names a missing vertex and was left out");
 
   // A box corner that is no number gives JSON's null, not a broken document.
   std::vector<uint8_t> bytes = kingpin_model();
@@ -390,8 +257,8 @@ TEST(ToolInfo, KingpinSectionsInJsonWithEveryFramesBoxes) {
   std::memcpy(bytes.data() + at, &nan, 4);
   test_write_file(dir + "/nan.mdx", bytes);
   r = run_tool({"info", "--json", dir + "/nan.mdx"});
-  ASSERT_TRUE(parse_json(r.out, j)) << r.out;
-  EXPECT_TRUE(j.obj().at("hit_boxes").arr()[0].arr()[0].obj().at("min").arr()[0].null());
+  ASSERT_TRUE(parse_json(r.out, o)) << r.out;
+  EXPECT_TRUE(o.at("hit_boxes")[0][0].at("min")[0].is_null());
 }
 
 // A model in a game folder names two skins as Kingpin's tools wrote them:
@@ -427,12 +294,12 @@ TEST(ToolInfo, EachSkinIsNamedWithWhereTheLookupFindsIt) {
   r = run_tool({"info", "--json", folder + "/body.mdx"});
   json j;
   ASSERT_TRUE(parse_json(r.out, j)) << r.out;
-  const json_array& skins = j.obj().at("skin_files").arr();
+  const json& skins = j.at("skin_files");
   ASSERT_EQ(skins.size(), 2u);
-  EXPECT_EQ(skins[0].obj().at("name").str(), "models\\actors\\thug\\Thug_001.tga");
-  EXPECT_EQ(skins[0].obj().at("file").str(), found);
-  EXPECT_EQ(skins[1].obj().at("name").str(), "models/actors/thug/gone.tga");
-  EXPECT_TRUE(skins[1].obj().at("file").null());
+  EXPECT_EQ(skins[0].at("name").get<std::string>(), "models\\actors\\thug\\Thug_001.tga");
+  EXPECT_EQ(skins[0].at("file").get<std::string>(), found);
+  EXPECT_EQ(skins[1].at("name").get<std::string>(), "models/actors/thug/gone.tga");
+  EXPECT_TRUE(skins[1].at("file").is_null());
 }
 
 // Several models: each under its name, one out of an archive with its skin
@@ -467,17 +334,17 @@ TEST(ToolInfo, SeveralModelsEachUnderItsNameAndArchiveEntries) {
   EXPECT_EQ(r.status, 0) << r.err;
   json j;
   ASSERT_TRUE(parse_json(r.out, j)) << r.out;
-  const json_array& all = j.arr();
+  const json& all = j;
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[0].obj().at("file").str(), lone);
-  EXPECT_EQ(all[0].obj().count("entry"), 0u);
-  EXPECT_EQ(all[0].obj().at("skins").num(), 0);
-  EXPECT_EQ(all[1].obj().at("file").str(), pak);
-  EXPECT_EQ(all[1].obj().at("entry").str(), "models/a/tris.mdx");
-  const json_array& skins = all[1].obj().at("skin_files").arr();
+  EXPECT_EQ(all[0].at("file").get<std::string>(), lone);
+  EXPECT_EQ(all[0].count("entry"), 0u);
+  EXPECT_EQ(all[0].at("skins").get<long>(), 0);
+  EXPECT_EQ(all[1].at("file").get<std::string>(), pak);
+  EXPECT_EQ(all[1].at("entry").get<std::string>(), "models/a/tris.mdx");
+  const json& skins = all[1].at("skin_files");
   ASSERT_EQ(skins.size(), 2u);
-  EXPECT_EQ(skins[0].obj().at("entry").str(), "models/a/Skin.tga");
-  EXPECT_TRUE(skins[1].obj().at("entry").null());
+  EXPECT_EQ(skins[0].at("entry").get<std::string>(), "models/a/Skin.tga");
+  EXPECT_TRUE(skins[1].at("entry").is_null());
 
   // An entry the archive lacks is a model that cannot be read.
   r = run_tool({"info", pak, "models/a/none.mdx"});
@@ -515,8 +382,8 @@ TEST(ToolInfo, Md2FileShowsItsOwnGlCommandCount) {
   r = run_tool({"info", "--json", dir + "/lamp.md2"});
   json j;
   ASSERT_TRUE(parse_json(r.out, j)) << r.out;
-  EXPECT_EQ(j.obj().at("glcommands").num(), stored);
-  EXPECT_FALSE(j.obj().at("hd").boolean()) << "the MD2 holds the 8-bit coordinates";
+  EXPECT_EQ(j.at("glcommands").get<long>(), stored);
+  EXPECT_FALSE(j.at("hd").get<bool>()) << "the MD2 holds the 8-bit coordinates";
   r = run_tool({"info", dir + "/lamp.md2"});
   EXPECT_NE(r.out.find("\nGlCommands: " + std::to_string(stored) + "\n"), std::string::npos) << r.out;
 }
@@ -599,23 +466,34 @@ TEST(ToolPak, ExtractOfAMissingEntryFailsAndLeavesTheDestination) {
   EXPECT_EQ(test_read_file(dir + "/keep.bin"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
-// An entry whose data lies past the end is listed still, with a warning
-// line of its own; the directory was read, so the status stays 0.
-TEST(ToolPak, ListWarnsOfEntriesPastTheEnd) {
+// An entry whose data lies past the end, or whose name fills all 56 bytes
+// with no terminator, is listed still, with a warning line of its own; the
+// directory was read, so the status stays 0. The long name comes out by its
+// 56 bytes.
+TEST(ToolPak, ListWarnsOfEntriesPastTheEndAndOfNamesWithoutTheirEnd) {
   const std::string dir = test_temp_dir("tool-pak-past-end");
-  std::vector<uint8_t> bytes = pak_fixture_bytes({{"a.txt", {'a'}}, {"b.txt", {'b', 'b'}}, {"c.txt", {'c'}}});
+  const std::string full = "models/" + std::string(42, 'n') + "_cut.md";
+  ASSERT_EQ(full.size(), 56u);
+  std::vector<uint8_t> bytes =
+      pak_fixture_bytes({{"a.txt", {'a'}}, {"b.txt", {'b', 'b'}}, {"c.txt", {'c'}}, {full, {'m'}}});
   mdx_fixture_patch_i32(bytes, pak_fixture_record_offset(bytes, 1), 90000);
   mdx_fixture_patch_i32(bytes, pak_fixture_record_offset(bytes, 1) + 4, 4096);
   mdx_fixture_patch_i32(bytes, pak_fixture_record_offset(bytes, 2) + 4, -1);
   test_write_file(dir + "/past.pak", bytes);
   run_result r = run_tool({"pak", "list", dir + "/past.pak"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(lines_of(r.out).size(), 3u) << r.out;
+  EXPECT_EQ(lines_of(r.out).size(), 4u) << r.out;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "16\t1\t" + full + "\n");
   EXPECT_NE(r.out.find("90000\t4096\tb.txt\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.err, "orvane-tool pak list: warning: entry \"b.txt\": 4096 bytes at offset 90000 run past the end of "
+  EXPECT_EQ(r.err, "orvane-tool pak list: warning: entry \"" + full + "\": its name fills all 56 bytes with no "
+                   "terminating zero, so it may be cut short\n"
+                   "orvane-tool pak list: warning: entry \"b.txt\": 4096 bytes at offset 90000 run past the end of "
                    "the archive (" + std::to_string(bytes.size()) + " bytes)\n"
                    "orvane-tool pak list: warning: entry \"c.txt\": negative offset " +
                        std::to_string(12 + 1 + 2) + " or length -1\n");
+  r = run_tool({"pak", "extract", dir + "/past.pak", full, dir + "/cut.md"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(test_read_file(dir + "/cut.md"), std::vector<uint8_t>{'m'});
 }
 
 // A listing longer than one output block: every line whole and in order
@@ -718,14 +596,15 @@ TEST(ToolTga, ConvertWritesUncompressed24BitWithThePicturesPixels) {
   for (int i = 0; i < w * h; ++i)
     for (int c = 0; c < 3; ++c) ASSERT_EQ(img->pixels[size_t(i) * 3 + size_t(c)], picture[size_t(i)][size_t(c)]) << i;
 
-  // A .png name writes PNG, which ImageMagick reads back with the pixels.
+  // A .png name writes PNG with the picture's alpha, which ImageMagick reads
+  // back with the pixels.
   r = run_tool({"tga", "convert", dir + "/in.tga", dir + "/out.png"});
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(std::system(("convert '" + dir + "/out.png' -depth 8 'rgb:" + dir + "/out.rgb'").c_str()), 0);
-  const std::vector<uint8_t> rgb = test_read_file(dir + "/out.rgb");
-  ASSERT_EQ(rgb.size(), size_t(w * h * 3));
+  ASSERT_EQ(test_run({{"convert", dir + "/out.png", "-depth", "8", "rgba:" + dir + "/out.rgba"}}).status, 0);
+  const std::vector<uint8_t> rgba = test_read_file(dir + "/out.rgba");
+  ASSERT_EQ(rgba.size(), size_t(w * h * 4));
   for (int i = 0; i < w * h; ++i)
-    for (int c = 0; c < 3; ++c) ASSERT_EQ(rgb[size_t(i) * 3 + size_t(c)], picture[size_t(i)][size_t(c)]) << i;
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(rgba[size_t(i) * 4 + size_t(c)], picture[size_t(i)][size_t(c)]) << i;
 
   // An uncompressed 24-bit file comes back byte for byte.
   r = run_tool({"tga", "convert", demo_dir + "/background.tga", dir + "/bg.tga"});
@@ -752,15 +631,15 @@ TEST(ToolTga, ConvertReadsPcxPictures) {
   test_write_file(dir + "/fake.pcx", std::vector<uint8_t>(200, 1));
   r = run_tool({"tga", "convert", dir + "/fake.pcx", dir + "/fake.tga"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ERROR: Not a PCX file"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "orvane-tool tga convert: " + dir + "/fake.pcx: Not a PCX file\n");
 }
 
 // ------------------------------------------------------------------ failures
 // Bad files end with status 1 and the reader's own words on standard error.
 TEST(ToolFailures, BadFilesFailWithTheReadersMessage) {
   const std::string dir = test_temp_dir("tool-bad");
-  std::vector<uint8_t> colour_mapped = tga_fixture_file(2, 2, 2, 24, tga_fixture_picture(2, 2));
-  colour_mapped[1] = 1;
+  std::vector<uint8_t> type5 = tga_fixture_file(2, 2, 2, 24, tga_fixture_picture(2, 2));
+  type5[2] = 5;
   std::vector<uint8_t> cut = tga_fixture_file(2, 4, 4, 24, tga_fixture_picture(4, 4));
   cut.resize(cut.size() - 5);
   std::vector<uint8_t> huge = model_with_frames({"run1"});
@@ -779,8 +658,8 @@ TEST(ToolFailures, BadFilesFailWithTheReadersMessage) {
     std::vector<std::string> args;  // the file's path is appended
     std::string message;
   } cases[] = {
-      {"map.tga", colour_mapped, {"tga", "convert"}, "Invalid Image: TGA file be type 2 or type 10 \n"},
-      {"cut.tga", cut, {"tga", "convert"}, "ERROR: Could not read image data\n"},
+      {"type5.tga", type5, {"tga", "convert"}, "/type5.tga: TGA type 5 is not a picture type\n"},
+      {"cut.tga", cut, {"tga", "convert"}, "/cut.tga: Could not read image data\n"},
       {"huge.mdx", huge, {"info"}, "orvane-tool info: Error reading model: "},
       {"idp2.mdx", idp2, {"info", "--json"}, "orvane-tool info: Error reading model: "},
       {"neg.pak", negative_dir, {"pak", "list"}, "negative PAK directory length -64"},
@@ -802,7 +681,7 @@ TEST(ToolFailures, BadFilesFailWithTheReadersMessage) {
 
   run_result r = run_tool({"tga", "convert", dir + "/missing.tga", dir + "/never.tga"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("ERROR: Could not open texture file\n", 0), 0u) << r.err;
+  EXPECT_EQ(r.err, "orvane-tool tga convert: " + dir + "/missing.tga: Could not open texture file (No such file or directory)\n");
   r = run_tool({"info", dir + "/missing.mdx"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Error reading model: " + dir + "/missing.mdx"), std::string::npos) << r.err;

@@ -238,10 +238,7 @@ TEST_F(ToolCharacter, RecordsTheCharacter) {
                       " --skins '018 016 001' --weapon shotgun --size 64x48 --first 1 --last 3 " + q(avi));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  r = test_run(dir, "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-                    "-of csv=p=0 " + q(avi));
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "3\n");
+  EXPECT_EQ(test_video_frames(avi), 3);
 }
 
 TEST(ToolDemoCharacter, SkinSetsAndWeaponsOfTheDemo) {

@@ -68,6 +68,8 @@ TEST(ToolLibraries, EachCommandLoadsOnlyWhatItsJobNeeds) {
       {"pak extract", "pak extract " + DEMO + "/demo.pak models/demo/orvane.tga " + dir + "/skin.tga", 0},
       {"tga convert", "tga convert " + DEMO + "/demo.tga " + dir + "/skin.png", 0},
       {"md2", "md2 " + DEMO + "/demo.mdx " + dir + "/demo.md2", 0},
+      {"export", "export " + DEMO + "/demo.mdx " + dir + "/demo.glb --skin " + DEMO + "/demo.tga", 0},
+      {"export a character", "export --character " + DEMO + "/players/demo/body.mdx " + dir + "/demo.gltf", 0},
       {"render", "render " + DEMO + "/demo.mdx " + dir + "/demo.png --size 64", GL},
       {"render --thumbnail", "render " + DEMO + "/demo.mdx " + dir + "/thumb.png --size 64 --thumbnail", GL},
       {"record", "record " + DEMO + "/demo.mdx " + dir + "/demo.avi --first 0 --last 1 --size 32", GL | FFMPEG},

@@ -2,48 +2,22 @@
 // and our own MD2 exports, which must draw the picture of their source.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
 
 #include "image/tga.h"
 #include "testing.h"
 
-namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-Outcome run(const std::string& command) {
-  Outcome r;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p.get())) > 0) r.out.append(buf, n);
-  const int raw = ::pclose(p.release());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
-
-std::string tool() { return std::string("'") + ORVANE_TOOL + "'"; }
-
-int json_number(const std::string& json, const std::string& key) {
-  const size_t at = json.find("\"" + key + "\":");
-  return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + key.size() + 3);
-}
-
-}  // namespace
-
 TEST(ToolMd2Models, RealModelsOpenWithTheirOwnFigures) {
   const std::string dir = test_data_dir("irrlicht");
   if (dir.empty()) GTEST_SKIP() << "test data missing: run tools/fetch-test-data.sh build/testdata";
-  const bool assimp = std::system("assimp version >/dev/null 2>&1") == 0;
+  const bool assimp = test_have_program("assimp");
   for (const char* name : {"faerie", "sydney", "gun"}) {
     const std::string path = dir + "/" + name + ".md2";
     const std::vector<uint8_t> bytes = test_read_file(path);
@@ -51,16 +25,18 @@ TEST(ToolMd2Models, RealModelsOpenWithTheirOwnFigures) {
     int32_t header[17];
     std::memcpy(header, bytes.data(), sizeof header);
 
-    Outcome info = run(tool() + " info --json '" + path + "'");
-    ASSERT_EQ(info.status, 0) << info.out;
-    EXPECT_EQ(json_number(info.out, "vertices"), header[6]) << name;
-    EXPECT_EQ(json_number(info.out, "triangles"), header[8]) << name;
-    EXPECT_EQ(json_number(info.out, "frames"), header[10]) << name;
-    EXPECT_EQ(json_number(info.out, "glcommands"), header[9]) << name << ": the file's own count";
-    EXPECT_NE(info.out.find("\"first\""), std::string::npos) << name << ": no animations";
+    const test_run_t run = test_run({{ORVANE_TOOL, "info", "--json", path}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json info = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(info.is_discarded()) << run.out;
+    EXPECT_EQ(info.at("vertices"), header[6]) << name;
+    EXPECT_EQ(info.at("triangles"), header[8]) << name;
+    EXPECT_EQ(info.at("frames"), header[10]) << name;
+    EXPECT_EQ(info.at("glcommands"), header[9]) << name << ": the file's own count";
+    EXPECT_FALSE(info.at("animations").empty()) << name << ": no animations";
 
     if (assimp) {  // an independent reader of the same file agrees on the faces
-      Outcome a = run("assimp info '" + path + "' --raw");
+      const test_run_t a = test_run({{"assimp", "info", path, "--raw"}});
       int faces = -1;
       const size_t at = a.out.find("Faces:");
       if (at != std::string::npos) faces = std::atoi(a.out.c_str() + at + 6);
@@ -77,13 +53,12 @@ TEST(ToolMd2Models, ExportDrawsThePictureOfItsSource) {
   const std::string dir = test_temp_dir("tool-md2-picture");
   const std::string mdx = std::string(ORVANE_DEMO_DIR) + "/demo.mdx";
   const std::string md2 = dir + "/demo.md2";
-  Outcome r = run(tool() + " md2 '" + mdx + "' '" + md2 + "'");
-  ASSERT_EQ(r.status, 0) << r.out;
+  const test_run_t r = test_run({{ORVANE_TOOL, "md2", mdx, md2}});
+  ASSERT_EQ(r.status, 0) << r.err;
   for (const char* mode : {"smooth", "wireframe"}) {
     const std::string a = dir + "/a-" + mode + ".tga", b = dir + "/b-" + mode + ".tga";
-    const std::string opts = std::string(" --size 160x120 --frame 5 --mode ") + mode;
-    ASSERT_EQ(run(tool() + " render '" + mdx + "' '" + a + "'" + opts).status, 0);
-    ASSERT_EQ(run(tool() + " render '" + md2 + "' '" + b + "'" + opts).status, 0);
+    ASSERT_EQ(test_run({{ORVANE_TOOL, "render", mdx, a, "--size", "160x120", "--frame", "5", "--mode", mode}}).status, 0);
+    ASSERT_EQ(test_run({{ORVANE_TOOL, "render", md2, b, "--size", "160x120", "--frame", "5", "--mode", mode}}).status, 0);
     std::unique_ptr<image_t> pa(tga_read_image(a.c_str())), pb(tga_read_image(b.c_str()));
     ASSERT_TRUE(pa && pb);
     ASSERT_EQ(pa->pixels.size(), pb->pixels.size());
@@ -98,4 +73,91 @@ TEST(ToolMd2Models, ExportDrawsThePictureOfItsSource) {
     EXPECT_GT(lit, 500u) << mode << ": the figure must be in the picture";
     EXPECT_LE(differ, pa->pixels.size() / 3 / 100) << mode;
   }
+}
+
+// An MD2 file whose mesh is only in its triangles (no GL commands, or only
+// the final 0): info says so, render draws it, md2 exports every triangle.
+TEST(ToolMd2Models, ModelsWithoutGlCommandsAreBuiltFromTriangles) {
+  const std::string dir = test_temp_dir("tool-md2-no-glcmds");
+  const std::string source = dir + "/demo.md2";
+  ASSERT_EQ(test_run({{ORVANE_TOOL, "md2", std::string(ORVANE_DEMO_DIR) + "/demo.mdx", source}}).status, 0);
+  std::vector<uint8_t> bytes = test_read_file(source);
+  int32_t header[17];
+  std::memcpy(header, bytes.data(), sizeof header);
+  const int32_t num_tris = header[8], ofs_glcmds = header[15];
+  const int32_t none = 0, one = 1;
+  std::vector<uint8_t> only_zero = bytes;
+  std::memcpy(&bytes[36], &none, 4);  // num_glcmds
+  std::memcpy(&only_zero[36], &one, 4);
+  std::memcpy(&only_zero[size_t(ofs_glcmds)], &none, 4);
+  for (const auto& [name, file] : {std::pair{"none", bytes}, std::pair{"zero", only_zero}}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + "/" + name + ".md2";
+    test_write_file(path, file);
+    const test_run_t info = test_run({{ORVANE_TOOL, "info", path}});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("\nGL commands: built from triangles\n"), std::string::npos) << info.out;
+    const test_run_t json_run = test_run({{ORVANE_TOOL, "info", "--json", path}});
+    const nlohmann::json json = nlohmann::json::parse(json_run.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << json_run.out;
+    EXPECT_EQ(json.at("glcommands_from"), "triangles");
+    EXPECT_EQ(json.at("triangles"), num_tris);
+
+    const test_run_t md2 = test_run({{ORVANE_TOOL, "md2", "--stats", path, dir + "/out.md2"}});
+    ASSERT_EQ(md2.status, 0) << md2.err;
+    EXPECT_NE(md2.out.find("triangles: " + std::to_string(num_tris) + "\n"), std::string::npos) << md2.out;
+
+    const std::string a = dir + "/a.tga", b = dir + "/b.tga";
+    ASSERT_EQ(test_run({{ORVANE_TOOL, "render", source, a, "--size", "96x72", "--mode", "smooth"}}).status, 0);
+    ASSERT_EQ(test_run({{ORVANE_TOOL, "render", path, b, "--size", "96x72", "--mode", "smooth"}}).status, 0);
+    std::unique_ptr<image_t> pa(tga_read_image(a.c_str())), pb(tga_read_image(b.c_str()));
+    ASSERT_TRUE(pa && pb);
+    EXPECT_EQ(pa->pixels, pb->pixels) << "the same strips and fans as the export built";
+  }
+
+  // A file with neither commands nor triangles to build them from.
+  std::memcpy(&bytes[32], &none, 4);  // num_tris
+  test_write_file(dir + "/empty.md2", bytes);
+  const test_run_t empty = test_run({{ORVANE_TOOL, "info", dir + "/empty.md2"}});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("MD2 model has no GL commands, and no triangles with texture coordinates to build them from"),
+            std::string::npos)
+      << empty.err;
+}
+
+// UFO: Alien Invasion's models, most of which store no GL commands: every
+// one reads, draws and exports, the export keeping each of its triangles.
+TEST(ToolMd2Models, UfoAiModelsReadDrawAndExport) {
+  const std::string models = test_data_dir("ufoai-models");
+  if (models.empty()) GTEST_SKIP() << "test data missing: run tools/fetch-test-data.sh build/testdata";
+  const std::string dir = test_temp_dir("tool-ufoai");
+  std::vector<std::string> paths;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(models))
+    if (e.path().extension() == ".md2") paths.push_back(e.path().string());
+  std::sort(paths.begin(), paths.end());
+  ASSERT_GT(paths.size(), 800u);
+  int built = 0;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::vector<uint8_t> bytes = test_read_file(path);
+    ASSERT_GE(bytes.size(), 68u);
+    int32_t header[17];
+    std::memcpy(header, bytes.data(), sizeof header);
+    const test_run_t info = test_run({{ORVANE_TOOL, "info", "--json", path}});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const bool from_triangles = info.out.find("\"glcommands_from\": \"triangles\"") != std::string::npos;
+    built += from_triangles;
+    const test_run_t md2 = test_run({{ORVANE_TOOL, "md2", "--stats", path, dir + "/out.md2"}});
+    ASSERT_EQ(md2.status, 0) << md2.err;
+    if (from_triangles)
+      EXPECT_NE(md2.out.find("\ntriangles: " + std::to_string(header[8]) + "\n"), std::string::npos) << md2.out;
+  }
+  EXPECT_GT(built, 700);
+  // Drawn in one run: status 0 only when every model was drawn.
+  const test_run_t render =
+      test_run({{ORVANE_TOOL, "render", "--quiet", "--out-dir", dir + "/thumbs", "--size", "48", models}, {}, {}, 600});
+  EXPECT_EQ(render.status, 0) << render.err;
+  size_t pictures = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir + "/thumbs")) pictures += e.is_regular_file();
+  EXPECT_EQ(pictures, paths.size());
 }

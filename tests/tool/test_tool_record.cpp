@@ -2,8 +2,6 @@
 // videos checked by FFmpeg's own command-line reader and decoder.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,19 +17,14 @@
 
 namespace {
 
-struct run_result {
-  int status;
-  std::string out, err;
-};
+using run_result = test_run_t;
 
-// Runs a shell command line with the frames' scratch folder under dir.
+// Runs a shell command line with no display server, the frames' scratch
+// folder under dir.
 run_result run(const std::string& dir, const std::string& command) {
-  const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR TMPDIR=" + dir + "/tmp " + command +
-                          " >" + out + " 2>" + err;
-  const int raw = std::system(cmd.c_str());
-  const auto o = test_read_file(out), e = test_read_file(err);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(o.begin(), o.end()), std::string(e.begin(), e.end())};
+  test_command_t c = test_shell(command);
+  c.env = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "TMPDIR=" + dir + "/tmp"};
+  return test_run(c);
 }
 
 run_result tool(const std::string& dir, const std::string& args) { return run(dir, ORVANE_TOOL " " + args); }
@@ -547,7 +540,6 @@ TEST_F(ToolRecord, ClipFailuresLeaveNoFile) {
     std::sort(names.begin(), names.end());
     return names;
   };
-  run(dir, "true");  // the captured output's files
   const std::vector<std::string> listing = before();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

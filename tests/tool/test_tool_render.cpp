@@ -1,8 +1,6 @@
 // orvane-tool render as a process, with no display server.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -16,17 +14,11 @@
 
 namespace {
 
-struct run_result {
-  int status;
-  std::string err;
-};
+using run_result = test_run_t;
 
+// Renders with no display server; env holds "NAME=value" words to set.
 run_result run_render(const std::string& dir, const std::string& args, const std::string& env = "") {
-  const std::string err = dir + "/stderr.txt";
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " " ORVANE_TOOL " render " + args + " 2>" + err;
-  const int raw = std::system(cmd.c_str());
-  const auto bytes = test_read_file(err);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(bytes.begin(), bytes.end())};
+  return test_run(dir, "env " + env + " " ORVANE_TOOL " render " + args);
 }
 
 // A 6 x 6 square facing the viewer, in file axes (the view's y is the file's
@@ -143,8 +135,8 @@ TEST_F(ToolRender, ThumbnailIsASquarePngWithAClearBackground) {
   EXPECT_EQ(bytes[25], 6);
   // The alpha channel as raw bytes, the colours through our own reader.
   const std::string alpha = dir + "/alpha.raw";
-  ASSERT_EQ(std::system(("convert '" + png + "' -alpha extract -depth 8 'gray:" + alpha + "'").c_str()), 0);
-  ASSERT_EQ(std::system(("convert '" + png + "' '" + back + "'").c_str()), 0);
+  ASSERT_EQ(test_run({{"convert", png, "-alpha", "extract", "-depth", "8", "gray:" + alpha}}).status, 0);
+  ASSERT_EQ(test_run({{"convert", png, back}}).status, 0);
   const auto mask = test_read_file(alpha);
   ASSERT_EQ(mask.size(), 64u * 64u);
   EXPECT_EQ(mask[32 * 64 + 32], 255);

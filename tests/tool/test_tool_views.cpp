@@ -19,17 +19,10 @@
 
 namespace {
 
-struct run_result {
-  int status;
-  std::string err;
-};
+using run_result = test_run_t;
 
 run_result run_tool(const std::string& dir, const std::string& args) {
-  const std::string err = dir + "/stderr.txt";
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " ORVANE_TOOL " render " + args + " 2>" + err;
-  const int raw = std::system(cmd.c_str());
-  const auto bytes = test_read_file(err);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(bytes.begin(), bytes.end())};
+  return test_run(dir, ORVANE_TOOL " render " + args);
 }
 
 std::unique_ptr<image_t> read_tga(const std::string& path) { return std::unique_ptr<image_t>(tga_read_image(path.c_str())); }

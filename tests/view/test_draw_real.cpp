@@ -26,7 +26,7 @@ struct box {
 TEST(RealModel, FaerieLandsWhereCenterModelPointsTheCamera) {
   const std::string media = test_data_dir("irrlicht");
   if (media.empty()) GTEST_SKIP() << "run tools/fetch-test-data.sh build/testdata";
-  if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is missing";
+  if (!test_have_program("convert")) GTEST_SKIP() << "ImageMagick's convert is missing";
   const std::string dir = test_temp_dir("draw-faerie");
   const std::string mdx = dir + "/faerie.mdx";
   std::string error;
@@ -36,7 +36,7 @@ TEST(RealModel, FaerieLandsWhereCenterModelPointsTheCamera) {
   std::string skin = dir + "/faerie2.tga";
   const std::string cmd =
       "convert '" + media + "/faerie2.bmp' -alpha off -flip -orient BottomLeft -type TrueColor '" + skin + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  ASSERT_EQ(test_run(test_shell(cmd)).status, 0) << cmd;
 
   const int W = 504, H = 371;
   auto view = make_test_view(W, H);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "draw_support.h"
+#include "fixtures/jpeg_fixture.h"
 #include "fixtures/pcx_writer.h"
+#include "image/png.h"
 #include "image/tga.h"
 #include "io/report.h"
 #include "testing.h"
@@ -146,7 +148,7 @@ TEST_F(Textures, NameTestIgnoresCaseAndLowersTheCallersText) {
   std::string missing = dir + "/missing.tga";
   EXPECT_EQ(view->loadTexture(missing.data(), 1), 0);
   report_set_handler(nullptr);
-  EXPECT_EQ(reported, std::vector<std::string>{"ERROR: Could not open texture file"});
+  EXPECT_EQ(reported, std::vector<std::string>{"ERROR: " + dir + "/missing.tga: Could not open texture file (No such file or directory)"});
   EXPECT_EQ(view->textures[0], 1u);
 
   // No path empties the slot.
@@ -181,6 +183,30 @@ TEST_F(Textures, PcxSkinsLoadLikeTga) {
   std::string fake = dir + "/fake.pcx";
   EXPECT_EQ(view->loadTexture(fake.data(), 5), 0);
   report_set_handler(nullptr);
-  EXPECT_EQ(reported, std::vector<std::string>{"ERROR: Could not read PCX header"});
+  EXPECT_EQ(reported, std::vector<std::string>{"ERROR: " + dir + "/fake.pcx: Could not read PCX header"});
   EXPECT_EQ(view->textures[4], 5u);
+}
+
+// PNG and JPEG skins, as later engines load them, go into texture slots
+// like TGA ones; a PNG's alpha is dropped (skins draw opaque).
+TEST_F(Textures, PngAndJpegSkinsLoadLikeTga) {
+  image_t picture = make_picture(4, 4, [](int x, int) { return x < 2 ? rgb{200, 0, 0} : rgb{0, 0, 200}; });
+  image_t with_alpha;
+  ASSERT_TRUE(with_alpha.create(4, 4, 32));
+  for (size_t i = 0; i < 16; ++i) {
+    std::copy_n(&picture.pixels[3 * i], 3, &with_alpha.pixels[4 * i]);
+    with_alpha.pixels[4 * i + 3] = 10;
+  }
+  ASSERT_TRUE(png_write_image((dir + "/skin.png").c_str(), &with_alpha));
+  ASSERT_TRUE(png_write_image((dir + "/plain.png").c_str(), &picture));
+  test_write_file(dir + "/skin.JPG", jpeg_fixture_bytes(4, 4, picture.pixels, false, 95, false));
+  for (const char* name : {"skin.png", "plain.png", "skin.JPG"}) {
+    SCOPED_TRACE(name);
+    std::string path = dir + "/" + name;
+    ASSERT_EQ(view->loadTexture(path.data(), 5), 5);
+    const texture_readback t = read_texture(*view, 5);
+    // JPEG is lossy: a few levels either way.
+    EXPECT_TRUE(near_rgb(t.at(0, 0), {250, 0, 0}, 8));
+    EXPECT_TRUE(near_rgb(t.at(3, 3), {0, 0, 250}, 8));
+  }
 }

@@ -171,12 +171,7 @@ TEST_F(Recording, AStopMidwayClosesAPlayableFileOfTheFramesSoFar) {
   EXPECT_EQ(monitor.finishedAt, 5);
   EXPECT_EQ(view->currentFrame, 5);
   EXPECT_TRUE(no_shots_in(shots));
-  const std::string count = dir + "/count.txt";
-  ASSERT_EQ(std::system(("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-                         "-of csv=p=0 '" + rec.path + "' >'" + count + "'").c_str()),
-            0);
-  const auto bytes = test_read_file(count);
-  EXPECT_EQ(std::atoi(std::string(bytes.begin(), bytes.end()).c_str()), 3);
+  EXPECT_EQ(test_video_frames(rec.path), 3);
 }
 
 TEST_F(Recording, FailuresLeaveNoFileAndTheViewAsItWas) {
@@ -222,12 +217,7 @@ TEST_F(Recording, AClipStoppedMidwayHoldsTheFramesSoFar) {
   EXPECT_EQ(monitor.finishedAt, 5);
   EXPECT_EQ(view->currentFrame, 5);
   EXPECT_TRUE(std::filesystem::is_empty(shots));
-  const std::string count = dir + "/count.txt";
-  ASSERT_EQ(std::system(("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-                         "-of csv=p=0 '" + settings.path + "' >'" + count + "'").c_str()),
-            0);
-  const auto bytes = test_read_file(count);
-  EXPECT_EQ(std::atoi(std::string(bytes.begin(), bytes.end()).c_str()), 3);
+  EXPECT_EQ(test_video_frames(settings.path), 3);
 }
 
 TEST_F(Recording, AFailedClipLeavesNoFileAndTheViewAsItWas) {

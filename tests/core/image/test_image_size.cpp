@@ -71,7 +71,8 @@ TEST(ImageSize, SidesOverTheCapAreRefusedWithTheSize) {
       EXPECT_EQ(std::max(w, h), image_t::MAX_SIDE);
       EXPECT_EQ(std::min(w, h), 1);
     }
-    // The file readers show the same text in their usual error box.
+    // The file readers show the same text, after the file's path, in their
+    // usual error box.
     const std::string path = dir + "/big." + c.ext;
     test_write_file(path, c.bytes);
     g_shown.clear();
@@ -80,7 +81,7 @@ TEST(ImageSize, SidesOverTheCapAreRefusedWithTheSize) {
     if (c.message.empty())
       EXPECT_TRUE(g_shown.empty());
     else
-      EXPECT_EQ(g_shown, std::vector<std::string>{"ERROR: " + c.message});
+      EXPECT_EQ(g_shown, std::vector<std::string>{"ERROR: " + path + ": " + c.message});
   }
   report_set_handler(nullptr);
 }

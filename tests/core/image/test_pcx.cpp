@@ -100,13 +100,13 @@ TEST(PcxRead, FileErrorsAreReported) {
     last = std::string(caption) + ": " + text;
   });
   EXPECT_EQ(pcx_read_image("/nonexistent/skin.pcx"), nullptr);
-  EXPECT_EQ(last, "ERROR: Could not open texture file");
+  EXPECT_EQ(last, "ERROR: /nonexistent/skin.pcx: Could not open texture file (No such file or directory)");
   report_set_handler(nullptr);
 }
 
 // ImageMagick writes an 8-bit paletted PCX; we must read the pixels it reads.
 TEST(PcxRead, MatchesImageMagick) {
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick missing";
+  if (!test_have_program("convert")) GTEST_SKIP() << "ImageMagick missing";
   std::string dir = test_temp_dir("pcx_magick");
   // 7 x 3 picture with distinct colours, written as a binary PPM.
   std::vector<uint8_t> ppm;
@@ -121,7 +121,7 @@ TEST(PcxRead, MatchesImageMagick) {
   test_write_file(dir + "/in.ppm", ppm);
   std::string cmd = "convert " + dir + "/in.ppm -type Palette PCX:" + dir + "/out.pcx && convert " +
                     dir + "/out.pcx -depth 8 rgb:" + dir + "/out.rgb";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(test_run(test_shell(cmd)).status, 0) << cmd;
   std::vector<uint8_t> expected = test_read_file(dir + "/out.rgb");
   std::unique_ptr<image_t> img(pcx_read_image((dir + "/out.pcx").c_str()));
   ASSERT_TRUE(img);

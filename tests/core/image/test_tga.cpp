@@ -6,6 +6,7 @@
 
 #include "fixtures/tga_fixture.h"
 #include "image/tga.h"
+#include "io/byte_reader.h"
 #include "io/report.h"
 #include "testing.h"
 
@@ -79,13 +80,97 @@ TEST(TgaRead, VariantsDecodeToTopRowFirstRgb) {
   }
 }
 
-TEST(TgaRead, DescriptorIsNotConsulted) {
-  const auto px = tga_fixture_picture(4, 3);
-  auto bytes = tga_fixture_file(2, 4, 3, 24, px);
-  bytes[17] = 0x20;  // declares a top-left origin: the picture comes out upside down
-  auto img = decode(bytes);
-  ASSERT_TRUE(img);
-  EXPECT_EQ(img->pixels, rgb_of(px));
+// Each of the four pixel orders the descriptor declares reads as the same
+// picture, top row first.
+TEST(TgaRead, PixelOrderFollowsTheDescriptor) {
+  const int w = 6, h = 5;
+  const auto px = tga_fixture_picture(w, h);
+  for (uint8_t descriptor : {0x00, 0x10, 0x20, 0x30}) {
+    for (uint8_t type : {2, 10}) {
+      auto img = decode(tga_fixture_file(type, w, h, 24, px, descriptor));
+      ASSERT_TRUE(img) << int(descriptor);
+      EXPECT_EQ(img->pixels, rgb_of(px)) << "descriptor " << int(descriptor) << ", type " << int(type);
+    }
+  }
+}
+
+// The kinds other tools write beside 24- and 32-bit true colour: an image
+// ID before the pixels, colour maps, greyscale, 16-bit true colour.
+TEST(TgaRead, OtherTypesAndFieldsDecode) {
+  const int w = 6, h = 5;
+  const auto px = tga_fixture_picture(w, h);
+  auto with_id = [](std::vector<uint8_t> b, const std::string& id) {
+    b[0] = uint8_t(id.size());
+    b.insert(b.begin() + 18, id.begin(), id.end());
+    return b;
+  };
+  std::vector<tga_rgba> grey;
+  for (const auto& p : px) grey.push_back({p[0], p[0], p[0], p[3]});
+  // 16 bits: 5 bits a channel, so the picture's colours come back as their
+  // top 5 bits repeated into the bottom 3.
+  std::vector<uint8_t> bgr16 = tga_fixture_header(2, uint16_t(w), uint16_t(h), 16);
+  std::vector<tga_rgba> five_bit;
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) {
+      const tga_rgba& p = px[size_t(y) * w + x];
+      const unsigned v = unsigned(p[0] >> 3) << 10 | unsigned(p[1] >> 3) << 5 | unsigned(p[2] >> 3);
+      put_u16(bgr16, uint16_t(v));
+    }
+  for (const auto& p : px) {
+    tga_rgba q = p;
+    for (int c = 0; c < 3; ++c) q[size_t(c)] = uint8_t((p[size_t(c)] & 0xF8) | (p[size_t(c)] >> 5));
+    five_bit.push_back(q);
+  }
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::vector<tga_rgba> picture;
+  } cases[] = {
+      {"type 2 with an image ID", with_id(tga_fixture_file(2, w, h, 24, px), "made by ImageMagick"), px},
+      {"type 10 with an image ID", with_id(tga_fixture_file(10, w, h, 32, px), std::string(255, 'c')), px},
+      {"type 1, 24-bit map", tga_fixture_mapped_file(1, w, h, 24, px), px},
+      {"type 9, 32-bit map from 5", with_id(tga_fixture_mapped_file(9, w, h, 32, px, 5), "id"), px},
+      {"type 3", tga_fixture_grey_file(3, w, h, 8, grey), grey},
+      {"type 11, grey and alpha", tga_fixture_grey_file(11, w, h, 16, grey), grey},
+      {"type 2, 16 bits", bgr16, five_bit},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    auto img = decode(c.bytes, &why);
+    ASSERT_TRUE(img) << c.name << ": " << why;
+    EXPECT_EQ(img->bpp, 24) << c.name;
+    EXPECT_EQ(img->pixels, rgb_of(c.picture)) << c.name;
+  }
+}
+
+// Kept alpha: the file's where it has any, none where it has none, and a
+// 32-bit file whose alpha is all 0 (writers that leave it unset) opaque.
+TEST(TgaRead, AlphaIsKeptWhenAsked) {
+  const int w = 4, h = 3;
+  const auto px = tga_fixture_picture(w, h);
+  auto keep = [](const std::vector<uint8_t>& b) {
+    return tga_decode_image(b.data(), b.size(), nullptr, nullptr, picture_alpha::keep);
+  };
+  auto rgba = keep(tga_fixture_file(10, w, h, 32, px, 0x28));
+  ASSERT_TRUE(rgba);
+  EXPECT_EQ(rgba->bpp, 32);
+  std::vector<uint8_t> want;
+  for (const auto& p : px) want.insert(want.end(), p.begin(), p.end());
+  EXPECT_EQ(rgba->pixels, want);
+  auto mapped = keep(tga_fixture_mapped_file(1, w, h, 32, px));
+  ASSERT_TRUE(mapped);
+  EXPECT_EQ(mapped->pixels, want);
+
+  auto rgb = keep(tga_fixture_file(2, w, h, 24, px));
+  ASSERT_TRUE(rgb);
+  EXPECT_EQ(rgb->bpp, 24);
+
+  std::vector<tga_rgba> unset = px;
+  for (auto& p : unset) p[3] = 0;
+  auto opaque = keep(tga_fixture_file(2, w, h, 32, unset));
+  ASSERT_TRUE(opaque);
+  ASSERT_EQ(opaque->bpp, 32);
+  for (size_t i = 3; i < opaque->pixels.size(); i += 4) EXPECT_EQ(opaque->pixels[i], 255) << i;
 }
 
 TEST(TgaWrite, OddWidthRoundTripAndHeader) {
@@ -236,7 +321,11 @@ TEST(TgaRead, ErrorMessagesTable) {
   auto header_only = [](uint8_t type, uint16_t w, uint16_t h, uint8_t depth) {
     return tga_fixture_header(type, w, h, depth);
   };
-  const std::string type_msg = "TGA file be type 2 or type 10 ";
+  auto mapped_with_index = [&](uint8_t index) {
+    auto b = tga_fixture_mapped_file(1, 2, 1, 24, {a, a});
+    b.back() = index;
+    return b;
+  };
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -244,19 +333,26 @@ TEST(TgaRead, ErrorMessagesTable) {
   } cases[] = {
       {"empty", {}, "Could not read file header", "ERROR"},
       {"11 bytes", cut(good2, 11), "Could not read file header", "ERROR"},
-      {"image ID", patched(0, 5), type_msg, "Invalid Image"},
-      {"colour map type", patched(1, 1), type_msg, "Invalid Image"},
-      {"colour-mapped type 1", patched(2, 1), type_msg, "Invalid Image"},
-      {"grey type 3", patched(2, 3), type_msg, "Invalid Image"},
-      {"colour map first index", patched(3, 1), type_msg, "Invalid Image"},
-      {"colour map length", patched(6, 1), type_msg, "Invalid Image"},
-      {"colour map entry size", patched(7, 24), type_msg, "Invalid Image"},
-      {"x origin", patched(8, 1), type_msg, "Invalid Image"},
-      {"y origin", patched(11, 1), type_msg, "Invalid Image"},
+      {"no image data, type 0", patched(2, 0), "TGA type 0 is not a picture type", "Invalid Image"},
+      {"type 5", patched(2, 5), "TGA type 5 is not a picture type", "Invalid Image"},
+      {"Huffman type 32", patched(2, 32), "TGA type 32 is not a picture type", "Invalid Image"},
+      {"colour map type 2", patched(1, 2), "TGA colour map type 2 is unknown", "ERROR"},
+      {"image ID past the end", patched(0, 255), "Could not read image ID", "ERROR"},
+      {"colour map past the end", [&] { auto b = patched(1, 1); b[5] = 0xFF, b[6] = 0xFF, b[7] = 24; return b; }(),
+       "Could not read colour map", "ERROR"},
+      {"type 1 without a map", [&] { auto b = patched(2, 1); b[16] = 8; return b; }(),
+       "TGA colour-mapped picture has no colour map", "ERROR"},
+      {"type 1 of 24-bit indices", [&] { auto b = mapped_with_index(0); b[16] = 24; return b; }(),
+       "Invalid texture information", "ERROR"},
+      {"type 1 with 12-bit entries", [&] { auto b = mapped_with_index(0); b[7] = 12; return b; }(),
+       "TGA colour map entries of this size are not supported", "ERROR"},
+      {"index past the map", mapped_with_index(1),
+       "TGA colour index 1 lies outside the colour map of 1 entries starting at 0", "ERROR"},
+      {"grey of 24 bits", header_only(3, 3, 3, 24), "Invalid texture information", "ERROR"},
       {"info header cut", cut(good2, 17), "Could not read info header", "ERROR"},
       {"width 0", header_only(2, 0, 3, 24), "Invalid texture information", "ERROR"},
       {"height 0", header_only(10, 3, 0, 24), "Invalid texture information", "ERROR"},
-      {"16 bits", header_only(2, 3, 3, 16), "Invalid texture information", "ERROR"},
+      {"12 bits", header_only(2, 3, 3, 12), "Invalid texture information", "ERROR"},
       {"8 bits rle", header_only(10, 3, 3, 8), "Invalid texture information", "ERROR"},
       {"side above the cap", header_only(2, 40000, 1, 24),
        "Image too large: 40000 x 1 pixels (at most 32768 a side)", "ERROR"},
@@ -285,19 +381,19 @@ TEST(TgaRead, ErrorMessagesTable) {
     EXPECT_FALSE(decode(c.bytes, &msg, &cap)) << c.name;
     EXPECT_EQ(msg, c.message) << c.name;
     EXPECT_EQ(cap, c.caption) << c.name;
-    // ...and the one message box the file reader shows.
+    // ...and the one message box the file reader shows, naming the file.
     std::string path = dir + "/bad.tga";
     test_write_file(path, c.bytes);
     CaptureReports reports;
     EXPECT_EQ(tga_read_image(path.c_str()), nullptr) << c.name;
     ASSERT_EQ(g_shown.size(), 1u) << c.name;
-    EXPECT_EQ(g_shown[0].text, c.message) << c.name;
+    EXPECT_EQ(g_shown[0].text, path + ": " + c.message) << c.name;
     EXPECT_EQ(g_shown[0].caption, c.caption) << c.name;
   }
   CaptureReports reports;
   EXPECT_EQ(tga_read_image((dir + "/missing.tga").c_str()), nullptr);
   ASSERT_EQ(g_shown.size(), 1u);
-  EXPECT_EQ(g_shown[0].text, "Could not open texture file");
+  EXPECT_EQ(g_shown[0].text, dir + "/missing.tga: Could not open texture file (No such file or directory)");
   EXPECT_EQ(g_shown[0].caption, "ERROR");
 }
 

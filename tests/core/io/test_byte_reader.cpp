@@ -102,6 +102,8 @@ TEST(ByteReader, Boundaries) {
       {"a view ending exactly at the end", 6, view(2), true, 8, {7, 8}},
       {"a view one past the end", 6, view(3), false, 6, {}},
       {"a view so long that pos + n wraps", 1, view(huge), false, 1, {}},
+      {"a skip to exactly the end", 5, skip(3), true, 8, {}},
+      {"a skip one past the end", 5, skip(4), false, 5, {}},
       {"a skip so long that pos + n wraps", 1, skip(huge), false, 1, {}},
   };
   for (const boundary_case& c : cases) {

@@ -38,27 +38,12 @@ bool sections_of(const std::vector<uint8_t>& md2, Sections& out) {
   return true;
 }
 
-// "Vertices" and "Faces" of `assimp info --raw`, or false when assimp failed.
-bool assimp_counts(const std::string& path, int& vertices, int& faces) {
-  vertices = faces = -1;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(("assimp info '" + path + "' --raw 2>&1").c_str(), "r"), ::pclose);
-  if (!p) return false;
-  char line[512];
-  while (std::fgets(line, sizeof line, p.get())) {
-    std::sscanf(line, "Vertices: %d", &vertices);
-    std::sscanf(line, "Faces: %d", &faces);
-  }
-  return vertices >= 0 && faces >= 0;
-}
-
-bool have_assimp() { return std::system("assimp version >/dev/null 2>&1") == 0; }
-
 }  // namespace
 
 TEST(Md2Real, IrrlichtModelsComeBackWithTheirOwnCommandListsAndReadInAssimp) {
   const std::string dir = test_data_dir("irrlicht");
   if (dir.empty()) GTEST_SKIP() << "test data missing: run tools/fetch-test-data.sh build/testdata";
-  const bool assimp = have_assimp();
+  const bool assimp = test_have_program("assimp");
   const std::string out_dir = test_temp_dir("md2-real");
   for (const char* name : {"faerie", "sydney", "gun"}) {
     SCOPED_TRACE(name);
@@ -85,17 +70,16 @@ TEST(Md2Real, IrrlichtModelsComeBackWithTheirOwnCommandListsAndReadInAssimp) {
     EXPECT_EQ(stats.num_tris, a.h[8]);
 
     if (assimp) {
-      int vertices, faces;
-      ASSERT_TRUE(assimp_counts(path, vertices, faces)) << "assimp could not read " << path;
-      EXPECT_EQ(faces, a.h[8]);
-      EXPECT_EQ(vertices, 3 * a.h[8]);
+      const test_assimp_counts_t counts = test_assimp_counts(path);
+      EXPECT_EQ(counts.faces, a.h[8]) << "assimp's reading of " << path;
+      EXPECT_EQ(counts.vertices, 3 * a.h[8]);
     }
   }
   if (!assimp) GTEST_SKIP() << "assimp missing: the files were not read back";
 }
 
 TEST(Md2Real, AssimpReadsAGeneratedExport) {
-  if (!have_assimp()) GTEST_SKIP() << "assimp missing";
+  if (!test_have_program("assimp")) GTEST_SKIP() << "assimp missing";
   // A strip, a fan and a lone triangle, with one frame so readers accept it.
   mdx_model_t m;
   std::memcpy(m.header.ident, "IDPX", 4);
@@ -123,8 +107,7 @@ TEST(Md2Real, AssimpReadsAGeneratedExport) {
   const std::string path = test_temp_dir("md2-assimp") + "/generated.md2";
   std::string error;
   ASSERT_EQ(md2_write_model(path.c_str(), &m, &error), 1) << error;
-  int vertices, faces;
-  ASSERT_TRUE(assimp_counts(path, vertices, faces)) << "assimp could not read " << path;
-  EXPECT_EQ(faces, 3 + 2 + 1);
-  EXPECT_EQ(vertices, 18);
+  const test_assimp_counts_t counts = test_assimp_counts(path);
+  EXPECT_EQ(counts.faces, 3 + 2 + 1) << "assimp's reading of " << path;
+  EXPECT_EQ(counts.vertices, 18);
 }

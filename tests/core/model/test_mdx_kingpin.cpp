@@ -276,18 +276,6 @@ TEST(MdxKingpin, TrianglesNamingMissingVerticesAreLeftOut) {
   EXPECT_EQ(error, "GL command at word 14 uses vertex 8, but the model has 8 vertices");
 }
 
-namespace {
-// "Vertices" and "Faces" of `assimp info --raw`, or false when assimp failed.
-bool assimp_faces(const std::string& path, int& faces) {
-  faces = -1;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(("assimp info '" + path + "' --raw 2>&1").c_str(), "r"), ::pclose);
-  if (!p) return false;
-  char line[512];
-  while (std::fgets(line, sizeof line, p.get())) std::sscanf(line, "Faces: %d", &faces);
-  return faces >= 0;
-}
-}  // namespace
-
 // The MD2 of an HD model holds standard 4-byte vertices, the 8-bit
 // coordinates: frame size 40 + 4 x vertices, readable by other MD2 readers.
 TEST(MdxKingpin, Md2OfAnHdModelDropsTheRefinement) {
@@ -322,10 +310,8 @@ TEST(MdxKingpin, Md2OfAnHdModelDropsTheRefinement) {
   ASSERT_EQ(back->frames.size(), 3u);
   EXPECT_EQ(std::memcmp(back->frames[2].verts.data(), plain->frames[2].verts.data(), 8 * sizeof(mdx_vertex_t)), 0);
 
-  if (std::system("assimp version >/dev/null 2>&1") != 0) GTEST_SKIP() << "assimp missing";
-  int faces;
-  ASSERT_TRUE(assimp_faces(path, faces)) << "assimp could not read " << path;
-  EXPECT_EQ(faces, stats.num_tris);
+  if (!test_have_program("assimp")) GTEST_SKIP() << "assimp missing";
+  EXPECT_EQ(test_assimp_counts(path).faces, stats.num_tris) << "assimp's reading of " << path;
 }
 
 // An HD model with every section, inside an archive as the game ships them.

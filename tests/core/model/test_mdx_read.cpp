@@ -285,8 +285,6 @@ TEST(MdxRead, RejectsCorruptFiles) {
       {HEADER, L::OFS_GLCMDS, 4, 481,
        "frame section up to the GL commands at offset 481 runs past the end of the file (480 bytes)"},
       {HEADER, L::OFS_GLCMDS, 4, 480, "GL commands (26 x 4 bytes at offset 480) lie outside the file of 480 bytes"},
-      {L::OFS_FRAMES, 60 + 40 + 4 * 3 + 3, 1, 162, "frame 1 vertex 3 has normal index 162 above 161"},
-      {L::OFS_FRAMES, 40 + 3, 1, 255, "frame 0 vertex 0 has normal index 255 above 161"},
       {L::OFS_GLCMDS, 4 * (11 + 2 + 3 * 3 + 2), 4, 5,
        "GL command at word 11 uses vertex 5, but the model has 5 vertices"},
       {L::OFS_GLCMDS, 4 * 4, 4, -7, "GL command at word 0 uses vertex -7, but the model has 5 vertices"},
@@ -358,4 +356,22 @@ TEST(MdxRead, FuzzSeedsReadAsNamed) {
   for (const char* name : {"bad-frame-size.mdx", "bad-num-verts.mdx", "bad-glcmd-count.mdx",
                            "bad-ofs-frames.mdx", "idp2.mdx"})
     EXPECT_FALSE(mdx_model_ptr(mdx_read_model((dir + "/" + name).c_str()))) << name;
+}
+
+// A normal index past the 162 of the table (one real writer rounds to 162
+// and 163) points the normal straight up; the model loads and says so.
+TEST(MdxRead, NormalIndicesPastTheTablePointUp) {
+  mdx_fixture_t fx = small_model();
+  fx.frames[0].verts[3][3] = 162;
+  fx.frames[1].verts[0][3] = 255;
+  std::string error;
+  const mdx_model_ptr m = read_bytes(mdx_fixture_bytes(fx), &error);
+  ASSERT_TRUE(m) << error;
+  for (const mdx_vertex_t* v : {&m->frames[0].verts[3], &m->frames[1].verts[0]}) {
+    EXPECT_EQ(v->normal[0], 0.0f);
+    EXPECT_EQ(v->normal[1], 0.0f);
+    EXPECT_EQ(v->normal[2], 1.0f);
+  }
+  EXPECT_EQ(m->frames[0].verts[2].normal[0], mdx_normal_table[161][0]);  // 161 is still the table's
+  EXPECT_EQ(m->warnings, std::vector<std::string>{"2 vertex normals name an index above 161 and point straight up instead"});
 }

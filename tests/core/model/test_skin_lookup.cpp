@@ -1,5 +1,5 @@
 // Finding a model's stored skin name on disk: in any letter case, with
-// Windows separators, either picture kind, and never outside the folders
+// Windows separators, any picture kind, and never outside the folders
 // above the model.
 #include <gtest/gtest.h>
 
@@ -36,6 +36,8 @@ TEST(SkinLookup, FindsTheNamedSkinInTheFoldersAboveTheModel) {
   touch(game / "main/models/actors/Thug/both.tga");
   touch(game / "main/models/actors/Thug/both.pcx");
   touch(game / "main/pics/plain.pcx");
+  touch(game / "main/models/ufo/soldier.PNG");  // shipped as PNG where the model says PCX
+  touch(game / "main/models/ufo/alien.jpg");
   touch(game / "main/models/actors/thugs/Thug_001.tga");  // a folder whose name starts alike
   touch(dir / "outside/secret.tga");
 
@@ -53,6 +55,9 @@ TEST(SkinLookup, FindsTheNamedSkinInTheFoldersAboveTheModel) {
       {"pics/plain", "main/pics/plain.pcx"},
       {"pics/plain.bmp", "main/pics/plain.pcx"},
       {"main/pics/PLAIN.pcx", "main/pics/plain.pcx"},  // from the folder above main
+      {"models/ufo/soldier.pcx", "main/models/ufo/soldier.PNG"},
+      {"models/ufo/alien.tga", "main/models/ufo/alien.jpg"},
+      {"models/ufo/alien", "main/models/ufo/alien.jpg"},
       {"models/actors/thug/thug_002.tga", ""},
       {"models/actors/thug", ""},  // a folder is no skin
       {"", ""},

@@ -69,6 +69,7 @@ TEST(PakDirectory, CompareEntries) {
       {"abc", "ab", 1},                     // a prefix first
       {"same", "same", 0},
       {"x/\xe9", "x/z", 1},                 // bytes compare unsigned
+      {"b.txt", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 1},  // a name of all 56 bytes
   };
   for (const auto& c : cases) {
     const int r = pak_compare_entries(entry(c.a), entry(c.b));
@@ -120,6 +121,7 @@ TEST(PakExtract, FoundEntriesAndLookupRules) {
   std::vector<pak_entry_t> entries;
   ASSERT_TRUE(pak_read_directory(a.path.c_str(), entries));
   EXPECT_EQ(names_of(entries), (std::vector<std::string>{"models/a.mdx", "models/a.mdx", "empty.txt"}));
+  EXPECT_EQ(entries[0].offset, 12);  // in file order: the one an extraction delivers comes first
 }
 
 // Corrupt archives, one field each. The listing keeps only whole records
@@ -173,8 +175,8 @@ TEST(PakHostile, CorruptionsTable) {
          mdx_fixture_patch_i32(b, rec0 + 4, INT32_MAX);
          return b;
        }(), true, both, false, "entry \"models/a.mdx\": 2147483647 bytes"},
-      // A name filling all 56 bytes has no terminator: that record is left out.
-      {"unterminated name", long_name, true, {"models/a.mdx"}, true, ""},
+      // A name filling all 56 bytes has no terminator: listed with all 56.
+      {"unterminated name", long_name, true, {"models/a.mdx", std::string(56, 'n')}, true, ""},
   };
   std::string dir = test_temp_dir("pak_hostile");
   for (const auto& c : cases) {
@@ -221,9 +223,60 @@ TEST(PakHostile, CorruptionsTable) {
     for (auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, c.extracts ? 2u : 1u);
   }
-  // The unterminated 56-byte name cannot be asked for either.
+  // The entry with the unterminated 56-byte name comes out by that name, and
+  // the listing warns of it; a 57-byte name is in no archive.
   std::vector<uint8_t> data;
-  EXPECT_FALSE(pak_read_entry_mem(long_name.data(), long_name.size(), std::string(56, 'n').c_str(), data));
+  EXPECT_TRUE(pak_read_entry_mem(long_name.data(), long_name.size(), std::string(56, 'n').c_str(), data));
+  EXPECT_EQ(data, bytes_of("N"));
+  std::string error;
+  EXPECT_FALSE(pak_read_entry_mem(long_name.data(), long_name.size(), std::string(57, 'n').c_str(), data, &error));
+  EXPECT_EQ(error, "no entry named \"" + std::string(57, 'n') + "\"");
+  std::vector<pak_entry_t> entries;
+  ASSERT_TRUE(pak_read_directory_mem(long_name.data(), long_name.size(), entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(pak_entry_warning(entries[0], long_name.size()), "");
+  EXPECT_EQ(pak_entry_warning(entries[1], long_name.size()),
+            "its name fills all 56 bytes with no terminating zero, so it may be cut short");
+  entries[1].length = 1000;
+  EXPECT_EQ(pak_entry_warning(entries[1], long_name.size()),
+            pak_entry_fault(entries[1], long_name.size()) +
+                "; its name fills all 56 bytes with no terminating zero, so it may be cut short");
+}
+
+// Data that ends exactly at the end of the file comes out; one byte more is
+// past the end, and refused with the reason the listing gives beforehand.
+TEST(PakHostile, DataEndingAtTheEndOfTheFile) {
+  std::vector<uint8_t> bytes = pak_fixture_bytes({{"tail.bin", bytes_of("????")}});
+  const int32_t tail = int32_t(bytes.size());
+  const std::vector<uint8_t> data = bytes_of("TAIL");
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  const size_t rec = pak_fixture_record_offset(bytes, 0);
+  mdx_fixture_patch_i32(bytes, rec, tail);
+  const std::string size = std::to_string(bytes.size());
+  const struct {
+    int32_t length;
+    std::string fault;
+  } cases[] = {
+      {4, ""},
+      {5, "5 bytes at offset " + std::to_string(tail) + " run past the end of the archive (" + size + " bytes)"},
+  };
+  Archive a("pak_tail", bytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    mdx_fixture_patch_i32(bytes, rec + 4, c.length);
+    test_write_file(a.path, bytes);
+    std::vector<pak_entry_t> entries;
+    uint64_t archive_size = 0;
+    ASSERT_TRUE(pak_read_directory(a.path.c_str(), entries, nullptr, &archive_size));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(pak_entry_fault(entries[0], archive_size), c.fault);
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_EQ(pak_read_entry(a.path.c_str(), "tail.bin", out, &error), c.fault.empty());
+    EXPECT_EQ(out, c.fault.empty() ? data : std::vector<uint8_t>{});
+    EXPECT_EQ(error, c.fault.empty() ? "" : "entry \"tail.bin\": " + c.fault);
+    EXPECT_EQ(pak_read_entry_mem(bytes.data(), bytes.size(), "tail.bin", out), c.fault.empty());
+  }
 }
 
 TEST(PakHostile, UnreadableArchiveAndDestination) {
@@ -253,36 +306,34 @@ TEST(PakHostile, UnreadableArchiveAndDestination) {
   EXPECT_EQ(test_read_file(dest), bytes_of("a"));
 }
 
-// The radix sort agrees with the comparison on names made to collide: shared
-// prefixes, unsigned bytes, folders and files, prefixes of each other, equal names.
+// The listing's sort agrees with pak_compare_entries, and keeps equal names
+// in file order, on names made to collide: shared prefixes, unsigned bytes,
+// folders and files, prefixes of each other, equal names, all 56 bytes.
 TEST(PakDirectory, SortMatchesCompare) {
   std::mt19937 rng(12345);
   const char alphabet[] = {'a', 'b', 'B', '/', '.', '\x7f', '\x80', '\xe9', '\xff'};
   for (size_t n : {0u, 1u, 2u, 31u, 33u, 500u, 20000u}) {
-    std::vector<pak_entry_t> entries;
+    std::vector<pak_fixture_entry> stored;
     for (size_t i = 0; i < n; ++i) {
       std::string name = (i % 3 == 0) ? "models/actors/thug/" : (i % 3 == 1 ? "pics/" : "");
-      const size_t len = rng() % (56 - name.size());
+      const size_t len = rng() % (57 - name.size());
       for (size_t k = 0; k < len; ++k) name += alphabet[rng() % sizeof alphabet];
       if (rng() % 4 == 0) name.resize(std::min<size_t>(name.size(), 20 + rng() % 3));
-      pak_entry_t e = entry(name);
-      e.offset = int32_t(i);
-      entries.push_back(e);
+      stored.push_back({name, {uint8_t(i)}});  // one byte each: record i's data lies at 12 + i
     }
-    auto expected = entries;
+    const std::vector<uint8_t> bytes = pak_fixture_bytes(stored);
+    std::vector<pak_entry_t> listed;
+    ASSERT_TRUE(pak_read_directory_mem(bytes.data(), bytes.size(), listed));
+    std::vector<pak_entry_t> expected;
+    for (size_t i = 0; i < n; ++i) {
+      expected.push_back(entry(stored[i].name));
+      expected.back().offset = int32_t(12 + i);
+    }
     std::stable_sort(expected.begin(), expected.end(),
                      [](const pak_entry_t& a, const pak_entry_t& b) { return pak_compare_entries(a, b) < 0; });
-    pak_sort_entries(entries);
-    ASSERT_EQ(names_of(entries), names_of(expected)) << n;
+    ASSERT_EQ(names_of(listed), names_of(expected)) << n;
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(listed[i].offset, expected[i].offset) << i << ": " << listed[i].name;
   }
-  // A caller's records with bytes after the terminator, or a full 56-byte
-  // name, sort by the same order.
-  std::vector<pak_entry_t> odd = {entry("b/x"), entry(std::string(56, 'a')), entry("a.txt"), entry("b/w")};
-  std::memcpy(odd[0].name + 4, "zz", 2);
-  pak_sort_entries(odd);
-  std::vector<std::string> got;
-  for (const auto& e : odd) got.emplace_back(e.name, strnlen(e.name, 56));
-  EXPECT_EQ(got, (std::vector<std::string>{"b/w", "b/x", "a.txt", std::string(56, 'a')}));
 }
 
 TEST(PakDirectory, LargeArchive) {
@@ -302,11 +353,11 @@ TEST(PakDirectory, LargeArchive) {
   EXPECT_EQ(data, std::vector<uint8_t>{0});
 }
 
-// The one-pass listing hands over exactly the entries the directory reader
-// returns, in the same order, byte for byte: for archives already in the
-// browser's order (read in chunks, never whole) and for those that are not
-// (sorted), with names left out for want of a terminator, and for a real one.
-TEST(PakDirectory, ListingVisitsWhatTheReaderReturns) {
+// The file reader, which reads the directory in chunks, lists exactly what
+// the reader of bytes in memory does, byte for byte: across chunk
+// boundaries, with an unterminated name, top-level entries stored before
+// folders, and for a real archive.
+TEST(PakDirectory, FileAndMemoryListingsAgree) {
   auto in_order = [] {
     std::vector<pak_fixture_entry> v;
     for (int i = 0; i < 9000; ++i) {
@@ -339,20 +390,15 @@ TEST(PakDirectory, ListingVisitsWhatTheReaderReturns) {
     SCOPED_TRACE(c.what);
     if (c.bytes.empty()) continue;  // the real archive is fetched by the test setup
     Archive a("pak_listing", c.bytes);
-    std::vector<pak_entry_t> read, listed;
-    uint64_t read_size = 0, listed_size = 0;
-    ASSERT_TRUE(pak_read_directory(a.path.c_str(), read, nullptr, &read_size));
-    ASSERT_TRUE(pak_list_directory(
-        a.path.c_str(), [](const pak_entry_t& e, void* user) { static_cast<std::vector<pak_entry_t>*>(user)->push_back(e); },
-        &listed, nullptr, &listed_size));
-    EXPECT_EQ(listed_size, read_size);
-    ASSERT_EQ(listed.size(), read.size());
-    for (size_t i = 0; i < read.size(); ++i)
-      ASSERT_EQ(std::memcmp(&listed[i], &read[i], sizeof(pak_entry_t)), 0) << i << ": " << listed[i].name;
+    std::vector<pak_entry_t> from_file, from_memory;
+    uint64_t size = 0;
+    ASSERT_TRUE(pak_read_directory(a.path.c_str(), from_file, nullptr, &size));
+    ASSERT_TRUE(pak_read_directory_mem(c.bytes.data(), c.bytes.size(), from_memory));
+    EXPECT_EQ(size, c.bytes.size());
+    ASSERT_EQ(from_file.size(), from_memory.size());
+    for (size_t i = 0; i < from_file.size(); ++i)
+      ASSERT_EQ(std::memcmp(&from_file[i], &from_memory[i], sizeof(pak_entry_t)), 0) << i << ": " << from_file[i].name;
   }
-  std::string error;
-  EXPECT_FALSE(pak_list_directory("/nonexistent/a.pak", [](const pak_entry_t&, void*) {}, nullptr, &error));
-  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
 // A real archive nobody here wrote: the listing is its directory in browser
