@@ -6,7 +6,6 @@
 
 #include "platform/event.h"
 #include "platform/gl_window.h"
-#include "platform/start_style.h"
 #include "platform/widget.h"
 
 namespace {
@@ -23,7 +22,6 @@ bool app_init(int& argc, char** argv) {
   QCoreApplication::setOrganizationName("orvane");
   gl_set_default_surface_format();
   if (!QApplication::instance()) g_app = std::make_unique<QApplication>(argc, argv);
-  app_install_start_style();
   return QApplication::instance() != nullptr;
 }
 
@@ -67,5 +65,3 @@ bool app_in_modal() {
   // Qt's own modal dialogs run a nested loop of their own.
   return g_modal_depth > 0 || QApplication::activeModalWidget() || QApplication::activePopupWidget();
 }
-
-bool app_is_running() { return QApplication::instance() != nullptr; }

@@ -29,5 +29,3 @@ Widget* app_idle_target();
 void app_enter_modal();
 void app_leave_modal();
 bool app_in_modal();
-// True between app_init and the end of the program.
-bool app_is_running();

@@ -15,7 +15,7 @@ uint32_t sys_ticks_ms() {
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-std::string sys_executable_folder() { return program_command_folder(); }
+std::string sys_executable_folder() { return program_folder(); }
 
 namespace {
 

@@ -5,8 +5,7 @@
 
 // Milliseconds since an arbitrary start; wraps around like a 32-bit counter.
 uint32_t sys_ticks_ms();
-// Folder of the command the user ran, without a trailing separator: the
-// running executable's, or bin/ for the viewer behind its `orvane` command.
+// Folder of the running executable, without a trailing separator.
 std::string sys_executable_folder();
 // The user's private scratch folder, without a trailing separator: "orvane"
 // in XDG_RUNTIME_DIR when that can be used, else a fresh mode-0700 folder made
@@ -15,7 +14,7 @@ std::string sys_executable_folder();
 // and its reason.
 std::string sys_private_temp_folder(std::string* why = nullptr);
 // The user's configuration folder for the program, $XDG_CONFIG_HOME/orvane
-// (created when missing; files of the older orvane/orvane folder move up).
+// (created when missing).
 std::string sys_config_folder();
 // Opens a URL or local file in the system's browser.
 bool sys_open_url(const std::string& url);

@@ -14,13 +14,6 @@ std::string sys_config_folder() {
   const fs::path dir = fs::path(base.toStdString()) / "orvane";
   std::error_code ec;
   fs::create_directories(dir, ec);
-  // Earlier versions wrote into a doubled folder (orvane/orvane): its files
-  // move up once, where nothing of the same name is yet.
-  const fs::path old = dir / "orvane";
-  for (const char* name : {"orvane.ini", "error.log"}) {
-    if (fs::is_regular_file(old / name, ec) && !fs::exists(dir / name, ec)) fs::rename(old / name, dir / name, ec);
-  }
-  if (fs::is_directory(old, ec)) fs::remove(old, ec);  // only when left empty
   return dir.string();
 }
 

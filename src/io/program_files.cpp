@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
 #include "io/error_text.h"
@@ -36,25 +35,9 @@ std::string program_part_places(const std::string& name) {
   return in_library_folder(name) + " or " + beside_program(name);
 }
 
-std::string program_command_folder() {
-  const std::string here = program_folder();
-  const std::string bin = here + "/" ORVANE_BIN_FROM_PARTS;
-  // Running from the library folder when the bin folder beside it leads
-  // back here; anywhere else the executable's own folder is the command's.
-  char here_real[PATH_MAX], back_real[PATH_MAX], bin_real[PATH_MAX];
-  if (::realpath(here.c_str(), here_real) && ::realpath((bin + "/" ORVANE_PARTS_FROM_BIN).c_str(), back_real) &&
-      std::string(here_real) == back_real && ::realpath(bin.c_str(), bin_real))
-    return bin_real;
-  return here;
-}
-
 std::string program_become_part(const std::string& name, const char* what, char* const* args) {
   const std::string path = program_part(name);
   if (path.empty()) return std::string("the ") + what + " is missing (looked for " + program_part_places(name) + ")";
-  const char* had = std::getenv("GLIBC_TUNABLES");
-  std::string tunables = "glibc.malloc.hugetlb=1";
-  if (had && *had) tunables += std::string(":") + had;
-  ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
   std::fflush(nullptr);
   ::execv(path.c_str(), args);
   return system_error_text("cannot run", path, errno);

@@ -6,8 +6,6 @@
 #include "orvane/main_window.h"
 #include "orvane/startup.h"
 #include "platform/app.h"
-#include "platform/font_preload.h"
-#include "platform/gl_driver_preload.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
@@ -19,9 +17,7 @@ int main(int argc, char** argv) {
   if (::chdir(sys_executable_folder().c_str()) != 0) {
     // Running from wherever we are is better than not running.
   }
-  FontPreload fonts;
   app_init(argc, argv);
-  GlDriverPreload driver;
   app_quit_on_signals();
   new MainWindow(startup_files(argc, argv, startedIn));
   const int status = app_run();

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   }
   int used = 0;
   // The command sees its last name word as argv[0].
-  if (const tool_command_t* c = tool_match_command(argc, argv, &used)) return c->run(argc - used, argv + used);
+  if (const tool_command_t* c = tool_match_command(argc, argv, &used))
+    return tool_run_command(*c, argc - used, argv + used);
   // "pak --help" is "help pak"; "pak" alone or with an unknown action names
   // the whole attempt.
   const bool group = tool_is_group(argv[1]);

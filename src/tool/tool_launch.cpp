@@ -1,5 +1,6 @@
-// orvane-tool's drawing commands: run by orvane-tool-draw, which this process
-// becomes, so that the other commands never load OpenGL's libraries.
+// Where a command runs: here, or in the drawing program orvane-tool-draw,
+// which this process becomes for the commands that need OpenGL, so that the
+// others never load OpenGL's libraries.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,15 +27,10 @@ int run_drawing_program(const char* command, int argc, char** argv) {
 
 }  // namespace
 
-int tool_render_check(int argc, char** argv);
-int tool_record_check(int argc, char** argv);
-
-// Help, option tables and wrong lines are answered here, without OpenGL.
-int tool_render(int argc, char** argv) {
-  if (const int status = tool_render_check(argc, argv); status != TOOL_GO_ON) return status;
-  return run_drawing_program("render", argc, argv);
-}
-int tool_record(int argc, char** argv) {
-  if (const int status = tool_record_check(argc, argv); status != TOOL_GO_ON) return status;
-  return run_drawing_program("record", argc, argv);
+int tool_run_command(const tool_command_t& command, int argc, char** argv) {
+  // The drawing program has the code of the commands that need OpenGL.
+  if (!command.needs_opengl || command.run) return command.run(argc, argv);
+  // Help, option tables and wrong lines are answered here, without OpenGL.
+  if (const int status = command.check_line(argc, argv); status != TOOL_GO_ON) return status;
+  return run_drawing_program(command.name, argc, argv);
 }

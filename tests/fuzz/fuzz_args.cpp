@@ -15,11 +15,6 @@
 #include "tool/tool.h"
 #include "tool/tool_args.h"
 
-// The drawing commands' runs live beside the offscreen view, outside this
-// build; only their line checks are called here.
-int tool_render(int, char**) { std::abort(); }
-int tool_record(int, char**) { std::abort(); }
-
 namespace {
 void check(bool ok) {
   if (!ok) std::abort();

@@ -39,11 +39,10 @@ std::string model_file() {
 }
 
 // True once the viewer runs in pid and catches sig, i.e. its handler is in
-// place; before the exec (this program's, then the launcher's) the child
-// still has other handlers.
+// place; before the exec the child still has this program's handlers.
 bool catches(pid_t pid, int sig) {
   std::error_code ec;
-  if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) != fs::canonical(ORVANE_VIEWER_PART, ec))
+  if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) != fs::canonical(ORVANE_VIEWER, ec))
     return false;
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)

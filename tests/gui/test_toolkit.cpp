@@ -9,10 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -20,7 +18,6 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
-#include "platform/start_style.h"
 #include "scripted_dialogs.h"
 #include "platform/tab_control.h"
 #include "platform/tree_view.h"
@@ -639,33 +636,6 @@ private slots:
     QCOMPARE(caption, QString("Orvane"));
     QCOMPARE(text, QString("Error loading texture."));
     QVERIFY(modal);
-  }
-  // Last: it changes the application's style for the rest of the run.
-  void menuBarOverflowArrowIsTheStockOne() {
-    std::unique_ptr<QStyle> stock(QStyleFactory::create(QApplication::style()->name()));
-    app_install_start_style();
-    auto* w = new Recorder;
-    auto* bar = new MenuBar(w);
-    for (const char* name : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf"}) {
-      auto* menu = new Menu(w);
-      menu->appendItem(name, 1);
-      bar->appendMenu(name, menu);
-    }
-    w->move(0, 0, 120, 100);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w->frame()));
-    auto* arrow = bar->bar()->findChild<QToolButton*>();
-    QVERIFY(arrow);
-    QTRY_VERIFY(arrow->isVisible());
-    const QIcon want = stock->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, nullptr);
-    const QIcon got = arrow->icon();
-    QVERIFY(!got.isNull());
-    QCOMPARE(got.availableSizes(), want.availableSizes());
-    for (int size : {8, 16, 32}) {
-      QCOMPARE(got.actualSize(QSize(size, size)), want.actualSize(QSize(size, size)));
-      QCOMPARE(got.pixmap(QSize(size, size), 2.0).toImage(), want.pixmap(QSize(size, size), 2.0).toImage());
-      QCOMPARE(got.pixmap(size, QIcon::Disabled).toImage(), want.pixmap(size, QIcon::Disabled).toImage());
-    }
   }
 };
 

@@ -137,10 +137,14 @@ if [ $gui -eq 0 ]; then
   elif grep -E '^lib(Qt6|av|sw|SDL2)' <<<"$loaded" >"$work/heavy.txt"; then
     fail "thumbnail loads $(tr '\n' ' ' <"$work/heavy.txt")"
   else pass "thumbnail loads EGL and no Qt, FFmpeg or SDL2"; fi
-  # The drawing program and the video module came along.
-  for part in orvane-viewer orvane-tool-draw orvane-video.so; do
-    if [ -n "$(find "$prefix" -name "$part")" ]; then pass "installed $part"; else fail "missing $part"; fi
+  # The drawing program and the video module came along, in the library
+  # folder; the viewer is bin/orvane itself.
+  for part in orvane-tool-draw orvane-video.so; do
+    if [ -f "$prefix/libexec/orvane/$part" ]; then pass "installed libexec/orvane/$part"
+    else fail "missing libexec/orvane/$part"; fi
   done
+  if [ -z "$(find "$prefix/libexec/orvane" -name 'orvane-viewer*')" ]; then pass "no viewer part in libexec/orvane"
+  else fail "a viewer part is left in libexec/orvane"; fi
 else
   bin=$prefix/bin
   : "${DISPLAY:?the viewer check needs a display}"

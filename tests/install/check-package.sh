@@ -37,8 +37,7 @@ pass "built $(basename "$deb")"
 # Its files, in their Debian places, owned by root.
 dpkg-deb -c "$deb" >"$work/contents.txt" || fail "dpkg-deb -c"
 sed 's/^/  /' "$work/contents.txt"
-for f in usr/bin/orvane usr/bin/orvane-tool usr/libexec/orvane/orvane-viewer usr/libexec/orvane/orvane-tool-draw \
-         usr/libexec/orvane/orvane-video.so \
+for f in usr/bin/orvane usr/bin/orvane-tool usr/libexec/orvane/orvane-tool-draw usr/libexec/orvane/orvane-video.so \
          usr/share/applications/orvane.desktop \
          usr/share/mime/packages/orvane.xml usr/share/thumbnailers/orvane.thumbnailer \
          usr/share/icons/hicolor/scalable/apps/orvane.svg usr/share/icons/hicolor/48x48/apps/orvane.png \

@@ -130,28 +130,15 @@ TEST_F(ScratchFolder, NoneToBeHadSaysWhy) {
   EXPECT_EQ(fs::path(dir).parent_path().string(), tmp_);
 }
 
-// Settings live in $XDG_CONFIG_HOME/orvane; files of the older doubled
-// folder move up once, without replacing newer ones.
-TEST(ConfigFolder, UnderXdgConfigHomeWithTheOldFolderMovedUp) {
+// Settings live in $XDG_CONFIG_HOME/orvane, made when missing.
+TEST(ConfigFolder, UnderXdgConfigHome) {
   const std::string home = test_temp_dir("config_home");
   const char* saved = std::getenv("XDG_CONFIG_HOME");
   const std::string restore = saved ? saved : "";
   ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-  const fs::path old = fs::path(home) / "orvane" / "orvane";
-  fs::create_directories(old);
-  test_write_file((old / "orvane.ini").string(), {'o', 'l', 'd'});
-  test_write_file((old / "error.log").string(), {'l', 'o', 'g'});
-  test_write_file((fs::path(home) / "orvane" / "error.log").string(), {'n', 'e', 'w'});
 
   EXPECT_EQ(sys_config_folder(), home + "/orvane");
-  EXPECT_EQ(test_read_file(home + "/orvane/orvane.ini"), (std::vector<uint8_t>{'o', 'l', 'd'}));
-  EXPECT_EQ(test_read_file(home + "/orvane/error.log"), (std::vector<uint8_t>{'n', 'e', 'w'}));
-  // The old log stays where it was, so the folder does too.
-  EXPECT_TRUE(fs::exists(old / "error.log"));
-  EXPECT_FALSE(fs::exists(old / "orvane.ini"));
-  fs::remove(old / "error.log");
-  EXPECT_EQ(sys_config_folder(), home + "/orvane");
-  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::is_directory(home + "/orvane"));
 
   if (saved) ::setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
   else ::unsetenv("XDG_CONFIG_HOME");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "testing.h"
+#include "tool/tool.h"
 
 namespace fs = std::filesystem;
 
@@ -44,10 +45,12 @@ std::string family_text(int families) {
   return out.empty() ? "none" : out;
 }
 
+// Each command of the table is run once at least, and loads OpenGL exactly
+// when its row says it needs it.
 TEST(ToolLibraries, EachCommandLoadsOnlyWhatItsJobNeeds) {
   const std::string dir = test_temp_dir("tool_libraries");
   struct row {
-    const char* name;
+    const char* name;  // the command's name in the table, or what else is run
     std::string args;
     int expected;
     int status = 0;
@@ -71,6 +74,7 @@ TEST(ToolLibraries, EachCommandLoadsOnlyWhatItsJobNeeds) {
       {"render --thumbnail", "render " + DEMO + "/demo.mdx " + dir + "/thumb.png --size 64 --thumbnail", GL},
       {"record", "record " + DEMO + "/demo.mdx " + dir + "/demo.avi --first 0 --last 1 --size 32", GL | FFMPEG},
   };
+  std::set<std::string> run_commands;
   int index = 0;
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -85,7 +89,14 @@ TEST(ToolLibraries, EachCommandLoadsOnlyWhatItsJobNeeds) {
     std::string all;
     for (const auto& n : names) all += n + " ";
     EXPECT_EQ(family_text(got), family_text(r.expected)) << all;
+    for (int i = 0; i < tool_command_count; ++i) {
+      if (tool_commands[i].name != std::string(r.name)) continue;
+      run_commands.insert(r.name);
+      EXPECT_EQ((got & GL) != 0, tool_commands[i].needs_opengl) << "the command's row says otherwise";
+    }
   }
+  for (int i = 0; i < tool_command_count; ++i)
+    EXPECT_EQ(run_commands.count(tool_commands[i].name), 1u) << "no line runs '" << tool_commands[i].name << "'";
 }
 
 // The parts behind orvane-tool missing: a sentence naming what and where,
