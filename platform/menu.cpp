@@ -192,7 +192,7 @@ int Menu::popup(Widget* window, int x, int y) {
   return id;
 }
 
-MenuBar::MenuBar(TopWindow* owner) : Widget(owner) {
+MenuBar::MenuBar(TopWindow* owner) : Widget(owner), owner_(owner) {
   if (owner && owner->frame()) {
     // Said before the bar is made: a QMenuBar otherwise first asks the
     // session bus for a global menu (without a bus, by starting one), only
@@ -215,8 +215,7 @@ MenuBar::MenuBar(TopWindow* owner) : Widget(owner) {
 }
 
 MenuBar::~MenuBar() {
-  if (auto* owner = static_cast<TopWindow*>(parent()); owner && owner->menuBar_ == this)
-    owner->menuBar_ = nullptr;
+  if (owner_ && owner_->menuBar_ == this) owner_->menuBar_ = nullptr;
   delete bar_;
 }
 
@@ -226,7 +225,7 @@ void MenuBar::appendMenu(const std::string& label, Menu* menu) {
   set_label(a, label);
   a->setProperty(kIdProperty, 0);
   menus_.push_back(menu);
-  if (auto* owner = static_cast<TopWindow*>(parent())) owner->layoutFrame();
+  if (owner_) owner_->layoutFrame();
 }
 
 bool MenuBar::setItemText(int itemId, const std::string& text) { return set_text(bar_, itemId, text); }

@@ -80,6 +80,11 @@ public:
   QMenuBar* bar() const { return bar_; }
 
 private:
+  friend class TopWindow;
+  // The window the bar is shown on; cleared by the window as it goes, since
+  // by the time the bar is deleted among its children it is a TopWindow no
+  // longer.
+  TopWindow* owner_ = nullptr;
   QMenuBar* bar_ = nullptr;
   std::vector<Menu*> menus_;
 };

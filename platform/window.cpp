@@ -1,5 +1,7 @@
 #include "platform/window.h"
 
+#include "platform/menu.h"
+
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -90,7 +92,9 @@ TopWindow::TopWindow(const std::string& title) : Widget(nullptr) {
   setText(title);
 }
 
-TopWindow::~TopWindow() = default;
+TopWindow::~TopWindow() {
+  if (menuBar_) menuBar_->owner_ = nullptr;
+}
 
 void TopWindow::redraw() { sendSize(); }
 

@@ -177,20 +177,25 @@ TEST_F(ExportReaders, BlenderMakesAShapeKeyOfEveryFrame) {
     ASSERT_TRUE(m) << error;
     const std::string name = std::filesystem::path(e.model).stem().string();
     const json* object = nullptr;
-    for (const json& o : report["objects"])
-      if (o["name"] == name) object = &o;
+    // at() rather than [] throughout: a key missing from Blender's report
+    // fails the test instead of reading past the document.
+    for (const json& o : report.at("objects"))
+      if (o.at("name") == name) object = &o;
     ASSERT_TRUE(object) << report.dump().substr(0, 400);
-    ASSERT_EQ((*object)["shape_keys"].size(), m->frames.size());
-    EXPECT_EQ((*object)["shape_keys"][1], m->frames[1].name);
-    std::set<std::string> actions(report["actions"].begin(), report["actions"].end());
-    for (const json& a : gltf_read_json_file(e.file)["animations"])
-      EXPECT_TRUE(actions.count(std::string(a["name"]) + "_" + name)) << a["name"];
+    const json& keys = object->at("shape_keys");
+    ASSERT_EQ(keys.size(), m->frames.size());
+    if (keys.size() > 1) EXPECT_EQ(keys.at(1), m->frames[1].name);
+    const json& action_names = report.at("actions");
+    std::set<std::string> actions(action_names.begin(), action_names.end());
+    for (const json& a : gltf_read_json_file(e.file).value("animations", json::array()))
+      EXPECT_TRUE(actions.count(std::string(a.at("name")) + "_" + name)) << a.at("name");
     for (const auto& [key, frame] : {std::pair<const char*, size_t>{"base", 0}, {"last", m->frames.size() - 1}}) {
       // Corners that share a vertex give Blender several of one position.
       const std::set<position> frame_positions = file_positions(*m, frame);
-      ASSERT_FALSE((*object)[key].empty());
-      for (const json& p : (*object)[key])
-        EXPECT_TRUE(among(position{p[0], p[1], p[2]}, frame_positions)) << key << " " << p.dump();
+      const json& positions = object->at(key);
+      ASSERT_FALSE(positions.empty());
+      for (const json& p : positions)
+        EXPECT_TRUE(among(position{p.at(0), p.at(1), p.at(2)}, frame_positions)) << key << " " << p.dump();
     }
   }
   EXPECT_EQ(checked, files_.size()) << r.err;
