@@ -303,7 +303,7 @@ private slots:
   }
 
   // A folder's entry whose name climbs out with ".." stays in the archive;
-  // the rest of the folder comes out and the failure is told.
+  // the rest of the folder comes out and the failure is told, with why.
   void aFolderComesOutOnlyInsideTheChosenFolder() {
     MainWindow* w = start();
     PakBrowser* b = w->pakBrowser;
@@ -318,7 +318,8 @@ private slots:
     QCOMPARE(test_read_file(out + "/ok.txt"), text_bytes("ok"));
     QVERIFY(!fs::exists(g_dir + "/escape.txt"));
     QVERIFY(!fs::exists(g_dir + "/climb/escape.txt"));
-    QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file."));
+    QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file.\n1 of 2 entries did not come out; entry "
+                                            "\"f/../../escape.txt\": its path would leave the destination folder"));
   }
 
   // A real right-click on a row that is not selected acts on that row.
