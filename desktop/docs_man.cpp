@@ -45,12 +45,16 @@ const std::map<std::string, std::string>& command_summaries() {
                "\"Model Info\" page shows them, each skin the model names with the file the viewer's \"Find Model "
                "Skins\" finds for it (or \"not found\"), its named animations, its sub-objects numbered from 1 as "
                "the \"Objects\" page numbers them, and what was read tolerantly; or all of it as JSON. A model "
-               "inside an archive is named by the archive and its entry (ARCHIVE.pak ENTRY), its skins looked up in "
+               "inside an archive is named by the archive and its entry (ARCHIVE.pak ENTRY, in any letter case when no "
+               "entry is spelled exactly so), its skins looked up in "
                "the archive as the PAK panel does; an archive alone is refused (see pak list). Several models are "
                "reported one after another, each under its name (JSON: an array); one that cannot be read is told "
                "and the run ends with status 1."},
       {"pak list", "Prints the archive's directory: each entry's offset, length and name."},
-      {"pak extract", "Writes one entry of the archive to DEST, a file or a folder to put it in."},
+      {"pak extract", "Writes one entry of the archive to DEST, a file or a folder to put it in. A FOLDER/ (\"/\" for "
+                     "the whole archive) comes out whole, as cp -r copies one: into DEST when it does not exist, "
+                     "else into a folder of its own name inside DEST. Names match in any letter case when no entry "
+                     "is spelled exactly so."},
       {"tga convert", "Reads a TGA, PCX, PNG or JPEG picture and writes it as TGA or PNG (with its alpha), by the output's name."},
       {"md2", "Saves the model as a Quake II MD2 model, as the viewer's \"Save as MD2\" does."},
       {"render", "Draws the model as the viewer would show it and writes the picture, or a numbered sequence "

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -18,6 +20,36 @@ template <class T>
 T* as(QWidget* w) {
   return static_cast<T*>(w);
 }
+
+// The handle's Qt side: a thin raised line with the sideways-resize
+// pointer; a left-button drag moves it by the pointer's travel.
+class HandleWidget : public QFrame {
+public:
+  HandleWidget(SplitterHandle* owner, QWidget* parent) : QFrame(parent), owner_(owner) {
+    setFrameStyle(QFrame::VLine | QFrame::Raised);
+    setCursor(Qt::SplitHCursor);
+  }
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    dragging_ = true;
+    pressX_ = event->globalPosition().x();
+    startX_ = x();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (dragging_) owner_->draggedTo(startX_ + int(event->globalPosition().x() - pressX_));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) dragging_ = false;
+  }
+
+private:
+  SplitterHandle* owner_;
+  bool dragging_ = false;
+  double pressX_ = 0;
+  int startX_ = 0;
+};
 }  // namespace
 
 QFont control_font() {
@@ -195,3 +227,13 @@ void ProgressBar::setPosition(int value) {
 int ProgressBar::position() const { return position_; }
 int ProgressBar::minimum() const { return min_; }
 int ProgressBar::maximum() const { return max_; }
+
+SplitterHandle::SplitterHandle(Widget* parent, int id) : Widget(parent) {
+  setId(id);
+  setNative(new HandleWidget(this, parent_native(parent)));
+}
+
+void SplitterHandle::draggedTo(int x) {
+  dragPosition_ = x;
+  sendAction();
+}

@@ -82,3 +82,19 @@ public:
 private:
   int min_ = 0, max_ = 100, position_ = 0;
 };
+
+// The bar between two parts of a window side by side that the user drags to
+// share the width between them, a splitter's handle (the window lays the
+// parts out). Each move of a drag sends an event; dragPosition() is then
+// where the pointer has brought the bar's left edge, in the parent's client
+// coordinates.
+class SplitterHandle : public Widget {
+public:
+  SplitterHandle(Widget* parent, int id);
+  int dragPosition() const { return dragPosition_; }
+  // For the Qt side: the bar was dragged to x.
+  void draggedTo(int x);
+
+private:
+  int dragPosition_ = 0;
+};

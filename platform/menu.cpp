@@ -157,6 +157,11 @@ void Menu::appendSeparator() {
 
 bool Menu::setItemText(int itemId, const std::string& text) { return set_text(menu_, itemId, text); }
 bool Menu::enableItem(int itemId, bool on) { return set_enabled(menu_, itemId, on); }
+bool Menu::enableSubmenu(Menu* submenu, bool on) {
+  if (!menu_ || !submenu || !submenu->menu_) return false;
+  submenu->menu_->menuAction()->setEnabled(on);
+  return true;
+}
 bool Menu::replaceItem(int itemId, int newId, const std::string& text) {
   return replace(menu_, itemId, newId, text);
 }

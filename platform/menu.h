@@ -39,6 +39,8 @@ public:
   // The item with the given id here or in a submenu; false when none has it.
   bool setItemText(int itemId, const std::string& text);
   bool enableItem(int itemId, bool on);
+  // Greys (or enables) the entry of a submenu appended here.
+  bool enableSubmenu(Menu* submenu, bool on);
   // Changes an item's id and text and enables it.
   bool replaceItem(int itemId, int newId, const std::string& text);
   // keys as Qt writes them ("Ctrl+O", "F12"); empty removes the shortcut.

@@ -1,6 +1,8 @@
 #include "platform/tree_view.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "platform/controls.h"
@@ -30,6 +32,15 @@ protected:
     if (event->button() == Qt::LeftButton) send(TREE_DOUBLE_CLICK, event->position().toPoint());
   }
   void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
+  bool viewportEvent(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QTreeWidget::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    QTreeWidgetItem* under = itemAt(help->pos());
+    const std::string text = under ? owner_->shownTooltip(reinterpret_cast<TreeItem*>(under)) : std::string();
+    if (text.empty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), QString::fromUtf8(text.c_str()), viewport(), visualItemRect(under));
+    return true;
+  }
 
 private:
   void send(int mark, QPoint viewportPoint) {
@@ -136,6 +147,11 @@ void TreeView::setItemProblem(TreeItem* item, const std::string& tooltip) {
 
 std::string TreeView::itemTooltip(TreeItem* item) const {
   return item ? qitem(item)->toolTip(0).toStdString() : std::string();
+}
+
+std::string TreeView::shownTooltip(TreeItem* item) const {
+  if (!item) return std::string();
+  return tooltipSource_ ? tooltipSource_(item) : itemTooltip(item);
 }
 
 bool TreeView::isGreyed(TreeItem* item) const { return item && qitem(item)->data(0, Qt::ForegroundRole).isValid(); }

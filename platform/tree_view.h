@@ -8,6 +8,7 @@
 // neither expands nor collapses it). x, y hold the left end of the bottom edge
 // of the selected item's label in the tree's coordinates; with no selected
 // item on show they hold the pointer position.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,12 @@ public:
   // clicked, so acting on it can say why it fails); an empty tooltip shows it
   // as usual again.
   void setItemProblem(TreeItem* item, const std::string& tooltip);
-  std::string itemTooltip(TreeItem* item) const;
+  std::string itemTooltip(TreeItem* item) const;  // the problem's hint
+  // The text shown when the pointer rests on a row: asked of source at that
+  // moment (so a large tree stores none), or, without a source, the
+  // problem's hint.
+  void setTooltipSource(std::function<std::string(TreeItem*)> source) { tooltipSource_ = std::move(source); }
+  std::string shownTooltip(TreeItem* item) const;
   bool isGreyed(TreeItem* item) const;
   // The label position of item (see above); false when it is not on show.
   bool labelPosition(TreeItem* item, int* x, int* y) const;
@@ -48,6 +54,7 @@ public:
   void sendActionFromTree(int mark, int x, int y);
 
 private:
+  std::function<std::string(TreeItem*)> tooltipSource_;
   bool filling_ = false;
   std::vector<TreeItem*> heldBack_;  // top-level items not yet in the tree
 };

@@ -116,3 +116,21 @@ std::string archive_skin_entry(const mdx_model_t& model, size_t skin) {
   const auto& stored = model.skins[skin];
   return std::string(stored.data(), strnlen(stored.data(), stored.size()));
 }
+
+std::vector<std::string> archive_skin_candidates(const std::string& model_entry, const std::string& stored) {
+  if (stored.empty()) return {};
+  if (stored.find_first_of("/\\") != std::string::npos) return {stored};
+  std::vector<std::string> names;
+  for (size_t end = model_entry.find_last_of('/'); end != std::string::npos && end > 0;
+       end = model_entry.find_last_of('/', end - 1))
+    names.push_back(model_entry.substr(0, end + 1) + stored);
+  names.push_back(stored);
+  return names;
+}
+
+std::string archive_skin_find(const mdx_model_t& model, const std::string& model_entry,
+                              const std::function<bool(const std::string&)>& has_entry, size_t skin) {
+  for (const std::string& name : archive_skin_candidates(model_entry, archive_skin_entry(model, skin)))
+    if (has_entry(name)) return name;
+  return std::string();
+}

@@ -3,7 +3,9 @@
 // the game folder ("models/actors/thug/Thug_001.tga", "players\male\grunt.pcx")
 // in whatever letter case the modeller's Windows tools wrote, so a copy
 // unpacked on a case-sensitive system rarely matches the name byte for byte.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "model/mdx.h"
 
@@ -20,8 +22,18 @@ constexpr int SKIN_LOOKUP_MAX_LEVELS = 16;
 // searched (absolute, a drive, "..") finds nothing and is never looked up.
 std::string skin_lookup(const std::string& model_path, const std::string& stored_name);
 
-// Inside an archive (the viewer's PAK panel, the tool's batch render) the
-// skin a model is shown with is the entry named exactly as its first skin
-// name is stored, letter case and all. Returns that name (of skin `skin`,
-// for a report of every skin), or "" when the model names none.
+// The stored name of skin `skin` of the model, or "" when it names none.
 std::string archive_skin_entry(const mdx_model_t& model, size_t skin = 0);
+
+// Inside an archive (the viewer's PAK panel, the tool's batch render and
+// info) names are matched exactly, letter case and all. The entries that
+// may hold a skin stored as `stored` of the model at entry `model_entry`,
+// in the order tried: a name with a folder is taken as it is, from the
+// archive's root, as the game takes it; a bare file name is looked for in
+// the model's own folder and each folder above it, nearest first, as
+// skin_lookup looks on disk, the root last.
+std::vector<std::string> archive_skin_candidates(const std::string& model_entry, const std::string& stored);
+// The first of skin `skin`'s candidates that the archive holds (has_entry
+// says which names it does), or "" for none.
+std::string archive_skin_find(const mdx_model_t& model, const std::string& model_entry,
+                              const std::function<bool(const std::string&)>& has_entry, size_t skin = 0);

@@ -1,11 +1,13 @@
 // The archive commands of the "Model" menu.
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 
 #include "orvane/main_window.h"
 #include "model/md2_read.h"
-#include "model/skin_lookup.h"
 #include "orvane/pak_browser.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "view/model_view.h"
 
@@ -51,6 +53,24 @@ void MainWindow::openRecentPak(int i) {
   redraw();
 }
 
+void MainWindow::pakSplitterDragged(Widget* sender) {
+  const auto* bar = dynamic_cast<const SplitterHandle*>(sender);
+  if (!bar) return;
+  // The view keeps room to show a model; the panel, its tree.
+  const int widest = std::max(int(PAK_MIN_WIDTH), clientWidth() - PAK_SPLITTER_WIDTH - VIEW_MIN_WIDTH);
+  pakColumnWidth_ = std::clamp(clientWidth() - bar->dragPosition() - PAK_SPLITTER_WIDTH, int(PAK_MIN_WIDTH), widest);
+  preferences_.set(PAK_WIDTH, std::to_string(pakColumnWidth_));
+  redraw();
+}
+
+void MainWindow::readPakColumnWidth() {
+  const std::string kept = preferences_.get(PAK_WIDTH);
+  int width = 0;
+  const auto [end, ec] = std::from_chars(kept.data(), kept.data() + kept.size(), width);
+  if (ec == std::errc() && end == kept.data() + kept.size() && width >= PAK_MIN_WIDTH && width <= PAK_MAX_WIDTH)
+    pakColumnWidth_ = width;
+}
+
 bool MainWindow::loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile, std::string* reason) {
   // Read before anything is replaced: a model that cannot be read leaves the
   // view, the pages and the figures as they were.
@@ -62,14 +82,22 @@ bool MainWindow::loadArchiveModel(int slot, const std::string& path, const SkinF
   mdx_model_t* model = modelView->setModel(slot, std::move(read));
   if (slot == 0) fillAnimationList(model, -1);
   updateModelInfo(model, slot);
-  if (const std::string skinName = archive_skin_entry(*model); !skinName.empty()) {
-    std::string skin = skinFile(skinName);
-    if (!skin.empty() && modelView->loadTexture(skin.data(), skin_texture_slot(slot))) selectRenderMode(RENDER_TEXTURED);
-  }
+  if (std::string skin = skinFile(*model); !skin.empty())
+    if (modelView->loadTexture(skin.data(), skin_texture_slot(slot))) selectRenderMode(RENDER_TEXTURED);
   if (slot == 0) {
     modelView->centerModel();
     mainModelName_ = entry.substr(entry.find_last_of('/') + 1);
   }
+  modelView->redraw();
+  return true;
+}
+
+bool MainWindow::hasModel(int slot) const { return modelView->model(slot) != nullptr; }
+
+bool MainWindow::loadArchiveSkin(int slot, const std::string& path) {
+  std::string name = path;
+  if (!modelView->loadTexture(name.data(), skin_texture_slot(slot))) return false;
+  selectRenderMode(RENDER_TEXTURED);
   modelView->redraw();
   return true;
 }

@@ -22,6 +22,7 @@ void MainWindow::buildCommandTable() {
   on(ID_UNLOAD_MODELS, [this] { unloadModels(); });
   on(ID_OPEN_PAK, [this] { openPakCommand(); });
   on(ID_CLOSE_PAK, [this] { closePak(); });
+  onControl(ID_PAK_SPLITTER, &MainWindow::pakSplitterDragged);
   for (int i = 0; i < RecentFiles::LIST_SIZE; ++i) {
     on(ID_RECENT_MODEL_1 + i, [this, i] { openRecentModel(RecentFiles::MODEL_TOP + i); });
     on(ID_RECENT_PAK_1 + i, [this, i] { openRecentPak(RecentFiles::PAK_TOP + i); });

@@ -17,8 +17,10 @@ void MainWindow::redraw() { sendSize(); }
 void MainWindow::layout(int width, int height) {
   int w = width, h = height;
   if (pakBrowser && pakBrowser->isVisible()) {
-    w -= PAK_COLUMN_WIDTH;
-    pakBrowser->move(w, 0, PAK_COLUMN_WIDTH, h);
+    w -= pakColumnWidth_;
+    pakBrowser->move(w, 0, pakColumnWidth_, h);
+    w -= PAK_SPLITTER_WIDTH;
+    if (pakSplitter) pakSplitter->move(w, 0, PAK_SPLITTER_WIDTH, h);
   }
   // The view's width is always even.
   if (w % 2 != 0) ++w;

@@ -42,8 +42,10 @@ MainWindow::MainWindow(const std::vector<std::string>& startupFiles) : TopWindow
   modelView->setSunken(true);
 
   pakBrowser = new PakBrowser(this, this);
+  pakSplitter = new SplitterHandle(this, ID_PAK_SPLITTER);
 
   readSettings();
+  readPakColumnWidth();
   refreshRecentMenus();
   menuBar->setItemChecked(ID_FIND_MODEL_SKINS, findsModelSkins());
 

@@ -29,6 +29,7 @@ class ModelView;
 class ProgressBar;
 class PushButton;
 class Slider;
+class SplitterHandle;
 class TabControl;
 
 // Menu item ids. 1006, 1018..1020 and 1037..1049 name no item.
@@ -112,8 +113,13 @@ enum {
   ID_KEY_LAST = 3105,    // End: last frame of the playing range
 };
 
-// Width of the PAK panel's column; height of the tab control.
+// Width of the PAK panel's column at first; height of the tab control.
 enum { PAK_COLUMN_WIDTH = 170, TABS_HEIGHT = 120 };
+// The bar between the view and the PAK panel that gives the panel the
+// width it is dragged to: its id and width, and the narrowest the panel and
+// the view may be made by it.
+enum { ID_PAK_SPLITTER = 6001, PAK_SPLITTER_WIDTH = 6, PAK_MIN_WIDTH = 100, PAK_MAX_WIDTH = 4000,
+       VIEW_MIN_WIDTH = 160 };
 
 // Quake II models and skins open like Kingpin's.
 constexpr const char* MODEL_FILE_PATTERN = "*.mdx *.md2";
@@ -246,6 +252,8 @@ public:
   // archive_commands.cpp: what the PAK panel loads out of an archive.
   bool loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile, std::string* reason) override;
   bool loadArchivePicture(Picture which, const std::string& path) override;
+  bool hasModel(int slot) const override;
+  bool loadArchiveSkin(int slot, const std::string& path) override;
   bool loadArchiveCharacter(const std::string& entry, const std::string& archive) override;
   // menu_commands.cpp: a file dropped on the window (.mdx: load, or merge with
   // Ctrl held; .tga: main skin; .pak: the PAK panel).
@@ -272,6 +280,7 @@ public:
   Slider* frameSlider = nullptr;
   ModelView* modelView = nullptr;
   PakBrowser* pakBrowser = nullptr;
+  SplitterHandle* pakSplitter = nullptr;  // between the view and the panel
   // The "Character" page, on the tab control only while a character is shown.
   Widget* characterPage = nullptr;
   ChoiceList* skinChoices[CHARACTER_PARTS] = {};
@@ -292,6 +301,8 @@ public:
   const std::string& modelInfoText() const { return modelInfoText_; }
   RecentFiles& recentFiles() { return recentFiles_; }
   const shown_character_t& shownCharacter() const { return shownCharacter_; }
+  // The PAK panel's width: dragged with its bar, kept between runs.
+  int pakColumnWidth() const { return pakColumnWidth_; }
 
 private:
   void buildMenus();
@@ -323,6 +334,9 @@ private:
   void openPakCommand();
   void closePak();
   void openRecentPak(int entry);
+  void pakSplitterDragged(Widget* sender);
+  // The width kept in the preferences, within its bounds; else the first one.
+  void readPakColumnWidth();
   // capture_commands.cpp
   void screenshotCommand();
   void makeAviCommand();
@@ -371,6 +385,8 @@ private:
   std::unordered_map<int, std::function<void(Widget* sender)>> commands_;
 
   int modelCount_ = 0;
+  int pakColumnWidth_ = PAK_COLUMN_WIDTH;
+  static constexpr const char* PAK_WIDTH = "pak_panel_width";
   model_totals_t modelTotals_ = {};
   std::string modelInfoText_;
   RecentFiles recentFiles_;

@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "image/picture.h"
+#include "io/error_text.h"
 #include "io/file_name.h"
 #include "model/md2_read.h"
+#include "model/skin_lookup.h"
 #include "orvane/error_log.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -20,6 +22,8 @@
 namespace {
 
 const int FILTER_HEIGHT = 22;  // a line edit's height on the pages
+// Model slots a picture can be put on: the main model's and the merged ones.
+const int MERGED_SKIN_SLOTS = 6;
 
 // The tab's page: it lays out the filter field and the tree whenever the tab
 // control fits it into its display area, and lets every action climb on to
@@ -85,11 +89,18 @@ PakBrowser::PakBrowser(Widget* parent, PakBrowserHost* host) : ChildWindow(paren
   filterEdit->setTooltip("Show only entries whose path contains this text");
   tree = new TreeView(page, PAK_TREE_ID);
 
+  tree->setTooltipSource([this](TreeItem* item) { return rowTooltip(item); });
+
   popupMenu = new Menu(this);
   popupMenu->appendItem("Load Model", PAK_LOAD_MODEL);
   popupMenu->appendItem("Merge Model", PAK_MERGE_MODEL);
   popupMenu->appendItem("Load Character", PAK_LOAD_CHARACTER);
   popupMenu->appendSeparator();
+  popupMenu->appendItem("Load as Main Model Skin", PAK_LOAD_MAIN_SKIN);
+  mergedSkinMenu = new Menu(this);
+  for (int slot = 1; slot < MERGED_SKIN_SLOTS; ++slot)
+    mergedSkinMenu->appendItem("Model " + std::to_string(slot + 1), PAK_LOAD_MERGED_SKIN + slot - 1);
+  popupMenu->appendSubmenu("Load as Merged Model Skin", mergedSkinMenu);
   popupMenu->appendItem("Load Background", PAK_LOAD_BACKGROUND);
   popupMenu->appendItem("Load Water", PAK_LOAD_WATER);
   popupMenu->appendSeparator();
@@ -200,6 +211,8 @@ int PakBrowser::handleEvent(const Event& event) {
       updateEntryPath();
       if (is_model(entryPath))
         loadModelEntry(0);
+      else if (is_picture(entryPath) && host_ && host_->hasModel(0))
+        loadSkinEntry(0);
       else if (is_picture(entryPath))
         loadPictureEntry(PakBrowserHost::Picture::Background);
       else if (has_extension(entryPath, ".wav"))
@@ -219,8 +232,24 @@ void PakBrowser::showPopup(int x, int y) {
   popupMenu->enableItem(PAK_LOAD_BACKGROUND, picture);
   popupMenu->enableItem(PAK_LOAD_WATER, picture);
   popupMenu->enableItem(PAK_EXTRACT, true);
+  // A picture goes on any model on show.
+  const auto loaded = [this](int slot) { return host_ && host_->hasModel(slot); };
+  popupMenu->enableItem(PAK_LOAD_MAIN_SKIN, picture && loaded(0));
+  bool anyMerged = false;
+  for (int slot = 1; slot < MERGED_SKIN_SLOTS; ++slot) {
+    mergedSkinMenu->enableItem(PAK_LOAD_MERGED_SKIN + slot - 1, picture && loaded(slot));
+    anyMerged = anyMerged || loaded(slot);
+  }
+  popupMenu->enableSubmenu(mergedSkinMenu, picture && anyMerged);
   const int chosen = popupMenu->popup(tree, x, y);
+  if (chosen >= PAK_LOAD_MERGED_SKIN && chosen < PAK_LOAD_MERGED_SKIN + MERGED_SKIN_SLOTS - 1) {
+    if (picture) loadSkinEntry(chosen - PAK_LOAD_MERGED_SKIN + 1);
+    return;
+  }
   switch (chosen) {
+    case PAK_LOAD_MAIN_SKIN:
+      if (picture) loadSkinEntry(0);
+      break;
     case PAK_LOAD_MODEL:
       if (model) loadModelEntry(0);
       break;
@@ -264,14 +293,40 @@ void PakBrowser::loadModelEntry(int slot) {
     return;
   }
   if (!host_) return;
-  // The skin is looked up exactly as the model names it; a missing one
-  // leaves the texture slot as it was, without a word.
-  const auto skinFile = [this, slot](const std::string& skinName) {
-    std::string skin = scratchPath(picture_scratch_name(skinName, "orvane.tga" + std::to_string(slot)));
-    if (skin.empty() || !pak_extract_entry(pakPath.c_str(), skinName.c_str(), skin.c_str())) return std::string();
-    return skin;
-  };
+  // A missing skin leaves the texture slot as it was, without a word.
+  const std::string entry = entryPath;
+  const auto skinFile = [this, entry, slot](const mdx_model_t& model) { return extractModelSkin(model, entry, slot); };
   if (!host_->loadArchiveModel(slot, scratch, skinFile, &reason)) error(("Error loading model.\n" + reason).c_str());
+}
+
+bool PakBrowser::holdsEntry(const std::string& name) const {
+  for (const pak_entry_t& e : entries_)
+    if (name == e.name) return true;
+  return false;
+}
+
+std::string PakBrowser::extractModelSkin(const mdx_model_t& model, const std::string& modelEntry, int slot) const {
+  // The archive's own rule: names exactly as stored, a bare file name
+  // beside the model first.
+  const std::string name = archive_skin_find(model, modelEntry, [this](const std::string& n) { return holdsEntry(n); });
+  if (name.empty()) return std::string();
+  std::string skin = scratchPath(picture_scratch_name(name, "orvane.tga" + std::to_string(slot)));
+  if (skin.empty() || !pak_extract_entry(pakPath.c_str(), name.c_str(), skin.c_str())) return std::string();
+  return skin;
+}
+
+void PakBrowser::loadSkinEntry(int slot) {
+  // The scratch name of a skin for that slot, as a model's own skin gets.
+  std::string why;
+  const std::string scratch = scratchPath(picture_scratch_name(entryPath, "orvane.tga" + std::to_string(slot)), &why);
+  std::string reason;
+  if (scratch.empty() || !pak_extract_entry(pakPath.c_str(), entryPath.c_str(), scratch.c_str(), &reason)) {
+    extractionError(why, reason);
+    return;
+  }
+  // The picture is read before the skin on show goes; the reader has told
+  // why one cannot be read.
+  if (host_ && !host_->loadArchiveSkin(slot, scratch)) error("Error loading skin.");
 }
 
 void PakBrowser::loadPictureEntry(PakBrowserHost::Picture which) {
@@ -317,44 +372,40 @@ void PakBrowser::extractWithDialog() {
   TreeItem* selected = tree ? tree->selectedItem() : nullptr;
   const bool folder = selected && !tree->itemChildren(selected).empty();
   std::string reason;
-  size_t written = 1;
-  const bool done = folder ? extractFolderEntry(dest, &written)
-                           : pak_extract_entry(pakPath.c_str(), entryPath.c_str(), dest.c_str(), &reason);
+  pak_folder_result_t result;
+  result.written = 1;
+  const bool done =
+      folder ? pak_extract_folder(pakPath.c_str(), entryPath, dest.c_str(), pak_name_match::exact, &result, &reason)
+             : pak_extract_entry(pakPath.c_str(), entryPath.c_str(), dest.c_str(), &reason);
   if (!done) return extractionError("", reason);
   // Told over the main window, as its boxes are.
   Widget* top = this;
   while (top->parent()) top = top->parent();
+  const size_t written = result.written;
   ui_notify(top, "Extracted " + std::to_string(written) + (written == 1 ? " file to " : " files to ") + dest);
 }
 
-bool PakBrowser::extractFolderEntry(const std::string& dest, size_t* written) {
-  namespace fs = std::filesystem;
-  const std::string prefix = entryPath + "/";
-  std::error_code ec;
-  bool all = true;
-  *written = 0;
-  for (const pak_entry_t& e : entries_) {
-    const std::string name = e.name;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    // The entry's path below the folder, built from its own components:
-    // "." and ".." would reach outside the chosen folder and are refused.
-    fs::path out(dest);
-    bool safe = true, any = false;
-    for (size_t at = prefix.size(); at <= name.size();) {
-      size_t end = name.find('/', at);
-      if (end == std::string::npos) end = name.size();
-      const std::string part = name.substr(at, end - at);
-      if (part == "." || part == "..") safe = false;
-      if (!part.empty()) out /= part, any = true;
-      at = end + 1;
-    }
-    if (!safe || !any) {
-      all = false;
-      continue;
-    }
-    fs::create_directories(out.parent_path(), ec);
-    if (pak_extract_entry(pakPath.c_str(), name.c_str(), out.string().c_str())) ++*written;
-    else all = false;
+std::string PakBrowser::rowTooltip(TreeItem* item) const {
+  if (!item || !tree) return std::string();
+  auto found = itemEntry_.find(item);
+  if (found != itemEntry_.end()) {
+    const pak_entry_t& e = entries_[found->second];
+    std::string text = printable_bytes(e.name, std::strlen(e.name)) + "\n" + std::to_string(e.length) +
+                       " bytes at offset " + std::to_string(e.offset);
+    const std::string warning = pak_entry_warning(e, archiveSize_);
+    return warning.empty() ? text : text + "\n" + warning;
   }
-  return all && fs::is_directory(dest, ec);
+  // A folder row: its path, and what lies inside it in the whole archive.
+  std::string path = tree->itemText(item);
+  for (TreeItem* up = tree->itemParent(item); up; up = tree->itemParent(up)) path = tree->itemText(up) + "/" + path;
+  const std::string prefix = path + "/";
+  size_t count = 0;
+  uint64_t bytes = 0;
+  for (const pak_entry_t& e : entries_)
+    if (std::strncmp(e.name, prefix.c_str(), prefix.size()) == 0) {
+      ++count;
+      bytes += uint64_t(std::max(e.length, 0));
+    }
+  return prefix + "\n" + std::to_string(count) + (count == 1 ? " entry, " : " entries, ") + std::to_string(bytes) +
+         " bytes";
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/mdx.h"
 #include "pak/pak.h"
 #include "platform/window.h"
 
@@ -22,11 +23,16 @@ struct TreeItem;
 class PakBrowserHost {
 public:
   // Reads a model into model slot 0..5 and, when skinFile turns the model's
-  // first skin name into a readable file, that skin; false when the model
-  // cannot be read, with everything on show as it was and *reason saying why.
-  using SkinFile = std::function<std::string(const std::string& skinName)>;
+  // first skin into a readable file, that skin; false when the model cannot
+  // be read, with everything on show as it was and *reason saying why.
+  using SkinFile = std::function<std::string(const mdx_model_t& model)>;
   virtual bool loadArchiveModel(int slot, const std::string& path, const SkinFile& skinFile,
                                 std::string* reason) = 0;
+  // Whether model slot 0..5 holds a model.
+  virtual bool hasModel(int slot) const = 0;
+  // Reads a picture as the skin of the model in slot 0..5 and shows it
+  // textured; false, with the skin on show as it was, when it cannot.
+  virtual bool loadArchiveSkin(int slot, const std::string& path) = 0;
   // Reads a picture as the background or the water and shows it; false when
   // it cannot.
   enum class Picture { Background, Water };
@@ -53,6 +59,9 @@ enum {
   PAK_LOAD_WATER = 4,
   PAK_EXTRACT = 5,
   PAK_LOAD_CHARACTER = 6,
+  PAK_LOAD_MAIN_SKIN = 7,
+  // "Load as Merged Model Skin" > "Model 2" .. "Model 6": model slots 1..5.
+  PAK_LOAD_MERGED_SKIN = 8,  // .. 12
 };
 
 class PakBrowser : public ChildWindow {
@@ -83,11 +92,16 @@ public:
   std::string pakPath;    // archive on show; empty while none is open
   std::string entryPath;  // entry the last right-click or double-click acted on
 
+  // What a row's tooltip says: the entry's full path, its size and offset
+  // (a folder's path, entries and bytes), and why it is greyed, if it is.
+  std::string rowTooltip(TreeItem* item) const;
+
   TabControl* tabs = nullptr;
   Widget* page = nullptr;  // the "PAK" page: filter field above the tree
   LineEdit* filterEdit = nullptr;
   TreeView* tree = nullptr;
   Menu* popupMenu = nullptr;
+  Menu* mergedSkinMenu = nullptr;  // "Load as Merged Model Skin"
 
 private:
   void buildTree();
@@ -95,12 +109,16 @@ private:
   void showPopup(int x, int y);
   void loadModelEntry(int slot);
   void loadPictureEntry(PakBrowserHost::Picture which);
+  void loadSkinEntry(int slot);
+  // The first skin of a model read from the entry at modelEntry, copied to
+  // a scratch file for slot; "" when the archive does not hold it.
+  std::string extractModelSkin(const mdx_model_t& model, const std::string& modelEntry, int slot) const;
+  bool holdsEntry(const std::string& name) const;
   void playSoundEntry();
   // "Extract...": proposes the entry's own name in the folder last used (at
   // first the archive's); a folder entry comes out whole, as a folder. Says
   // what it wrote when all of it came out.
   void extractWithDialog();
-  bool extractFolderEntry(const std::string& dest, size_t* written);
   void error(const char* text);
   // A failed extraction; without a scratch folder the second line says why.
   // "Error extracting from PAK file." and, on a second line, why: the

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,6 +198,76 @@ bool find_checked(const File& f, const char* name, pak_entry_t& e, std::string* 
   return find_in_file(f, name, e, error) && check_data(e, f.size(), error);
 }
 
+// The entry's data into dest through the one safe write: a failed copy
+// leaves nothing behind and an existing destination as it was.
+bool copy_entry(const File& f, const pak_entry_t& e, const char* dest, std::string* error) {
+  if (!dest || !*dest) return set_error(error, "no destination path");
+  AtomicFile out;
+  std::string why;
+  if (!out.open(dest, 0666, &why)) return set_error(error, std::string("cannot create ") + dest + ": " + why);
+  std::vector<uint8_t> buf(std::min<size_t>(size_t(e.length), COPY_CHUNK));
+  bool ok = true;
+  for (uint64_t done = 0; ok && done < uint64_t(e.length);) {
+    const size_t n = size_t(std::min<uint64_t>(buf.size(), uint64_t(e.length) - done));
+    if (f.read(uint64_t(e.offset) + done, buf.data(), n) != n) {
+      ok = false;
+      why = "the archive ended while reading the entry's data";
+      break;
+    }
+    ok = out.write(buf.data(), n, &why);
+    done += n;
+  }
+  if (ok) ok = out.commit(&why);
+  if (!ok) set_error(error, std::string("cannot write ") + dest + ": " + why);
+  return ok;
+}
+
+char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool same_letters(const char* stored, const std::string& name) {
+  size_t i = 0;
+  for (; i < name.size() && stored[i]; ++i)
+    if (fold(stored[i]) != fold(name[i])) return false;
+  return i == name.size() && !stored[i];
+}
+
+bool same_letters_prefix(const char* stored, const std::string& prefix) {
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (!stored[i] || fold(stored[i]) != fold(prefix[i])) return false;
+  return true;
+}
+
+// What the names inside a folder start with: its name without trailing
+// "/"s and one "/"; "" for the root.
+std::string folder_prefix(std::string folder) {
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder.empty() ? folder : folder + "/";
+}
+
+bool in_named_folder(const pak_entry_t& e, const std::string& prefix, pak_name_match match) {
+  return std::strncmp(e.name, prefix.c_str(), prefix.size()) == 0 ||
+         (match == pak_name_match::any_case && same_letters_prefix(e.name, prefix));
+}
+
+// Where an entry whose path below its folder is `rest` goes inside dest:
+// its non-empty components in turn. False for a path that names nothing or
+// has a "." or ".." component, which would reach outside dest.
+bool path_below(const char* rest, const char* dest, std::filesystem::path* out, std::string* why) {
+  std::filesystem::path p(dest);
+  bool any = false;
+  for (const char* at = rest; *at;) {
+    const char* end = std::strchr(at, '/');
+    const std::string part = end ? std::string(at, end) : std::string(at);
+    if (part == "." || part == "..") return set_error(why, "its path would leave the destination folder");
+    if (!part.empty()) p /= part, any = true;
+    at += part.size();
+    if (*at == '/') ++at;
+  }
+  if (!any) return set_error(why, "its name holds no file name");
+  *out = p;
+  return true;
+}
+
 }  // namespace
 
 std::string pak_entry_fault(const pak_entry_t& e, uint64_t archive_size) {
@@ -284,25 +356,76 @@ bool pak_extract_entry(const char* path, const char* name, const char* dest, std
   File f;
   pak_entry_t e;
   if (!f.open(path, error) || !find_checked(f, name, e, error)) return false;
-  if (!dest || !*dest) return set_error(error, "no destination path");
-  // The data goes through the one safe write: a failed copy leaves nothing
-  // behind and an existing destination as it was.
-  AtomicFile out;
-  std::string why;
-  if (!out.open(dest, 0666, &why)) return set_error(error, std::string("cannot create ") + dest + ": " + why);
-  std::vector<uint8_t> buf(std::min<size_t>(size_t(e.length), COPY_CHUNK));
-  bool ok = true;
-  for (uint64_t done = 0; ok && done < uint64_t(e.length);) {
-    const size_t n = size_t(std::min<uint64_t>(buf.size(), uint64_t(e.length) - done));
-    if (f.read(uint64_t(e.offset) + done, buf.data(), n) != n) {
-      ok = false;
-      why = "the archive ended while reading the entry's data";
-      break;
-    }
-    ok = out.write(buf.data(), n, &why);
-    done += n;
+  return copy_entry(f, e, dest, error);
+}
+
+std::string pak_find_name(const std::vector<pak_entry_t>& listing, const std::string& name) {
+  const pak_entry_t* folded = nullptr;
+  for (const pak_entry_t& e : listing) {
+    if (name == e.name) return name;
+    if (!folded && same_letters(e.name, name)) folded = &e;
   }
-  if (ok) ok = out.commit(&why);
-  if (!ok) set_error(error, std::string("cannot write ") + dest + ": " + why);
-  return ok;
+  return folded ? std::string(folded->name) : std::string();
+}
+
+bool pak_has_folder(const std::vector<pak_entry_t>& listing, const std::string& folder, pak_name_match match) {
+  const std::string prefix = folder_prefix(folder);
+  for (const pak_entry_t& e : listing)
+    if (in_named_folder(e, prefix, match)) return true;
+  return false;
+}
+
+bool pak_extract_folder(const char* path, const std::string& folder, const char* dest, pak_name_match match,
+                        pak_folder_result_t* result, std::string* error) {
+  pak_folder_result_t done;
+  if (result) *result = done;
+  if (!dest || !*dest) return set_error(error, "no destination folder");
+  File f;
+  DirectorySpan span;
+  if (!f.open(path, error) || !f.header(span, error)) return false;
+
+  const std::string prefix = folder_prefix(folder);
+  const std::string name = prefix.empty() ? prefix : prefix.substr(0, prefix.size() - 1);
+  // Both spellings are gathered in the one pass; the exact one wins when it
+  // found anything.
+  std::vector<pak_entry_t> exact, folded;
+  scan_directory(f, span, [&](const uint8_t* records, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      pak_entry_t e;
+      decode_record(records + i * L::RECORD_SIZE, e);
+      if (std::strncmp(e.name, prefix.c_str(), prefix.size()) == 0) exact.push_back(e);
+      else if (in_named_folder(e, prefix, match)) folded.push_back(e);
+    }
+    return false;
+  });
+  const std::vector<pak_entry_t>& entries = exact.empty() ? folded : exact;
+  if (entries.empty() && !prefix.empty()) return set_error(error, "no folder named \"" + name + "\"");
+
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dest, ec);
+  if (!fs::is_directory(dest, ec)) return set_error(error, std::string("cannot make the folder ") + dest);
+  std::unordered_set<std::string> seen;
+  std::string first_problem;
+  for (const pak_entry_t& e : entries) {
+    // The first stored of equal names, as a lookup by name finds it.
+    if (!seen.insert(e.name).second) continue;
+    std::string why;
+    fs::path out;
+    if (!path_below(e.name + prefix.size(), dest, &out, &why) || !check_data(e, f.size(), &why)) {
+      if (why.rfind("entry \"", 0) != 0) why = "entry \"" + std::string(e.name) + "\": " + why;
+    } else {
+      fs::create_directories(out.parent_path(), ec);
+      if (copy_entry(f, e, out.c_str(), &why)) {
+        ++done.written;
+        continue;
+      }
+    }
+    ++done.failed;
+    if (first_problem.empty()) first_problem = why;
+  }
+  if (result) *result = done;
+  if (done.failed == 0) return true;
+  return set_error(error, std::to_string(done.failed) + " of " + std::to_string(done.failed + done.written) +
+                              " entries did not come out; " + first_problem);
 }

@@ -44,6 +44,42 @@ bool pak_extract_entry(const char* path, const char* name, const char* dest, std
 // The entry's bytes in memory instead of a file.
 bool pak_read_entry(const char* path, const char* name, std::vector<uint8_t>& out, std::string* error = nullptr);
 
+// A name as a person types it (the tool's command line): the stored name
+// spelled exactly so when the listing has one, else the first in the
+// listing's order that differs from it only in the letter case of A to Z;
+// "" when neither is there.
+std::string pak_find_name(const std::vector<pak_entry_t>& listing, const std::string& name);
+
+// How a folder's name given to pak_extract_folder is matched.
+enum class pak_name_match {
+  exact,        // byte for byte, as the archive stores it
+  any_case,     // exactly when some name is so spelled, else in any letter case
+};
+
+// Whether some entry lies inside `folder` ("" or "/": the archive's root,
+// which holds every entry), matched as pak_extract_folder matches it.
+bool pak_has_folder(const std::vector<pak_entry_t>& listing, const std::string& folder, pak_name_match match);
+
+// What pak_extract_folder did.
+struct pak_folder_result_t {
+  size_t written = 0;  // files written
+  size_t failed = 0;   // entries of the folder that did not come out
+};
+
+// Copies every entry inside `folder` ("" or "/" for the whole archive; a
+// trailing "/" is optional) into the folder `dest`, each at its path below
+// `folder`, with the folders it needs; `dest` itself is made when missing.
+// The directory is read once and each entry's data copied through the one
+// safe write. Of several entries with one name the first stored comes out.
+// Empty components of a name are skipped, as the panel's tree skips them; a
+// name with a "." or ".." component would reach outside `dest` and stays in
+// the archive. False, with nothing made, when the archive cannot be read or
+// no entry lies in the (named) folder; false, with the rest written, when
+// some entry could not come out, *error then saying how many and why the
+// first did not.
+bool pak_extract_folder(const char* path, const std::string& folder, const char* dest, pak_name_match match,
+                        pak_folder_result_t* result = nullptr, std::string* error = nullptr);
+
 // The same rules over an archive held in memory (tests, fuzzing). The file
 // functions above run the same header, directory and lookup code.
 bool pak_read_directory_mem(const uint8_t* data, size_t size, std::vector<pak_entry_t>& entries,

@@ -71,9 +71,12 @@ private:
     std::vector<uint8_t> bytes;
     if (item.archive >= 0) {
       const batch_archive_t& archive = list_.archives[static_cast<size_t>(item.archive)];
-      key = archive.path + '\n' + stored;
+      const std::string entry =
+          archive_skin_find(model, item.name, [&](const std::string& name) { return archive.byName.count(name) > 0; });
+      if (entry.empty()) return false;
+      key = archive.path + '\n' + entry;
       if (unsigned name = cache_.find(key)) return cache_.use(skin_texture_slot(0), name), true;
-      if (!batch_read_entry(archive, stored, bytes, nullptr)) return false;
+      if (!batch_read_entry(archive, entry, bytes, nullptr)) return false;
     } else {
       key = skin_lookup(item.file, stored);
       if (key.empty()) return false;

@@ -26,7 +26,7 @@ const tool_command_t tool_commands[] = {
     // name, usage, run, line check, needs OpenGL
     {"info", "MODEL.mdx|ARCHIVE.pak ENTRY... [--json]", tool_info, tool_info_check, false},
     {"pak list", "ARCHIVE.pak", tool_pak_list, tool_pak_list_check, false},
-    {"pak extract", "ARCHIVE.pak ENTRY DEST", tool_pak_extract, tool_pak_extract_check, false},
+    {"pak extract", "ARCHIVE.pak ENTRY|FOLDER/ DEST", tool_pak_extract, tool_pak_extract_check, false},
     {"tga convert", "IN.tga|IN.pcx OUT.tga|OUT.png", tool_tga_convert, tool_tga_convert_check, false},
     {"md2", "IN.mdx OUT.md2 [--stats]", tool_md2, tool_md2_check, false},
     {"render",

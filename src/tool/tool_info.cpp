@@ -80,18 +80,22 @@ std::string stored_skin(const mdx_model_t& m, size_t i) {
 
 // Each skin where the viewer would find it: on disk through the lookup of
 // "Find Model Skins", in an archive the entry the PAK panel loads.
-std::vector<skin_place_t> skin_places(const info_input_t& input, const mdx_model_t& m) {
+std::vector<skin_place_t> skin_places(const info_input_t& input, const mdx_model_t& m,
+                                      const std::vector<pak_entry_t>& entries) {
   std::vector<skin_place_t> places;
-  std::vector<pak_entry_t> entries;
-  if (input.archive && !m.skins.empty()) pak_read_directory(input.file.c_str(), entries);
   for (size_t i = 0; i < m.skins.size(); ++i) {
     skin_place_t place{stored_skin(m, i), ""};
     if (!input.archive) {
       place.found = skin_lookup(input.file, place.name);
     } else {
-      const std::string entry = archive_skin_entry(m, i);
-      for (const pak_entry_t& e : entries)
-        if (!entry.empty() && entry == e.name) place.found = entry;
+      place.found = archive_skin_find(
+          m, input.entry,
+          [&](const std::string& name) {
+            for (const pak_entry_t& e : entries)
+              if (name == e.name) return true;
+            return false;
+          },
+          i);
     }
     places.push_back(place);
   }
@@ -184,11 +188,16 @@ int tool_info_check(int argc, char** argv) {
 namespace {
 
 // One model's report: its name goes first when several are reported.
-bool report(const info_input_t& input, bool json, bool named, bool first) {
+bool report(info_input_t input, bool json, bool named, bool first) {
   const char* path = input.file.c_str();
   std::string error;
   std::vector<uint8_t> bytes;
   mdx_model_ptr model;
+  // An entry typed in another letter case is the one stored so, when no
+  // entry is spelled exactly as typed.
+  std::vector<pak_entry_t> listing;
+  if (input.archive && pak_read_directory(path, listing))
+    if (std::string stored = pak_find_name(listing, input.entry); !stored.empty()) input.entry = stored;
   const bool read = input.archive ? pak_read_entry(path, input.entry.c_str(), bytes, &error)
                                   : file_read_all(path, bytes, &error);
   // The report needs the frames' names, not their vertices.
@@ -210,7 +219,7 @@ bool report(const info_input_t& input, bool json, bool named, bool first) {
     mdx_anim_range(model.get(), n, &a.first, &a.last);
     animations.push_back(a);
   }
-  const std::vector<skin_place_t> skins = skin_places(input, *model);
+  const std::vector<skin_place_t> skins = skin_places(input, *model, listing);
 
   if (json) {
     std::printf("%s{", first ? "" : ", ");

@@ -1,4 +1,5 @@
-// orvane-tool pak list / pak extract: the archive's directory and single entries.
+// orvane-tool pak list / pak extract: the archive's directory, and single entries
+// or whole folders out of it.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -94,14 +95,54 @@ int tool_pak_list(int argc, char** argv) {
   return tool_finish_output(command);
 }
 
+namespace {
+// The last component of a folder's name as given ("models/actors/" gives
+// "actors"); "" for the root.
+std::string folder_base(std::string folder) {
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder.substr(folder.find_last_of('/') + 1);
+}
+
+// A folder comes out whole, as cp -r copies one: into DEST when it does not
+// exist yet, else into a folder of its own name inside DEST. The root has no
+// name and always fills DEST.
+int extract_folder(const char* command, const std::string& path, const std::string& folder, std::string dest) {
+  std::error_code ec;
+  const std::string base = folder_base(folder);
+  if (!base.empty() && std::filesystem::is_directory(dest, ec)) dest += "/" + base;
+  pak_folder_result_t result;
+  std::string error;
+  const std::string shown = folder.empty() ? "/" : folder;
+  if (!pak_extract_folder(path.c_str(), folder, dest.c_str(), pak_name_match::any_case, &result, &error))
+    return tool_fail(command, "Error extracting %s from PAK file %s: %s", shown.c_str(), path.c_str(), error.c_str());
+  return TOOL_OK;
+}
+}  // namespace
+
 int tool_pak_extract(int argc, char** argv) {
   const char* command = "pak extract";
   tool_args_t args;
   int status = TOOL_OK;
   if (!parse_extract(argc, argv, args, status)) return status;
   const std::string& path = args.positional[0];
-  const std::string& entry = args.positional[1];
+  const std::string& given = args.positional[1];
   std::string dest = args.positional[2];
+
+  // Names are typed by people: the exact spelling first, else any letter
+  // case. A name ending in "/" (the root: "/" or "") names a folder; so
+  // does a name that is no entry but holds some.
+  std::vector<pak_entry_t> listing;
+  std::string error;
+  if (!pak_read_directory(path.c_str(), listing, &error))
+    return tool_fail(command, "Error loading PAK file %s: %s", path.c_str(), error.c_str());
+  const bool folder = given.empty() || given.back() == '/';
+  const std::string entry = folder ? std::string() : pak_find_name(listing, given);
+  if (folder || (entry.empty() && pak_has_folder(listing, given, pak_name_match::any_case)))
+    return extract_folder(command, path, given, dest);
+  if (entry.empty())
+    return tool_fail(command, "Error extracting %s from PAK file %s: no entry named \"%s\"", given.c_str(),
+                     path.c_str(), given.c_str());
+
   // Into a folder: the entry's own name there, as cp does.
   std::error_code ec;
   if (std::filesystem::is_directory(dest, ec)) {
@@ -110,8 +151,6 @@ int tool_pak_extract(int argc, char** argv) {
       return tool_fail(command, "entry \"%s\" has no file name to write into %s", entry.c_str(), dest.c_str());
     dest += "/" + base;
   }
-
-  std::string error;
   if (!pak_extract_entry(path.c_str(), entry.c_str(), dest.c_str(), &error))
     return tool_fail(command, "Error extracting %s from PAK file %s: %s", entry.c_str(), path.c_str(),
                      error.c_str());

@@ -250,11 +250,12 @@ private slots:
       int width, height;
       int panelX, viewW, progressW;
     };
+    // The view ends at the bar before the panel, 6 pixels wide.
     const Case cases[] = {
-        {501, 400, 331, 332, 331},  // odd after the column: one more
-        {500, 400, 330, 330, 329},
-        {690, 500, 520, 520, 519},
-        {171, 300, 1, 2, 1},
+        {501, 400, 331, 326, 325},  // odd after the column: one more
+        {500, 400, 330, 324, 323},
+        {690, 500, 520, 514, 513},
+        {171, 300, 1, 0, 0},
     };
     for (const Case& c : cases) {
       w->layout(c.width, c.height);
@@ -262,6 +263,8 @@ private slots:
       QCOMPARE(w->pakBrowser->y(), 0);
       QCOMPARE(w->pakBrowser->width(), 170);
       QCOMPARE(w->pakBrowser->height(), c.height);
+      QCOMPARE(w->pakSplitter->x(), c.panelX - PAK_SPLITTER_WIDTH);
+      QCOMPARE(w->pakSplitter->height(), c.height);
       QCOMPARE(w->modelView->x(), 0);
       QCOMPARE(w->modelView->y(), 0);
       QCOMPARE(w->modelView->width(), c.viewW);
@@ -279,7 +282,7 @@ private slots:
     w->frame()->resize(501, 430 + barHeight);
     QTRY_COMPARE(w->clientWidth(), 501);
     QTRY_COMPARE(w->pakBrowser->x(), 331);
-    QCOMPARE(w->modelView->width(), 332);
+    QCOMPARE(w->modelView->width(), 326);
     QCOMPARE(w->modelView->height(), 310);
 
     // While hidden, the panel has no column.

@@ -111,15 +111,16 @@ private slots:
     QVERIFY(b->tree->y() >= b->filterEdit->y() + b->filterEdit->height());
     QVERIFY(b->tree->height() > 100);
     const std::vector<MenuItem> items = b->popupMenu->items();
-    QCOMPARE(items.size(), size_t(8));
+    QCOMPARE(items.size(), size_t(10));
     const std::vector<std::pair<int, std::string>> expected = {
-        {1, "Load Model"}, {2, "Merge Model"}, {6, "Load Character"}, {0, ""}, {3, "Load Background"}, {4, "Load Water"}, {0, ""},
-        {5, "Extract..."}};
+        {1, "Load Model"}, {2, "Merge Model"}, {6, "Load Character"}, {0, ""}, {7, "Load as Main Model Skin"},
+        {0, "Load as Merged Model Skin"}, {3, "Load Background"}, {4, "Load Water"}, {0, ""}, {5, "Extract..."}};
     for (size_t i = 0; i < items.size(); ++i) {
       QCOMPARE(items[i].id, expected[i].first);
       QCOMPARE(items[i].text, expected[i].second);
-      QCOMPARE(items[i].separator, expected[i].first == 0);
+      QCOMPARE(items[i].separator, expected[i].second.empty());
     }
+    QCOMPARE(items[5].submenu, b->mergedSkinMenu);
   }
 
   void treeFollowsTheSortedListing() {
@@ -302,7 +303,7 @@ private slots:
   }
 
   // A folder's entry whose name climbs out with ".." stays in the archive;
-  // the rest of the folder comes out and the failure is told.
+  // the rest of the folder comes out and the failure is told, with why.
   void aFolderComesOutOnlyInsideTheChosenFolder() {
     MainWindow* w = start();
     PakBrowser* b = w->pakBrowser;
@@ -317,7 +318,8 @@ private slots:
     QCOMPARE(test_read_file(out + "/ok.txt"), text_bytes("ok"));
     QVERIFY(!fs::exists(g_dir + "/escape.txt"));
     QVERIFY(!fs::exists(g_dir + "/climb/escape.txt"));
-    QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file."));
+    QCOMPARE(only_box(ui).text, std::string("Error extracting from PAK file.\n1 of 2 entries did not come out; entry "
+                                            "\"f/../../escape.txt\": its path would leave the destination folder"));
   }
 
   // A real right-click on a row that is not selected acts on that row.

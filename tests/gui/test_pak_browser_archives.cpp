@@ -109,7 +109,8 @@ private slots:
     ui.answerPopup(PAK_MERGE_MODEL);
     right_click(b, "models/gun/tris.mdx");
     QVERIFY(w->modelView->model(1));
-    double_click(b, "pics/sydney.tga");
+    ui.answerPopup(PAK_LOAD_BACKGROUND);
+    right_click(b, "pics/sydney.tga");
     QCOMPARE(w->modelView->textures[2], 3u);
     ui.answerPopup(PAK_LOAD_WATER);
     right_click(b, "pics/particle.tga");

@@ -456,14 +456,89 @@ TEST(ToolPak, ExtractIntoAFolderWritesTheEntrysName) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
-TEST(ToolPak, ExtractOfAMissingEntryFailsAndLeavesTheDestination) {
-  const std::string dir = test_temp_dir("tool-extract-missing");
-  test_write_file(dir + "/keep.bin", {1, 2, 3});
-  // Names are exact: case matters.
-  run_result r = run_tool({"pak", "extract", demo_dir + "/demo.pak", "Models/demo/orvane.mdx", dir + "/keep.bin"});
+// Names typed on the line match in any letter case when no entry is spelled
+// exactly so; the exact one wins, and among others the first listed. A name
+// that matches nothing fails and leaves the destination.
+TEST(ToolPak, NamesMatchInAnyLetterCaseWhenTheExactOneIsAbsent) {
+  const std::string dir = test_temp_dir("tool-extract-case");
+  const std::string pak = dir + "/case.pak";
+  ASSERT_TRUE(pak_fixture_write(pak, {{"models/thug.tga", {'l'}},
+                                      {"models/Thug.tga", {'U'}},
+                                      {"pics/Back.TGA", {'b'}},
+                                      {"Sound/Step.wav", {'s'}}}));
+  const struct {
+    const char* given;
+    std::vector<uint8_t> got;  // empty: no such entry
+  } cases[] = {
+      {"models/thug.tga", {'l'}},  {"models/Thug.tga", {'U'}}, {"MODELS/THUG.TGA", {'U'}},
+      {"pics/back.tga", {'b'}},    {"sound/step.WAV", {'s'}},  {"pics/nothing.tga", {}},
+      {"pics/back.tg", {}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string dest = dir + "/out" + std::to_string(n++);
+    test_write_file(dest, {1, 2, 3});
+    run_result r = run_tool({"pak", "extract", pak, c.given, dest});
+    if (c.got.empty()) {
+      EXPECT_EQ(r.status, 1) << c.given;
+      EXPECT_EQ(r.err, "orvane-tool pak extract: Error extracting " + std::string(c.given) + " from PAK file " + pak +
+                           ": no entry named \"" + c.given + "\"\n");
+      EXPECT_EQ(test_read_file(dest), (std::vector<uint8_t>{1, 2, 3})) << c.given;
+    } else {
+      EXPECT_EQ(r.status, 0) << c.given << ": " << r.err;
+      EXPECT_EQ(test_read_file(dest), c.got) << c.given;
+    }
+  }
+  // info takes its entry the same way.
+  run_result r = run_tool({"info", "--json", demo_dir + "/demo.pak", "MODELS/Demo/Orvane.MDX"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json info = nlohmann::json::parse(r.out);
+  EXPECT_EQ(info["frames"], nlohmann::json::parse(run_tool({"info", "--json", demo_dir + "/demo.mdx"}).out)["frames"]);
+  EXPECT_EQ(run_tool({"info", demo_dir + "/demo.pak", "models/demo/nothing.mdx"}).status, 1);
+}
+
+// The files under a folder, by their path below it, and their bytes.
+std::map<std::string, std::vector<uint8_t>> files_below(const std::string& folder) {
+  std::map<std::string, std::vector<uint8_t>> out;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(folder))
+    if (f.is_regular_file()) out[f.path().lexically_relative(folder).generic_string()] = test_read_file(f.path());
+  return out;
+}
+
+// A folder (named with or without its "/", in any letter case) comes out
+// whole, byte for byte, as cp -r copies one: into DEST when it is new, into
+// a folder of its own name inside an existing DEST. The root fills DEST.
+TEST(ToolPak, AFolderComesOutWholeAsCpCopiesOne) {
+  const std::string dir = test_temp_dir("tool-extract-tree");
+  const std::string demo = demo_dir + "/demo.pak";
+  std::map<std::string, std::vector<uint8_t>> players;
+  for (const auto& f : std::filesystem::directory_iterator(demo_dir + "/players/demo"))
+    players[f.path().filename().string()] = test_read_file(f.path());
+  ASSERT_EQ(players.size(), 13u);
+
+  ASSERT_EQ(run_tool({"pak", "extract", demo, "players/demo/", dir + "/new"}).status, 0);
+  EXPECT_EQ(files_below(dir + "/new"), players);
+  std::filesystem::create_directories(dir + "/there");
+  run_result r = run_tool({"pak", "extract", demo, "Players/DEMO", dir + "/there"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(files_below(dir + "/there/DEMO"), players);
+  EXPECT_EQ(files_below(dir + "/there").size(), players.size());
+
+  // The root: every entry under its own path.
+  std::filesystem::create_directories(dir + "/root");
+  ASSERT_EQ(run_tool({"pak", "extract", demo, "/", dir + "/root"}).status, 0);
+  const std::map<std::string, std::vector<uint8_t>> all = files_below(dir + "/root");
+  EXPECT_EQ(all.size(), 21u);
+  EXPECT_EQ(all.at("models/weapons/pistol/pistol.mdx"), test_read_file(demo_dir + "/weapon.mdx"));
+  for (const auto& [name, bytes] : players) EXPECT_EQ(all.at("players/demo/" + name), bytes) << name;
+
+  // No such folder: nothing made.
+  r = run_tool({"pak", "extract", demo, "players/nobody/", dir + "/none"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Error extracting Models/demo/orvane.mdx from PAK file"), std::string::npos) << r.err;
-  EXPECT_EQ(test_read_file(dir + "/keep.bin"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(r.err, "orvane-tool pak extract: Error extracting players/nobody/ from PAK file " + demo +
+                       ": no folder named \"players/nobody\"\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/none"));
 }
 
 // An entry whose data lies past the end, or whose name fills all 56 bytes
@@ -574,6 +649,19 @@ TEST(ToolPak, QuakespasmArchiveLists) {
   const std::vector<uint8_t> got = test_read_file(dir + "/out");
   ASSERT_LE(size_t(offset) + got.size(), bytes.size());
   EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + offset));
+
+  // The whole archive out: each file the bytes its first record names.
+  ASSERT_EQ(run_tool({"pak", "extract", pak, "/", dir + "/all"}).status, 0);
+  std::map<std::string, std::vector<uint8_t>> want;
+  for (int32_t k = 0; k < dir_length / 64; ++k) {
+    const uint8_t* rec = bytes.data() + dir_offset + 64 * k;
+    std::string name(reinterpret_cast<const char*>(rec), strnlen(reinterpret_cast<const char*>(rec), 56));
+    int32_t at = 0, length = 0;
+    std::memcpy(&at, rec + 56, 4);
+    std::memcpy(&length, rec + 60, 4);
+    want.emplace(name, std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + length));
+  }
+  EXPECT_EQ(files_below(dir + "/all"), want);
 }
 
 // ------------------------------------------------------------------ tga
@@ -748,7 +836,7 @@ TEST(ToolFailures, HelpAndVersionSucceed) {
     const char* group;
     std::string usage;
   } groups[] = {
-      {"pak", "usage: orvane-tool pak list ARCHIVE.pak\n       orvane-tool pak extract ARCHIVE.pak ENTRY DEST\n"},
+      {"pak", "usage: orvane-tool pak list ARCHIVE.pak\n       orvane-tool pak extract ARCHIVE.pak ENTRY|FOLDER/ DEST\n"},
       {"tga", "usage: orvane-tool tga convert IN.tga|IN.pcx OUT.tga|OUT.png\n"},
   };
   for (const auto& g : groups)

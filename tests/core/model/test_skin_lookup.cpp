@@ -3,6 +3,7 @@
 // above the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "model/skin_lookup.h"
@@ -135,4 +136,36 @@ TEST(SkinLookup, ArchiveSkinIsTheFirstStoredNameExactly) {
   EXPECT_EQ(archive_skin_entry(model), "models\\Actors/Thug_001.TGA");
   model.header.num_skins = 0;
   EXPECT_EQ(archive_skin_entry(model), "");
+}
+
+// A skin name with a folder is taken from the archive's root as stored; a
+// bare file name is looked for beside the model first, then up the folders
+// to the root, as on disk.
+TEST(SkinLookup, ArchiveSkinOfABareNameIsLookedForBesideTheModelFirst) {
+  using names = std::vector<std::string>;
+  const struct {
+    const char* model;
+    const char* stored;
+    names want;
+  } cases[] = {
+      {"models/a/tris.mdx", "models/a/skin.tga", {"models/a/skin.tga"}},
+      {"models/a/tris.mdx", "models\\a\\skin.tga", {"models\\a\\skin.tga"}},
+      {"models/actors/thug/tris.mdx", "thug_001.tga",
+       {"models/actors/thug/thug_001.tga", "models/actors/thug_001.tga", "models/thug_001.tga", "thug_001.tga"}},
+      {"tris.mdx", "skin.tga", {"skin.tga"}},
+      {"/lead/tris.mdx", "skin.tga", {"/lead/skin.tga", "skin.tga"}},
+      {"models/a/tris.mdx", "", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(archive_skin_candidates(c.model, c.stored), c.want) << c.model << " " << c.stored;
+
+  mdx_model_t model{};
+  model.header.num_skins = 1;
+  model.skins.resize(1);
+  const char bare[] = "skin.tga";
+  std::copy(std::begin(bare), std::end(bare), model.skins[0].begin());
+  const names archive = {"models/skin.tga", "skin.tga"};
+  const auto has = [&](const std::string& n) { return std::find(archive.begin(), archive.end(), n) != archive.end(); };
+  EXPECT_EQ(archive_skin_find(model, "models/a/tris.mdx", has), "models/skin.tga");
+  EXPECT_EQ(archive_skin_find(model, "other/tris.mdx", has), "skin.tga");
+  EXPECT_EQ(archive_skin_find(model, "other/tris.mdx", [](const std::string&) { return false; }), "");
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 
 #include "fixtures/mdx_writer.h"
@@ -122,6 +123,89 @@ TEST(PakExtract, FoundEntriesAndLookupRules) {
   ASSERT_TRUE(pak_read_directory(a.path.c_str(), entries));
   EXPECT_EQ(names_of(entries), (std::vector<std::string>{"models/a.mdx", "models/a.mdx", "empty.txt"}));
   EXPECT_EQ(entries[0].offset, 12);  // in file order: the one an extraction delivers comes first
+}
+
+// The files under a folder by their path below it, and their bytes.
+std::map<std::string, std::vector<uint8_t>> files_below(const std::string& folder) {
+  std::map<std::string, std::vector<uint8_t>> out;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(folder))
+    if (f.is_regular_file()) out[f.path().lexically_relative(folder).generic_string()] = test_read_file(f.path());
+  return out;
+}
+
+// A folder comes out whole under its paths; the first stored of equal names
+// wins; empty components are skipped; names that would climb out, or whose
+// data is not there, stay in and are counted and told, the rest comes out.
+TEST(PakExtract, FolderComesOutWholeAndOnlyInside) {
+  std::vector<uint8_t> bytes = pak_fixture_bytes({{"m/a.tga", bytes_of("first")},
+                                                  {"m/sub/b.txt", bytes_of("b")},
+                                                  {"m//c.txt", bytes_of("c")},
+                                                  {"m/a.tga", bytes_of("second")},
+                                                  {"m/../up.txt", bytes_of("up")},
+                                                  {"m/cut.bin", bytes_of("x")},
+                                                  {"M/other.txt", bytes_of("o")},
+                                                  {"mm/not.txt", bytes_of("n")},
+                                                  {"top.txt", bytes_of("t")}});
+  mdx_fixture_patch_i32(bytes, pak_fixture_record_offset(bytes, 5) + 4, 5000);
+  Archive a("pak_extract_folder", bytes);
+  const std::string dest = a.dir + "/out";
+  pak_folder_result_t result;
+  std::string error;
+  EXPECT_FALSE(pak_extract_folder(a.path.c_str(), "m/", dest.c_str(), pak_name_match::any_case, &result, &error));
+  EXPECT_EQ(error, "2 of 5 entries did not come out; entry \"m/../up.txt\": its path would leave the destination "
+                   "folder");
+  EXPECT_EQ(result.written, 3u);
+  EXPECT_EQ(result.failed, 2u);
+  using files = std::map<std::string, std::vector<uint8_t>>;
+  EXPECT_EQ(files_below(dest), (files{{"a.tga", bytes_of("first")}, {"sub/b.txt", bytes_of("b")},
+                                      {"c.txt", bytes_of("c")}}));
+  EXPECT_FALSE(std::filesystem::exists(a.dir + "/up.txt"));
+
+  // In any letter case only when no name is spelled exactly so.
+  const std::string upper = a.dir + "/upper";
+  ASSERT_TRUE(pak_extract_folder(a.path.c_str(), "M", upper.c_str(), pak_name_match::exact, &result, &error)) << error;
+  EXPECT_EQ(files_below(upper), (files{{"other.txt", bytes_of("o")}}));
+  EXPECT_FALSE(pak_extract_folder(a.path.c_str(), "MM", (a.dir + "/mm").c_str(), pak_name_match::exact, &result,
+                                  &error));
+  EXPECT_EQ(error, "no folder named \"MM\"");
+  EXPECT_FALSE(std::filesystem::exists(a.dir + "/mm"));
+  ASSERT_TRUE(pak_extract_folder(a.path.c_str(), "MM/", (a.dir + "/mm").c_str(), pak_name_match::any_case, &result,
+                                 &error));
+  EXPECT_EQ(files_below(a.dir + "/mm"), (files{{"not.txt", bytes_of("n")}}));
+
+  // The root: every entry, the same refusals.
+  const std::string root = a.dir + "/root";
+  EXPECT_FALSE(pak_extract_folder(a.path.c_str(), "/", root.c_str(), pak_name_match::exact, &result, &error));
+  EXPECT_EQ(result.written, 6u);
+  EXPECT_EQ(files_below(root).size(), 6u);
+  EXPECT_EQ(files_below(root).at("top.txt"), bytes_of("t"));
+
+  // An empty archive's root is an empty folder; a path taken by a file
+  // cannot become one.
+  Archive empty("pak_extract_empty", std::vector<pak_fixture_entry>{});
+  ASSERT_TRUE(pak_extract_folder(empty.path.c_str(), "", (empty.dir + "/e").c_str(), pak_name_match::exact));
+  EXPECT_TRUE(std::filesystem::is_directory(empty.dir + "/e"));
+  test_write_file(empty.dir + "/file", bytes_of("f"));
+  EXPECT_FALSE(pak_extract_folder(a.path.c_str(), "M", (empty.dir + "/file").c_str(), pak_name_match::exact, nullptr,
+                                  &error));
+  EXPECT_EQ(error, "cannot make the folder " + empty.dir + "/file");
+}
+
+TEST(PakExtract, NamesAsTypedMatchInAnyCaseWhenTheExactOneIsAbsent) {
+  const std::vector<pak_entry_t> listing = {entry("models/Thug.tga"), entry("models/thug.tga"), entry("pics/Back.TGA")};
+  const struct {
+    const char* typed;
+    const char* found;
+  } cases[] = {
+      {"models/thug.tga", "models/thug.tga"}, {"models/Thug.tga", "models/Thug.tga"},
+      {"MODELS/THUG.TGA", "models/Thug.tga"}, {"pics/back.tga", "pics/Back.TGA"},
+      {"pics/back.tg", ""},                   {"pics", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pak_find_name(listing, c.typed), c.found) << c.typed;
+  EXPECT_TRUE(pak_has_folder(listing, "PICS/", pak_name_match::any_case));
+  EXPECT_FALSE(pak_has_folder(listing, "PICS/", pak_name_match::exact));
+  EXPECT_TRUE(pak_has_folder(listing, "", pak_name_match::exact));
 }
 
 // Corrupt archives, one field each. The listing keeps only whole records
