@@ -52,6 +52,7 @@ void MainWindow::buildCommandTable() {
   on(ID_SHOW_HIT_BOXES, [this] { hitBoxesToggled(); });
 
   // "Help"
+  on(ID_OPEN_DEMO, [this] { openDemo(); });
   on(ID_HOMEPAGE, [this] { openHomepage(); });
   on(ID_ABOUT, [this] { showAbout(); });
 

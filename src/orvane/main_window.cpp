@@ -147,6 +147,7 @@ void MainWindow::buildMenus() {
   options->appendItem("Show Hit Boxes", ID_SHOW_HIT_BOXES);
   options->setItemChecked(ID_SHOW_HIT_BOXES, false);
 
+  help->appendItem("Open Demo", ID_OPEN_DEMO);
   help->appendItem("Goto Homepage...", ID_HOMEPAGE);
   help->appendSeparator();
   help->appendItem("About", ID_ABOUT);

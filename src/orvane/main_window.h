@@ -66,6 +66,7 @@ enum {
   ID_VIEW_PRESET_1 = 1054,   // .. 1059: "Options" > "View", as CAMERA_ order
   ID_EXPORT_ANIMATION = 1060,
   ID_EXPORT_MODEL = 1061,
+  ID_OPEN_DEMO = 1062,
 };
 
 // Control ids of the "View" and "Animation" pages (3003 and 3009 name none).
@@ -317,6 +318,7 @@ private:
   // animation (a paused view's own range is the one frame on show).
   void playingRange(int* first, int* last) const;
   void generateLightNormals();
+  void openDemo();
   void openHomepage();
   void showAbout();
   // archive_commands.cpp
@@ -397,6 +399,11 @@ std::string errorLogPath();
 // The program's manual: beside the executable (build tree) or in
 // ../share/doc/orvane (installed); empty when neither holds it.
 std::string findManual(const std::string& executableFolder);
+
+// The folder of the demo files (demo.mdx, demo.tga, demo.pak): installed
+// in ../share/orvane/demo beside bin, or the build tree's ../demo; empty
+// when neither holds them.
+std::string findDemo(const std::string& executableFolder);
 
 // First and last frame of animation `index` of model; without a model both
 // stay as they were.

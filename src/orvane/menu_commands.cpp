@@ -61,6 +61,16 @@ std::string findManual(const std::string& executableFolder) {
   return std::string();
 }
 
+std::string findDemo(const std::string& executableFolder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const fs::path& candidate : {fs::path(executableFolder) / ".." / "share" / "orvane" / "demo",
+                                    fs::path(executableFolder) / ".." / "demo"}) {
+    if (fs::is_regular_file(candidate / "demo.mdx", ec)) return fs::weakly_canonical(candidate, ec).string();
+  }
+  return std::string();
+}
+
 void MainWindow::openModel(const std::string& path, bool merge) {
   if (merge && modelCount_ >= MODEL_SLOTS) return;
   // Read before anything is reset: a file that fails keeps the scene.
@@ -219,9 +229,26 @@ void MainWindow::generateLightNormals() {
   modelView->redraw();
 }
 
+void MainWindow::openDemo() {
+  const std::string folder = findDemo(sys_executable_folder());
+  if (folder.empty())
+    return showError("The demo is not installed.", "Looked for share/orvane/demo beside " + sys_executable_folder());
+  // As the demo command opens it: the model in its skin, the archive in the
+  // panel.
+  const std::string model = folder + "/demo.mdx";
+  openModel(model, false);
+  if (modelView->model(0) && mainModelName_ == model) dropFile(folder + "/demo.tga", 0);
+  openPakFile(folder + "/demo.pak");
+}
+
 void MainWindow::openHomepage() {
   const std::string url = manual_url();
-  if (!url.empty()) sys_open_url(url);
+  if (url.empty())
+    return ui_message_box(this, "The manual is not installed (share/doc/orvane/manual.html).", "Orvane", ICON_ERROR);
+  // Without a browser Qt says so only on standard error, which a desktop
+  // user never sees.
+  if (!sys_open_url(url))
+    ui_message_box(this, "No web browser could be started. The manual is at\n" + url, "Orvane", ICON_ERROR);
 }
 
 void MainWindow::showAbout() { ui_message_box(this, about_text(), "About Orvane", ICON_INFO); }

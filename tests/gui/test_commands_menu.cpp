@@ -692,6 +692,33 @@ private slots:
     QVERIFY(QString::fromStdString(ui.boxes[0].text).endsWith(QString::fromStdString("Web:\t" + opened_urls[0])));
   }
 
+  // "Open Demo" finds the demo where it is installed (share/orvane/demo
+  // beside bin) or in the build tree, and opens it as the demo command does:
+  // the model in its skin, the archive in the panel.
+  void openDemoFromTheInstalledOrBuildFolder() {
+    namespace fs = std::filesystem;
+    const std::string root = dir() + "/demo-prefix";
+    fs::create_directories(root + "/bin");
+    QCOMPARE(findDemo(root + "/bin"), std::string());
+    fs::create_directories(root + "/share/orvane/demo");
+    test_write_file(root + "/share/orvane/demo/demo.mdx", {'I', 'D', 'P', 'X'});
+    QCOMPARE(findDemo(root + "/bin"), root + "/share/orvane/demo");
+
+    const std::string demo = ORVANE_DEMO_DIR;
+    if (!fs::exists(demo + "/demo.mdx")) QSKIP("no demo content");
+    // The tests run from a folder beside the build's demo, as bin/ is.
+    QCOMPARE(findDemo(sys_executable_folder()), fs::weakly_canonical(demo).string());
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    choose(w, ID_OPEN_DEMO);
+    QVERIFY(ui.boxes.empty());
+    QVERIFY(w->modelView->model(0));
+    QVERIFY(w->modelView->textures[0] != 0);
+    QCOMPARE(w->renderModeChoice->selectedIndex(), int(RENDER_TEXTURED));
+    QCOMPARE(w->pakBrowser->pakPath, fs::weakly_canonical(demo).string() + "/demo.pak");
+    QVERIFY(ui.files.empty());
+  }
+
   void theDemoFigureWithItsWeaponSkinsAndScenery() {
     const std::string demo = ORVANE_DEMO_DIR;
     if (!std::filesystem::exists(demo + "/demo.mdx")) QSKIP("no demo content");

@@ -136,7 +136,7 @@ private slots:
          {{"Background Color...", 1031}, {"Wireframe Color...", 1032}, {"Shade Color...", 1033},
           {"Light Color...", 1034}, {nullptr, 0}, {"Center Model", 1035}, {"View", 0}, {"Generate Light Normals", 1036},
           {nullptr, 0}, {"Show Hit Boxes", 1053}}},
-        {"Help", {{"Goto Homepage...", 1051}, {nullptr, 0}, {"About", 1052}}},
+        {"Help", {{"Open Demo", 1062}, {"Goto Homepage...", 1051}, {nullptr, 0}, {"About", 1052}}},
     };
     // Walk the Qt menu bar itself: what a person sees.
     QList<QAction*> bar = w->menuBar->bar()->actions();
