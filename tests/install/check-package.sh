@@ -57,7 +57,7 @@ if grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-form
    grep -qx "License: GPL-3.0-or-later" <<<"$copyright"; then pass "copyright: machine-readable, GPL-3.0-or-later"
 else fail "copyright is not the machine-readable GPL-3.0-or-later file"; fi
 description=$(dpkg-deb -f "$deb" Description)
-for kind in MD2 TGA PNG AVI MP4 WebM GIF WebP APNG; do
+for kind in MD2 TGA PNG AVI MP4 WebM GIF WebP APNG glTF OBJ; do
   if grep -qw "$kind" <<<"$description"; then pass "description names $kind"
   else fail "description does not name $kind"; fi
 done
