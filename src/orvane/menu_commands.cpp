@@ -101,14 +101,14 @@ void MainWindow::resetModels() {
 
 void MainWindow::loadModelCommand(bool merge) {
   std::string path;
-  if (!ui_open_file(this, startFolder("model"), MODEL_FILE_PATTERN, &path)) return;
+  if (!ui_open_file(this, dialogFolder("model"), MODEL_FILE_PATTERN, &path)) return;
   rememberFolder("model", path);
   openModel(path, merge);
 }
 
 void MainWindow::loadCharacterCommand() {
   std::string path;
-  if (!ui_open_file(this, startFolder("model"), "*.mdx", &path)) return;
+  if (!ui_open_file(this, dialogFolder("model"), "*.mdx", &path)) return;
   rememberFolder("model", path);
   // Any model of a character's folder brings the whole character; a model
   // anywhere else opens alone.
@@ -126,6 +126,7 @@ void MainWindow::unloadModels() {
   }
   animationChoice->clear();
   modelView->setFrameRange(0, 0);
+  frameNameLabel->setText("");
   modelView->redraw();
 }
 
@@ -166,7 +167,8 @@ void MainWindow::saveMd2() {
   const mdx_model_t* main = modelView->model(0);
   if (!main) return;
   std::string reason;
-  if (md2_write_model(path.c_str(), main, &reason) != 1) showError("Error saving model: " + path, reason);
+  if (md2_write_model(path.c_str(), main, &reason) != 1) return showError("Error saving model: " + path, reason);
+  tellWritten(path);
 }
 
 void MainWindow::exitCommand() {
@@ -177,7 +179,7 @@ void MainWindow::exitCommand() {
 
 void MainWindow::loadSkinCommand(int modelSlot) {
   std::string path;
-  if (!ui_open_file(this, startFolder("skin"), picture_name_patterns(), &path)) return;
+  if (!ui_open_file(this, dialogFolder("skin"), picture_name_patterns(), &path)) return;
   rememberFolder("skin", path);
   // An unreadable picture is reported by the TGA reader itself.
   load_texture(modelView, path, skin_texture_slot(modelSlot));
@@ -194,7 +196,7 @@ void MainWindow::findModelSkinsToggled() {
 
 void MainWindow::loadPictureCommand(int textureSlot) {
   std::string path;
-  if (!ui_open_file(this, startFolder("skin"), picture_name_patterns(), &path)) return;
+  if (!ui_open_file(this, dialogFolder("skin"), picture_name_patterns(), &path)) return;
   rememberFolder("skin", path);
   std::string reason;
   if (!showPicture(textureSlot, path, &reason)) showError("Error loading texture.", path + ": " + reason);

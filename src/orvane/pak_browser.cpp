@@ -321,6 +321,7 @@ void PakBrowser::extractWithDialog() {
   const bool done = folder ? extractFolderEntry(dest, &written)
                            : pak_extract_entry(pakPath.c_str(), entryPath.c_str(), dest.c_str(), &reason);
   if (!done) return extractionError("", reason);
+  if (host_) return host_->tellWritten(dest);
   // Told over the main window, as its boxes are.
   Widget* top = this;
   while (top->parent()) top = top->parent();
