@@ -155,7 +155,8 @@ private slots:
   // back.
   void brightnessChangesTheSkinOnShowAtOnce() {
     ScriptedDialogs ui;
-    MainWindow* w = start_with_model();
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(two_object_model().c_str(), 0));  // two squares facing the camera
     // Grey, so a brighter upload shows in every channel.
     const std::string grey = dir() + "/grey.tga";
     tga_fixture_write(grey, tga_fixture_file(2, 8, 8, 24, std::vector<tga_rgba>(64, tga_rgba{60, 60, 60, 255})));
