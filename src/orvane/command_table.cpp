@@ -7,6 +7,7 @@
 void MainWindow::command(int id, Widget* sender) {
   auto row = commands_.find(id);
   if (row != commands_.end()) row->second(sender);
+  updateViewHint();
 }
 
 void MainWindow::buildCommandTable() {

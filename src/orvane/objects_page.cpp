@@ -18,7 +18,7 @@ void MainWindow::buildObjectsPage() {
   for (int o = 0; o < MDX_MAX_OBJECTS; ++o) {
     const int x = 5 + (o % 4) * 122, y = 5 + (o / 4) * 23;
     // The hit box's colour first, as "Show Hit Boxes" draws it.
-    objectSwatches[o] = new Label(page, x, y + 6, 10, 10, "");
+    objectSwatches[o] = new Label(page, x, y + 4, 10, 14, "");  // a line of text high, as labels are
     const float* rgb = hit_box_colour(o);
     objectSwatches[o]->setColor(int(rgb[0] * 255 + 0.5f), int(rgb[1] * 255 + 0.5f), int(rgb[2] * 255 + 0.5f));
     objectSwatches[o]->setTooltip("Colour of its hit box");
