@@ -28,9 +28,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Quake II's MD2) with their TGA and PCX skins, straight from the game's PAK\n"
   "archives or from disk: animations blended or stepped frame by frame, merged\n"
   "weapons, whole characters assembled from their parts. It writes MD2\n"
-  "models, TGA and PNG pictures, AVI, MP4 and WebM videos and animated GIF,\n"
-  "WebP and PNG (APNG) clips. orvane-tool does the same from the shell and\n"
-  "draws the thumbnails file managers show for models.")
+  "models, glTF 2.0 (GLB) and OBJ models for today's 3D tools, TGA and PNG\n"
+  "pictures, AVI, MP4 and WebM videos and animated GIF, WebP and PNG (APNG)\n"
+  "clips. orvane-tool does the same from the shell and draws the thumbnails\n"
+  "file managers show for models.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

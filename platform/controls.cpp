@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 
 namespace {
 QWidget* parent_native(Widget* parent) {
@@ -203,6 +204,40 @@ Label::Label(Widget* parent, int x, int y, int w, int h, const std::string& text
   setNative(label);
   setText(text);
   move(x, y, w, h);
+}
+
+void Label::setOverlay() {
+  auto* label = as<QLabel>(native());
+  label->setAlignment(Qt::AlignCenter);
+  label->setAutoFillBackground(true);
+  QPalette p = label->palette();
+  p.setColor(QPalette::Window, QColor(32, 32, 32));
+  p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  label->setPalette(p);
+  // A plain child would be drawn under the view's native window.
+  label->setAttribute(Qt::WA_NativeWindow);
+  label->raise();
+}
+
+void Label::showFor(const std::string& text, int ms) {
+  auto* label = as<QLabel>(native());
+  auto* timer = label->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!timer) {
+    timer = new QTimer(label);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, label, [this] { hide(); });
+  }
+  setText(text);
+  show();
+  timer->start(ms);
+}
+
+void Label::setColor(int r, int g, int b) {
+  auto* label = as<QLabel>(native());
+  label->setAutoFillBackground(true);
+  QPalette p = label->palette();
+  p.setColor(QPalette::Window, QColor(r, g, b));
+  label->setPalette(p);
 }
 
 ProgressBar::ProgressBar(Widget* parent, int x, int y, int w, int h) : Widget(parent) {

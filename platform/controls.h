@@ -66,6 +66,15 @@ public:
 class Label : public Widget {
 public:
   Label(Widget* parent, int x, int y, int w, int h, const std::string& text);
+  // Text laid over the picture of a sibling window that draws with its own
+  // native surface (the GL view): the label gets a native window of its own,
+  // raised above it, centred light text on a dark band.
+  void setOverlay();
+  // Shows text for ms milliseconds, then hides the label; a later call
+  // starts the time again.
+  void showFor(const std::string& text, int ms);
+  // A plain swatch of colour (0..255 each) behind the text.
+  void setColor(int r, int g, int b);
 };
 
 // A horizontal progress bar without a text, range 0..100 at first. The

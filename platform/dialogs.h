@@ -11,6 +11,7 @@
 // animation stands still), as with a modal dialog.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/avi_writer.h"
@@ -42,6 +43,8 @@ struct clip_export_choice_t {
   bool turntable = false;
   float turntableSeconds = 0;
   bool transparent = false;
+  // Sizes the dialog offers to pick from, "width x height", in order.
+  std::vector<std::pair<int, int>> sizes;
 };
 
 // A progress bar with a Cancel button, shown while long work runs.

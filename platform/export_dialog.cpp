@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QProgressDialog>
+#include <QSize>
 #include <QSpinBox>
 
 namespace {
@@ -65,8 +66,23 @@ bool qt_choose_clip_export(QWidget* owner, const std::vector<std::string>& anima
   sizeLayout->setContentsMargins(0, 0, 0, 0);
   auto* width = spin_box(sizeRow, 1, 8192, choice->width);
   auto* height = spin_box(sizeRow, 1, 8192, choice->height);
+  // Even sides: H.264 and VP9 round odd ones up.
+  width->setSingleStep(2);
+  height->setSingleStep(2);
   sizeLayout->addWidget(width);
   sizeLayout->addWidget(height);
+  if (!choice->sizes.empty()) {
+    auto* common = new QComboBox(sizeRow);
+    common->addItem("Common sizes");
+    for (const auto& [w, h] : choice->sizes) common->addItem(QString("%1 x %2").arg(w).arg(h), QSize(w, h));
+    QObject::connect(common, &QComboBox::activated, &dialog, [=](int index) {
+      const QSize size = common->itemData(index).toSize();
+      if (size.isEmpty()) return;
+      width->setValue(size.width());
+      height->setValue(size.height());
+    });
+    sizeLayout->addWidget(common);
+  }
   form->addRow("Size:", sizeRow);
 
   auto* animation = new QComboBox(&dialog);
@@ -131,5 +147,8 @@ bool qt_choose_clip_export(QWidget* owner, const std::vector<std::string>& anima
 }
 
 std::unique_ptr<ProgressBox> qt_open_progress(QWidget* owner, const std::string& text, int total) {
+  // What the dialogs before it covered is painted again first: the work
+  // that follows keeps the loop from doing it until it ends.
+  if (owner) owner->window()->repaint();
   return std::make_unique<QtProgressBox>(owner, text, total);
 }

@@ -1,4 +1,6 @@
 // "Make Screenshot..." and "Make AVI File...".
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "orvane/error_log.h"
@@ -12,11 +14,38 @@
 #include "view/model_view.h"
 #include "view/recording.h"
 
+namespace {
+std::string size_text(uintmax_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  char text[32];
+  if (bytes < 1024 * 1024) std::snprintf(text, sizeof text, "%.1f KB", double(bytes) / 1024);
+  else std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / (1024 * 1024));
+  return text;
+}
+}  // namespace
+
+void MainWindow::tellWritten(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string what;
+  if (fs::is_directory(path, ec)) {
+    uintmax_t bytes = 0, files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(path, ec))
+      if (e.is_regular_file(ec)) bytes += e.file_size(ec), ++files;
+    what = std::to_string(files) + (files == 1 ? " file, " : " files, ") + size_text(bytes);
+  } else {
+    const uintmax_t bytes = fs::file_size(path, ec);
+    what = ec ? "size unknown" : size_text(bytes);
+  }
+  statusLine->showFor("Wrote " + path + " (" + what + ")", STATUS_SECONDS * 1000);
+}
+
 void MainWindow::screenshotCommand() {
   std::string path;
-  if (!ui_save_file(this, proposedSaveName(".tga"), "*.tga", &path)) return;
+  if (!ui_save_file(this, proposedSaveName(".tga"), SCREENSHOT_FILE_PATTERN, &path)) return;
   rememberFolder("capture", path);
-  saveScreenshot(capture_with_extension(path, ".tga").c_str());
+  const std::string written = screenshot_path(path);
+  if (saveScreenshot(written.c_str())) tellWritten(written);
 }
 
 void MainWindow::makeAviCommand() {
@@ -36,10 +65,11 @@ void MainWindow::makeAviCommand() {
   modelView->redraw();
 }
 
-void MainWindow::saveScreenshot(const char* path) {
+bool MainWindow::saveScreenshot(const char* path) {
   std::string reason;
-  if (view_save_screenshot(*modelView, path, &reason) == SHOT_WRITE_FAILED)
-    showError("Error writing screenshot.", std::string(path) + ": " + reason);
+  const ShotResult result = view_save_screenshot(*modelView, path, &reason);
+  if (result == SHOT_WRITE_FAILED) showError("Error writing screenshot.", std::string(path) + ": " + reason);
+  return result == SHOT_OK;
 }
 
 bool MainWindow::recordAvi(int first, int last, std::string* scratchProblem, std::string* reason) {
@@ -64,7 +94,10 @@ bool MainWindow::recordAvi(int first, int last, std::string* scratchProblem, std
   recording.quality = choice.quality;
   recording.shotFolder = sys_private_temp_folder(scratchProblem);
   WindowMonitor monitor(*this);
-  if (view_record_avi(*modelView, recording, &monitor, &error)) return true;
+  if (view_record_avi(*modelView, recording, &monitor, &error)) {
+    tellWritten(recording.path);
+    return true;
+  }
   // Every reason names the file; an empty one was already told (the frames'
   // own reader reports).
   if (reason && !error.empty())

@@ -7,6 +7,7 @@
 void MainWindow::command(int id, Widget* sender) {
   auto row = commands_.find(id);
   if (row != commands_.end()) row->second(sender);
+  updateViewHint();
 }
 
 void MainWindow::buildCommandTable() {
@@ -53,6 +54,7 @@ void MainWindow::buildCommandTable() {
   on(ID_SHOW_HIT_BOXES, [this] { hitBoxesToggled(); });
 
   // "Help"
+  on(ID_OPEN_DEMO, [this] { openDemo(); });
   on(ID_HOMEPAGE, [this] { openHomepage(); });
   on(ID_ABOUT, [this] { showAbout(); });
 

@@ -29,7 +29,36 @@ void MainWindow::layout(int width, int height) {
   // ends at the client area's bottom, so its pages are seen whole.
   if (modelView) modelView->move(0, 0, w, std::max(h - TABS_HEIGHT, 0));
   if (progressBar) progressBar->move(0, h - TABS_HEIGHT, std::max(w - 1, 0), 15);
+  if (statusLine) statusLine->move(4, h - TABS_HEIGHT, std::max(w - 8, 0), 15);
   if (tabs) tabs->move(0, h - TAB_CONTROL_HEIGHT, w, TAB_CONTROL_HEIGHT);
+  layoutPages(w);
+  if (viewHint && modelView) {
+    // One line across the middle of the view, two when it is narrow.
+    const int viewHeight = std::max(h - TABS_HEIGHT, 0);
+    const int hintHeight = w < 500 ? 36 : 22;
+    viewHint->move(8, std::max((viewHeight - hintHeight) / 2, 0), std::max(w - 16, 0), hintHeight);
+  }
+}
+
+void MainWindow::layoutPages(int width) {
+  // The pages fill the tab control less its frame; each slider runs from
+  // where it starts to the page's right edge, never shorter than at first.
+  const int right = width - 12;
+  const auto stretch = [right](Widget* c, int minimum) {
+    if (c) c->move(c->x(), c->y(), std::max(right - c->x(), minimum), c->height());
+  };
+  stretch(brightnessSlider, 100);
+  stretch(frameNameLabel, 160);
+  stretch(speedSlider, 120);
+  stretch(frameSlider, 120);
+}
+
+void MainWindow::updateViewHint() {
+  if (!viewHint || !modelView) return;
+  bool any = false;
+  for (int slot = 0; slot < MODEL_SLOTS; ++slot) any = any || modelView->model(slot);
+  if (any) viewHint->hide();
+  else viewHint->show();
 }
 
 int MainWindow::handleEvent(const Event& event) {
@@ -39,5 +68,6 @@ int MainWindow::handleEvent(const Event& event) {
     command(event.id, event.sender);
   else if (event.type == EV_DROP)
     dropFile(event.text, event.modifiers);
+  updateViewHint();
   return 1;
 }

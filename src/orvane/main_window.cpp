@@ -33,6 +33,8 @@ MainWindow::MainWindow(const std::vector<std::string>& startupFiles) : TopWindow
   tabs->setSunken(true);
   progressBar = new ProgressBar(this, 0, 0, 300, 20);
   progressBar->setSunken(true);
+  statusLine = new Label(this, 0, 0, 300, 15, "");
+  statusLine->hide();
 
   buildPages();
 
@@ -40,6 +42,8 @@ MainWindow::MainWindow(const std::vector<std::string>& startupFiles) : TopWindow
   modelView->onFrameAdvanced = [this] { showPlayingFrame(); };
   modelView->setText("");
   modelView->setSunken(true);
+  viewHint = new Label(this, 0, 0, 0, 0, VIEW_HINT);
+  viewHint->setOverlay();
 
   pakBrowser = new PakBrowser(this, this);
   pakSplitter = new SplitterHandle(this, ID_PAK_SPLITTER);
@@ -50,10 +54,12 @@ MainWindow::MainWindow(const std::vector<std::string>& startupFiles) : TopWindow
   menuBar->setItemChecked(ID_FIND_MODEL_SKINS, findsModelSkins());
 
   // The first layout happens here, while the window is still hidden.
-  move(20, 20, 690, 550);
+  move(WINDOW_FIRST_X, WINDOW_FIRST_Y, WINDOW_FIRST_WIDTH, WINDOW_FIRST_HEIGHT);
+  placeAsRemembered();
   show();
 
   openStartupFiles(startupFiles);
+  updateViewHint();
 }
 
 void MainWindow::openStartupFiles(const std::vector<std::string>& files) {
@@ -149,6 +155,7 @@ void MainWindow::buildMenus() {
   options->appendItem("Show Hit Boxes", ID_SHOW_HIT_BOXES);
   options->setItemChecked(ID_SHOW_HIT_BOXES, false);
 
+  help->appendItem("Open Demo", ID_OPEN_DEMO);
   help->appendItem("Goto Homepage...", ID_HOMEPAGE);
   help->appendSeparator();
   help->appendItem("About", ID_ABOUT);
@@ -182,10 +189,10 @@ void MainWindow::buildPages() {
   waterCheck = new CheckBox(viewPage, 5, 30, 100, 22, "Enable Water", ID_WATER);
   lightCheck = new CheckBox(viewPage, 5, 55, 100, 22, "Enable Light", ID_LIGHT);
   new Label(viewPage, 105, 34, 62, 16, "Brightness");
-  auto* brightnessSlider = new Slider(viewPage, 170, 35, 100, 16, ID_BRIGHTNESS);
+  brightnessSlider = new Slider(viewPage, 170, 35, 100, 16, ID_BRIGHTNESS);
   brightnessSlider->setRange(0, 100);
   brightnessSlider->setPosition(5);
-  brightnessSlider->setTooltip("Brightness - don't forget to reload the skin!");
+  brightnessSlider->setTooltip("Brightness of the skins and pictures");
   new CheckBox(viewPage, 105, 55, 100, 22, "Shininess", ID_SHININESS);
   backgroundCheck = new CheckBox(viewPage, 205, 55, 100, 22, "Background", ID_BACKGROUND);
   auto* textureLimitChoice = new ChoiceList(viewPage, 210, 5, 60, 22, ID_TEXTURE_LIMIT);
@@ -197,7 +204,10 @@ void MainWindow::buildPages() {
   animationChoice = new ChoiceList(animationPage, 5, 5, 200, 22, ID_ANIMATION);
   auto* interpolateCheck = new CheckBox(animationPage, 65, 30, 100, 22, "Interpolate", ID_INTERPOLATE);
   interpolateCheck->setTicked(true);
-  auto* speedSlider = new Slider(animationPage, 5, 55, 200, 22, ID_SPEED);
+  // Right of the frame buttons, one to a row: the shown frame's name, the
+  // speed and the scrubber, each slider after its label.
+  new Label(animationPage, 293, 34, 38, 16, "Speed");
+  speedSlider = new Slider(animationPage, 333, 31, 120, 22, ID_SPEED);
   speedSlider->setRange(1, 200);
   speedSlider->setPosition(125);
   speedSlider->setTooltip("Frame Animation Speed (Pitch)");
@@ -215,8 +225,9 @@ void MainWindow::buildPages() {
   nextFrameButton = new PushButton(animationPage, 268, 31, 20, 20, ">", ID_NEXT_FRAME);
   nextFrameButton->enable(false);
   nextFrameButton->setTooltip("Increase Current Frame");
-  frameNameLabel = new Label(animationPage, 293, 34, 120, 16, "");
-  frameSlider = new Slider(animationPage, 293, 55, 120, 22, ID_FRAME_SLIDER);
+  frameNameLabel = new Label(animationPage, 293, 9, 160, 16, "");
+  new Label(animationPage, 293, 58, 38, 16, "Frame");
+  frameSlider = new Slider(animationPage, 333, 55, 120, 22, ID_FRAME_SLIDER);
   frameSlider->setRange(0, 0);
   frameSlider->setTooltip("Scrub Through the Frames");
 

@@ -67,6 +67,7 @@ enum {
   ID_VIEW_PRESET_1 = 1054,   // .. 1059: "Options" > "View", as CAMERA_ order
   ID_EXPORT_ANIMATION = 1060,
   ID_EXPORT_MODEL = 1061,
+  ID_OPEN_DEMO = 1062,
 };
 
 // Control ids of the "View" and "Animation" pages (3003 and 3009 name none).
@@ -121,10 +122,21 @@ enum { PAK_COLUMN_WIDTH = 170, TABS_HEIGHT = 120 };
 enum { ID_PAK_SPLITTER = 6001, PAK_SPLITTER_WIDTH = 6, PAK_MIN_WIDTH = 100, PAK_MAX_WIDTH = 4000,
        VIEW_MIN_WIDTH = 160 };
 
+// The window's place and outer size at the first run; a remembered size is
+// never smaller.
+enum { WINDOW_FIRST_X = 20, WINDOW_FIRST_Y = 20, WINDOW_FIRST_WIDTH = 690, WINDOW_FIRST_HEIGHT = 550 };
+
+// What the view says until a model is loaded.
+constexpr const char* VIEW_HINT = "Model > Load Model..., drop a model here, or double-click one in the PAK panel";
+
 // Quake II models and skins open like Kingpin's.
 constexpr const char* MODEL_FILE_PATTERN = "*.mdx *.md2";
+// Screenshots are written by the name's extension, TGA without one.
+constexpr const char* SCREENSHOT_FILE_PATTERN = "*.tga *.png";
 // "Export Model..." writes by the name's extension, GLB without one.
 constexpr const char* EXPORT_FILE_PATTERN = "*.glb *.gltf *.obj";
+// How long the status line shows what was written.
+constexpr int STATUS_SECONDS = 5;
 // Seconds an export runs before its progress box shows.
 constexpr double EXPORT_PROGRESS_AFTER = 0.3;
 
@@ -175,14 +187,22 @@ public:
   void showError(const std::string& message, const std::string& reason = std::string());
   // What a save dialog of pictures, AVI or MD2 files proposes: the main
   // model's name with `extension`, in the folder last saved into (else beside
-  // the model when it came from disk); that folder alone with no main model.
+  // the model when it came from disk); that folder alone with no main model,
+  // the home folder when none was saved into yet.
   std::string proposedSaveName(const std::string& extension) const;
   // settings.cpp: where an open or save dialog for a kind of file ("model",
   // "skin", "pak", "capture", "extract") starts: the folder last used for it,
   // remembered between runs; "" before any (or when it has gone).
   std::string startFolder(const std::string& kind) const override;
+  // Where an open dialog for that kind starts: the folder last used, else
+  // the user's home folder (never the program's own, where it runs from).
+  std::string dialogFolder(const std::string& kind) const;
   // Remembers the folder of a path chosen in such a dialog.
   void rememberFolder(const std::string& kind, const std::string& chosenPath) override;
+  // capture_commands.cpp: "Wrote PATH (size)" on the status line under the
+  // view for STATUS_SECONDS, after a command wrote a file (or a folder:
+  // its files counted); no box to dismiss.
+  void tellWritten(const std::string& path) override;
   void rememberMainModel(const std::string& path);
   // One error-log line per warning the reader left on a model read from
   // `path`, the first time this run reads it: reopening the same file, from
@@ -207,9 +227,10 @@ public:
   // Runs the table's row for a menu item, control or key (command_table.cpp);
   // an id without a row does nothing. sender: the control that sent it, if any.
   void command(int id, Widget* sender = nullptr);
-  // capture_commands.cpp: writes the view's picture as a TGA file and shows
-  // "Error writing screenshot." when it cannot.
-  void saveScreenshot(const char* path);
+  // capture_commands.cpp: writes the view's picture as a TGA file (PNG when
+  // the name ends in .png) and shows "Error writing screenshot." when it
+  // cannot; true when written.
+  bool saveScreenshot(const char* path);
   // Asks for the AVI file and the compressor, then records frames first..last
   // of the main model; false when nothing was recorded (no main model, a
   // dialog cancelled, or a failure). Without a private scratch folder for
@@ -243,6 +264,9 @@ public:
   void readSettings();
   void writeSettings();
   void refreshRecentMenus();
+  // Puts the window where it was at the end of the last run (the
+  // preferences' "window"), at least the first run's size.
+  void placeAsRemembered();
   // archive_commands.cpp: opens an archive in the PAK panel as "Open PAK
   // file..." does with a chosen path (used by dropped files).
   void openPakFile(const std::string& path);
@@ -262,6 +286,8 @@ public:
   MenuBar* menuBar = nullptr;
   TabControl* tabs = nullptr;
   ProgressBar* progressBar = nullptr;
+  // Over the progress bar's line while it tells what a command wrote.
+  Label* statusLine = nullptr;
   ChoiceList* renderModeChoice = nullptr;
   CheckBox* waterCheck = nullptr;
   CheckBox* lightCheck = nullptr;
@@ -278,7 +304,13 @@ public:
   Label* frameNameLabel = nullptr;
   // The scrubber over the chosen animation's frames (all frames without one).
   Slider* frameSlider = nullptr;
+  // The sliders of the "View" and "Animation" pages; they and the scrubber
+  // grow with the window (layoutPages).
+  Slider* brightnessSlider = nullptr;
+  Slider* speedSlider = nullptr;
   ModelView* modelView = nullptr;
+  // Over the middle of the view while no model is loaded: how to open one.
+  Label* viewHint = nullptr;
   PakBrowser* pakBrowser = nullptr;
   SplitterHandle* pakSplitter = nullptr;  // between the view and the panel
   // The "Character" page, on the tab control only while a character is shown.
@@ -290,6 +322,8 @@ public:
   // The "Objects" page: a box for each sub-object of the main model (only
   // as many shown as it has), and the line under them.
   CheckBox* objectChecks[MDX_MAX_OBJECTS] = {};
+  // Beside each box, the colour of that sub-object's hit box.
+  Label* objectSwatches[MDX_MAX_OBJECTS] = {};
   Label* objectsLabel = nullptr;
 
   // Models loaded by "Load Model..." and "Merge Model..." since the last
@@ -307,6 +341,10 @@ public:
 private:
   void buildMenus();
   void buildCommandTable();
+  // main_layout.cpp: the hint shows while every model slot is empty.
+  void updateViewHint();
+  // Widens the sliders to the pages' width.
+  void layoutPages(int width);
 
   // One method a command. menu_commands.cpp:
   void openModel(const std::string& path, bool merge);
@@ -328,6 +366,7 @@ private:
   // animation (a paused view's own range is the one frame on show).
   void playingRange(int* first, int* last) const;
   void generateLightNormals();
+  void openDemo();
   void openHomepage();
   void showAbout();
   // archive_commands.cpp
@@ -342,6 +381,11 @@ private:
   void makeAviCommand();
   // export_commands.cpp
   void exportAnimationCommand();
+  // The export dialog's starting values: what was chosen last time (kept in
+  // the preferences), else the view's size and the chosen animation; and
+  // the sizes it offers.
+  clip_export_choice_t startingClipChoice(const mdx_model_t& model) const;
+  void rememberClipChoice(const clip_export_choice_t& choice, const mdx_model_t& model);
   // model_export.cpp
   void exportModelCommand();
   // The name of a slot's node: its file's stem, or "model N".
@@ -392,6 +436,7 @@ private:
   RecentFiles recentFiles_;
   Preferences preferences_;  // beside the settings file: last folders, checkable items
   static constexpr const char* FIND_MODEL_SKINS = "find_model_skins";
+  static constexpr const char* WINDOW_PLACE = "window";  // "x,y,width,height", outer
   shown_character_t shownCharacter_;
   pause_snapshot_t pauseSnapshot_ = {};
   std::string mainModelName_;  // the main model's path, or its entry's name in an archive
@@ -413,6 +458,11 @@ std::string errorLogPath();
 // The program's manual: beside the executable (build tree) or in
 // ../share/doc/orvane (installed); empty when neither holds it.
 std::string findManual(const std::string& executableFolder);
+
+// The folder of the demo files (demo.mdx, demo.tga, demo.pak): installed
+// in ../share/orvane/demo beside bin, or the build tree's ../demo; empty
+// when neither holds them.
+std::string findDemo(const std::string& executableFolder);
 
 // First and last frame of animation `index` of model; without a model both
 // stay as they were.

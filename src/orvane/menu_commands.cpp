@@ -61,6 +61,16 @@ std::string findManual(const std::string& executableFolder) {
   return std::string();
 }
 
+std::string findDemo(const std::string& executableFolder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const fs::path& candidate : {fs::path(executableFolder) / ".." / "share" / "orvane" / "demo",
+                                    fs::path(executableFolder) / ".." / "demo"}) {
+    if (fs::is_regular_file(candidate / "demo.mdx", ec)) return fs::weakly_canonical(candidate, ec).string();
+  }
+  return std::string();
+}
+
 void MainWindow::openModel(const std::string& path, bool merge) {
   if (merge && modelCount_ >= MODEL_SLOTS) return;
   // Read before anything is reset: a file that fails keeps the scene.
@@ -91,14 +101,14 @@ void MainWindow::resetModels() {
 
 void MainWindow::loadModelCommand(bool merge) {
   std::string path;
-  if (!ui_open_file(this, startFolder("model"), MODEL_FILE_PATTERN, &path)) return;
+  if (!ui_open_file(this, dialogFolder("model"), MODEL_FILE_PATTERN, &path)) return;
   rememberFolder("model", path);
   openModel(path, merge);
 }
 
 void MainWindow::loadCharacterCommand() {
   std::string path;
-  if (!ui_open_file(this, startFolder("model"), "*.mdx", &path)) return;
+  if (!ui_open_file(this, dialogFolder("model"), "*.mdx", &path)) return;
   rememberFolder("model", path);
   // Any model of a character's folder brings the whole character; a model
   // anywhere else opens alone.
@@ -116,6 +126,7 @@ void MainWindow::unloadModels() {
   }
   animationChoice->clear();
   modelView->setFrameRange(0, 0);
+  frameNameLabel->setText("");
   modelView->redraw();
 }
 
@@ -156,7 +167,8 @@ void MainWindow::saveMd2() {
   const mdx_model_t* main = modelView->model(0);
   if (!main) return;
   std::string reason;
-  if (md2_write_model(path.c_str(), main, &reason) != 1) showError("Error saving model: " + path, reason);
+  if (md2_write_model(path.c_str(), main, &reason) != 1) return showError("Error saving model: " + path, reason);
+  tellWritten(path);
 }
 
 void MainWindow::exitCommand() {
@@ -167,7 +179,7 @@ void MainWindow::exitCommand() {
 
 void MainWindow::loadSkinCommand(int modelSlot) {
   std::string path;
-  if (!ui_open_file(this, startFolder("skin"), picture_name_patterns(), &path)) return;
+  if (!ui_open_file(this, dialogFolder("skin"), picture_name_patterns(), &path)) return;
   rememberFolder("skin", path);
   // An unreadable picture is reported by the TGA reader itself.
   load_texture(modelView, path, skin_texture_slot(modelSlot));
@@ -184,7 +196,7 @@ void MainWindow::findModelSkinsToggled() {
 
 void MainWindow::loadPictureCommand(int textureSlot) {
   std::string path;
-  if (!ui_open_file(this, startFolder("skin"), picture_name_patterns(), &path)) return;
+  if (!ui_open_file(this, dialogFolder("skin"), picture_name_patterns(), &path)) return;
   rememberFolder("skin", path);
   std::string reason;
   if (!showPicture(textureSlot, path, &reason)) showError("Error loading texture.", path + ": " + reason);
@@ -219,9 +231,26 @@ void MainWindow::generateLightNormals() {
   modelView->redraw();
 }
 
+void MainWindow::openDemo() {
+  const std::string folder = findDemo(sys_executable_folder());
+  if (folder.empty())
+    return showError("The demo is not installed.", "Looked for share/orvane/demo beside " + sys_executable_folder());
+  // As the demo command opens it: the model in its skin, the archive in the
+  // panel.
+  const std::string model = folder + "/demo.mdx";
+  openModel(model, false);
+  if (modelView->model(0) && mainModelName_ == model) dropFile(folder + "/demo.tga", 0);
+  openPakFile(folder + "/demo.pak");
+}
+
 void MainWindow::openHomepage() {
   const std::string url = manual_url();
-  if (!url.empty()) sys_open_url(url);
+  if (url.empty())
+    return ui_message_box(this, "The manual is not installed (share/doc/orvane/manual.html).", "Orvane", ICON_ERROR);
+  // Without a browser Qt says so only on standard error, which a desktop
+  // user never sees.
+  if (!sys_open_url(url))
+    ui_message_box(this, "No web browser could be started. The manual is at\n" + url, "Orvane", ICON_ERROR);
 }
 
 void MainWindow::showAbout() { ui_message_box(this, about_text(), "About Orvane", ICON_INFO); }

@@ -51,7 +51,7 @@ void MainWindow::rememberMainModel(const std::string& path) {
 
 std::string MainWindow::proposedSaveName(const std::string& extension) const {
   const std::string folder = startFolder("capture");
-  if (mainModelName_.empty() || !modelView->model(0)) return folder;
+  if (mainModelName_.empty() || !modelView->model(0)) return dialogFolder("capture");
   std::filesystem::path p(mainModelName_);
   return ((folder.empty() ? p.parent_path() : std::filesystem::path(folder)) / (p.stem().string() + extension))
       .string();
@@ -74,6 +74,7 @@ void MainWindow::showModel(mdx_model_ptr read, int slot) {
     updateModelInfo(model, slot);
     modelView->loadTexture(nullptr, skin_texture_slot(slot));
   }
+  updateViewHint();
   modelView->redraw();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/tab_control.h"
+#include "view/hit_boxes.h"
 #include "view/model_view.h"
 
 void MainWindow::buildObjectsPage() {
@@ -16,7 +17,13 @@ void MainWindow::buildObjectsPage() {
   // what the page is about, so the page is never empty.
   for (int o = 0; o < MDX_MAX_OBJECTS; ++o) {
     const int x = 5 + (o % 4) * 122, y = 5 + (o / 4) * 23;
-    objectChecks[o] = new CheckBox(page, x, y, 118, 22, "Object " + std::to_string(o + 1), ID_OBJECT_1 + o);
+    // The hit box's colour first, as "Show Hit Boxes" draws it.
+    objectSwatches[o] = new Label(page, x, y + 4, 10, 14, "");  // a line of text high, as labels are
+    const float* rgb = hit_box_colour(o);
+    objectSwatches[o]->setColor(int(rgb[0] * 255 + 0.5f), int(rgb[1] * 255 + 0.5f), int(rgb[2] * 255 + 0.5f));
+    objectSwatches[o]->setTooltip("Colour of its hit box");
+    objectSwatches[o]->hide();
+    objectChecks[o] = new CheckBox(page, x + 13, y, 105, 22, "Object " + std::to_string(o + 1), ID_OBJECT_1 + o);
     objectChecks[o]->hide();
   }
   objectsLabel = new Label(page, 5, 55, 300, 16, "No Model.");
@@ -30,8 +37,10 @@ void MainWindow::fillObjectsPage(const mdx_model_t* model) {
     if (!box) continue;
     if (o >= objects) {
       box->hide();
+      objectSwatches[o]->hide();
       continue;
     }
+    objectSwatches[o]->show();
     const int triangles = counts.per_object[size_t(o)];
     box->setText("Object " + std::to_string(o + 1) + " (" + std::to_string(triangles) + ")");
     box->setTooltip(std::to_string(triangles) + " triangles; untick to hide them");

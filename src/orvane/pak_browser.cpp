@@ -378,6 +378,7 @@ void PakBrowser::extractWithDialog() {
       folder ? pak_extract_folder(pakPath.c_str(), entryPath, dest.c_str(), pak_name_match::exact, &result, &reason)
              : pak_extract_entry(pakPath.c_str(), entryPath.c_str(), dest.c_str(), &reason);
   if (!done) return extractionError("", reason);
+  if (host_) return host_->tellWritten(dest);
   // Told over the main window, as its boxes are.
   Widget* top = this;
   while (top->parent()) top = top->parent();

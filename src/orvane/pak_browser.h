@@ -44,6 +44,8 @@ public:
   // and kept between runs ("" before any), and remembering a chosen path's.
   virtual std::string startFolder(const std::string& kind) const = 0;
   virtual void rememberFolder(const std::string& kind, const std::string& chosenPath) = 0;
+  // Says what an extraction wrote (a file, or a folder of them).
+  virtual void tellWritten(const std::string& path) = 0;
 
 protected:
   ~PakBrowserHost() = default;

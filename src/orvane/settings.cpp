@@ -2,6 +2,7 @@
 //
 // Both files live in the user's configuration folder: an installed program
 // cannot write beside its executable, and the lists would be lost silently.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,7 +66,8 @@ void MainWindow::writeSettings() {
   // Through a temporary file: a crash or a full disk cannot leave the lists
   // cut short.
   if (!path.empty()) recentFiles_.write(path);
-  // Nothing chosen yet, nothing written: a first run leaves the one file.
+  preferences_.set(WINDOW_PLACE, std::to_string(x()) + "," + std::to_string(y()) + "," + std::to_string(width()) +
+                                     "," + std::to_string(height()));
   const std::string more = preferencesFilePath();
   if (!more.empty() && !preferences_.empty()) preferences_.write(more);
 }
@@ -75,6 +77,22 @@ std::string MainWindow::startFolder(const std::string& kind) const {
   // A folder removed since starts the dialog where it would start anyway.
   std::error_code ec;
   return !folder.empty() && std::filesystem::is_directory(folder, ec) ? folder : std::string();
+}
+
+void MainWindow::placeAsRemembered() {
+  int x = 0, y = 0, w = 0, h = 0;
+  char end = 0;
+  if (std::sscanf(preferences_.get(WINDOW_PLACE).c_str(), "%d,%d,%d,%d%c", &x, &y, &w, &h, &end) != 4) return;
+  // A size that no screen has is a damaged line, not a place.
+  if (w > 100000 || h > 100000) return;
+  move(x, y, std::max<int>(w, WINDOW_FIRST_WIDTH), std::max<int>(h, WINDOW_FIRST_HEIGHT));
+}
+
+std::string MainWindow::dialogFolder(const std::string& kind) const {
+  const std::string folder = startFolder(kind);
+  if (!folder.empty()) return folder;
+  const char* home = std::getenv("HOME");
+  return home ? home : "";
 }
 
 void MainWindow::rememberFolder(const std::string& kind, const std::string& chosenPath) {

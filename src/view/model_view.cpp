@@ -105,6 +105,7 @@ void ModelView::setLightColor(float r, float g, float b) {
 
 void ModelView::setBrightness(int percent) {
   brightness = static_cast<float>(percent) / 100.0f;
+  reloadTextures();
   redraw();
 }
 

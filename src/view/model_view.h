@@ -66,7 +66,8 @@ public:
   // brightness), while the slot shows it; null otherwise. For the exports.
   const image_t* picture(int slot) const;
 
-  // Settings; only setBrightness redraws.
+  // Settings; only setBrightness redraws (the textures on show are loaded
+  // again at the new brightness).
   void setRenderMode(int mode) { renderMode = mode; }
   void setFlag(int flag, bool on);
   bool hasFlag(int flag) const { return (flags & flag) == flag; }
@@ -131,6 +132,8 @@ private:
   void init();
   bool frameShown(const mdx_model_t* model) const;
   void setUploadScale();
+  // Uploads each texture slot's picture again (at the present brightness).
+  void reloadTextures();
   // Mouse state at the last mouse-down.
   int mouseX0_ = 0, mouseY0_ = 0;
   float rotationX0_ = 0, rotationY0_ = 0, panX0_ = 0, panY0_ = 0, distance0_ = 0;

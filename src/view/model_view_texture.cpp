@@ -76,6 +76,18 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   return slot;
 }
 
+void ModelView::reloadTextures() {
+  // The brightness scales what is uploaded, so the pictures on show go up
+  // again from what was read.
+  bool current = false;
+  for (int slot = 1; slot <= TEXTURE_SLOTS; ++slot) {
+    if (!pictures_[slot - 1] || textures[slot - 1] != static_cast<unsigned>(slot)) continue;
+    if (!current && !(current = makeCurrent())) return;
+    setUploadScale();
+    makeTexture(*pictures_[slot - 1], static_cast<unsigned>(slot));
+  }
+}
+
 const image_t* ModelView::picture(int slot) const {
   if (slot < 1 || slot > TEXTURE_SLOTS || textures[slot - 1] != static_cast<unsigned>(slot)) return nullptr;
   return pictures_[slot - 1].get();

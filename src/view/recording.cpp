@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "image/image.h"
+#include "image/png.h"
 #include "image/tga.h"
 #include "io/error_text.h"
+#include "io/file_name.h"
 #include "io/report.h"
 #include "platform/avi_writer.h"
 #include "view/model_view.h"
@@ -43,11 +45,18 @@ std::string capture_with_extension(const std::string& path, const char* ext) {
   return path.find(ext) == std::string::npos ? path + ext : path;
 }
 
+std::string screenshot_path(const std::string& chosen) {
+  return has_extension(chosen, ".png") ? chosen : capture_with_extension(chosen, ".tga");
+}
+
 ShotResult view_save_screenshot(ModelView& view, const char* path, std::string* error) {
   view.redraw();
   image_t picture;
   if (!view.readPixels(picture)) return SHOT_NO_PICTURE;
-  return tga_write_image(path, &picture, error) ? SHOT_OK : SHOT_WRITE_FAILED;
+  if (!has_extension(path, ".png")) return tga_write_image(path, &picture, error) ? SHOT_OK : SHOT_WRITE_FAILED;
+  if (png_write_image(path, &picture)) return SHOT_OK;
+  if (error) *error = "the PNG file cannot be written";
+  return SHOT_WRITE_FAILED;
 }
 
 std::string recording_shot_path(const std::string& folder, int frame) {

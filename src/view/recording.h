@@ -17,7 +17,12 @@ struct image_t;
 std::string capture_with_extension(const std::string& path, const char* ext);
 
 enum ShotResult { SHOT_OK, SHOT_NO_PICTURE, SHOT_WRITE_FAILED };
-// Redraws the view and writes the picture it shows as a 24-bit TGA.
+// A screenshot's file name: a name ending in .png (any letter case) stays
+// as it is and is written as PNG; any other gets ".tga" as
+// capture_with_extension adds it, and is written as TGA.
+std::string screenshot_path(const std::string& chosen);
+// Redraws the view and writes the picture it shows as a 24-bit TGA, or PNG
+// when path ends in .png.
 // SHOT_NO_PICTURE: the picture could not be read back (nothing written).
 // SHOT_WRITE_FAILED: the file could not be written, *error (when given) says why.
 ShotResult view_save_screenshot(ModelView& view, const char* path, std::string* error = nullptr);

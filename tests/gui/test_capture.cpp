@@ -109,9 +109,20 @@ private slots:
     ui.answerFile(g_dir + "/view");
     ui.answerFile(g_dir + "/VIEW.TGA");
     ui.answerFile(g_dir + "/no/such/folder/view.tga");
-    for (int i = 0; i < 3; ++i) choose(w, ID_SCREENSHOT);
-    QCOMPARE(ui.files.size(), size_t(3));
-    QCOMPARE(ui.files[0].pattern, std::string("*.tga"));
+    ui.answerFile(g_dir + "/view.png");
+    ui.answerFile(g_dir + "/upper.PNG");
+    for (int i = 0; i < 5; ++i) choose(w, ID_SCREENSHOT);
+    QCOMPARE(ui.files.size(), size_t(5));
+    // Both kinds are offered; the name's extension chooses, TGA without one.
+    QCOMPARE(ui.files[0].pattern, std::string("*.tga *.png"));
+    for (const char* png : {"/view.png", "/upper.PNG"}) {
+      const std::vector<uint8_t> bytes = test_read_file(g_dir + png);
+      QVERIFY2(bytes.size() > 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G', png);
+      QVERIFY(!fs::exists(g_dir + png + ".tga"));
+    }
+    const test_run_t size = test_run({{"identify", "-format", "%m %w %h", g_dir + "/view.png"}});
+    QCOMPARE(size.out, "PNG " + std::to_string(w->modelView->viewWidth()) + " " +
+                           std::to_string(w->modelView->viewHeight()));
     QCOMPARE(ui.files[0].owner, static_cast<Widget*>(w));
     std::unique_ptr<image_t> shot(tga_read_image((g_dir + "/view.tga").c_str()));
     QVERIFY(shot);
@@ -126,6 +137,54 @@ private slots:
              text.c_str());
     QCOMPARE(ui.boxes[0].caption, std::string("ERROR"));
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
+  }
+
+  // Each command that writes a file says so on the status line under the
+  // view, with the file's size, for a few seconds; no box to dismiss.
+  void writesAreToldOnTheStatusLine() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    QVERIFY(!w->statusLine->isVisible());
+    const auto told = [&](const std::string& path) {
+      QVERIFY2(w->statusLine->isVisible(), path.c_str());
+      const std::string text = w->statusLine->text();
+      const std::string start = "Wrote " + path + " (";
+      QVERIFY2(text.rfind(start, 0) == 0 && text.back() == ')', text.c_str());
+      // The size as written: bytes, or KB with one decimal.
+      const double bytes = double(fs::file_size(path));
+      const std::string size = text.substr(start.size(), text.size() - start.size() - 1);
+      const double shown = std::atof(size.c_str()) * (size.find(" KB") != std::string::npos ? 1024 : 1);
+      QVERIFY2(std::abs(shown - bytes) <= 52, text.c_str());
+      // Under the view, across it.
+      QCOMPARE(w->statusLine->y(), w->modelView->height());
+      QVERIFY(w->statusLine->width() > w->modelView->width() / 2);
+    };
+    ui.answerFile(g_dir + "/told");
+    choose(w, ID_SCREENSHOT);
+    told(g_dir + "/told.tga");
+    ui.answerFile(g_dir + "/told.md2");
+    choose(w, ID_SAVE_MD2);
+    told(g_dir + "/told.md2");
+    w->animationChoice->select(1);
+    ui.answerFile(g_dir + "/told.avi");
+    ui.answerCompressor("uncompressed");
+    choose(w, ID_MAKE_AVI);
+    told(g_dir + "/told.avi");
+    clip_export_choice_t choice;
+    choice.width = 32;
+    choice.height = 24;
+    choice.first = 0;
+    choice.last = 2;
+    ui.answerClipExport(choice);
+    ui.answerFile(g_dir + "/told.gif");
+    choose(w, ID_EXPORT_ANIMATION);
+    told(g_dir + "/told.gif");
+    QVERIFY(ui.boxes.empty());
+    QVERIFY(ui.notes.empty());
+    QCOMPARE(ui.unanswered, 0);
+    // Gone after its few seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!w->statusLine->isVisible(), STATUS_SECONDS * 1000 + 3000);
   }
 
   void recordsTheChosenAnimationUnderTheChosenName() {
@@ -195,6 +254,7 @@ private slots:
   // cancelled export leaves nothing, not even a temporary.
   void exportAnimationWritesTheClipOrNothingOnCancel() {
     ScriptedDialogs ui;
+    fs::remove(preferencesFilePath());  // no choice remembered from before
     MainWindow* w = start();
     QVERIFY(w->loadModel(model_file().c_str(), 0));
     w->animationChoice->select(2);  // "walk", frames 1..4
@@ -252,6 +312,112 @@ private slots:
     QCOMPARE(ui.files.size(), size_t(1));
     for (const auto& e : fs::directory_iterator(g_dir))
       QVERIFY2(e.path().filename().string().find("stopped") == std::string::npos, e.path().c_str());
+  }
+
+  // The dialog starts from what was chosen last, in this run and the next
+  // (the preferences file), and offers even sizes: the view's, 640 x 480
+  // and 1280 x 720.
+  void exportDialogRemembersItsChoicesAndOffersCommonSizes() {
+    ScriptedDialogs ui;
+    fs::remove(preferencesFilePath());
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    const int viewW = w->modelView->viewWidth(), viewH = w->modelView->viewHeight();
+    const int evenW = viewW - viewW % 2, evenH = viewH - viewH % 2;
+    clip_export_choice_t chosen;
+    chosen.format = ClipFormat::APNG;
+    chosen.width = 40;
+    chosen.height = 30;
+    chosen.animation = -1;
+    chosen.first = 2;
+    chosen.last = 5;
+    chosen.fps = 15;
+    chosen.turntable = true;
+    chosen.turntableSeconds = 0.25f;
+    chosen.transparent = true;
+    ui.answerClipExport(chosen);
+    ui.answerFile(g_dir + "/kept.png");
+    choose(w, ID_EXPORT_ANIMATION);
+    QVERIFY(ui.boxes.empty());
+    const clip_export_choice_t& first = ui.clipExports[0].start;
+    QCOMPARE(first.sizes, (std::vector<std::pair<int, int>>{{evenW, evenH}, {640, 480}, {1280, 720}}));
+    QCOMPARE(first.width, evenW);
+    QCOMPARE(first.height, evenH);
+    QCOMPARE(first.fps, 10);
+    QVERIFY(!first.turntable && !first.transparent);
+    const auto same = [&](const clip_export_choice_t& c) {
+      QCOMPARE(int(c.format), int(chosen.format));
+      QCOMPARE(c.width, chosen.width);
+      QCOMPARE(c.height, chosen.height);
+      QCOMPARE(c.animation, -1);
+      QCOMPARE(c.first, chosen.first);
+      QCOMPARE(c.last, chosen.last);
+      QCOMPARE(c.fps, chosen.fps);
+      QCOMPARE(c.turntable, true);
+      QCOMPARE(c.turntableSeconds, 0.25f);
+      QCOMPARE(c.transparent, true);
+    };
+    ui.cancelClipExport();
+    choose(w, ID_EXPORT_ANIMATION);
+    same(ui.clipExports[1].start);
+    // A named animation is kept by its name.
+    chosen.animation = 2;  // "jump"
+    ui.answerClipExport(chosen);
+    ui.cancelFile();
+    choose(w, ID_EXPORT_ANIMATION);
+    widget_destroy_all();
+
+    w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    ui.cancelClipExport();
+    choose(w, ID_EXPORT_ANIMATION);
+    QCOMPARE(ui.clipExports[3].start.animation, 2);
+    chosen.animation = -1;
+    ui.answerClipExport(chosen);
+    ui.cancelFile();
+    choose(w, ID_EXPORT_ANIMATION);
+    widget_destroy_all();
+    w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    ui.cancelClipExport();
+    choose(w, ID_EXPORT_ANIMATION);
+    same(ui.clipExports[5].start);
+    QCOMPARE(ui.unanswered, 0);
+  }
+
+  // The window behind the progress box is painted again before the frames
+  // are drawn: the dialogs before it leave their marks otherwise, since the
+  // export keeps the loop from painting until it ends.
+  void theWindowIsPaintedBeforeTheExportStarts() {
+    ScriptedDialogs ui;
+    ui.toolkitProgress = true;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(model_file().c_str(), 0));
+    clip_export_choice_t choice;
+    choice.width = 32;
+    choice.height = 24;
+    choice.first = 0;
+    choice.last = 1;
+    ui.answerClipExport(choice);
+    ui.answerFile(g_dir + "/painted.gif");
+    struct Paints : QObject {
+      QWidget* window = nullptr;
+      int paints = 0, beforeBox = -1;
+      bool eventFilter(QObject* o, QEvent* e) override {
+        auto* widget = qobject_cast<QWidget*>(o);
+        if (!widget) return false;
+        if (e->type() == QEvent::Paint && widget->window() == window) ++paints;
+        if (e->type() == QEvent::Show && qobject_cast<QProgressDialog*>(widget) && beforeBox < 0) beforeBox = paints;
+        return false;
+      }
+    } paints;
+    paints.window = w->frame();
+    QCoreApplication::processEvents();
+    qApp->installEventFilter(&paints);
+    choose(w, ID_EXPORT_ANIMATION);
+    qApp->removeEventFilter(&paints);
+    QVERIFY(fs::exists(g_dir + "/painted.gif"));
+    QVERIFY2(paints.beforeBox > 0, std::to_string(paints.beforeBox).c_str());
   }
 
   // The clip is drawn away from the screen at the size asked, with the

@@ -139,6 +139,8 @@ private slots:
     brightness->setPosition(40);
     act(brightness);
     QCOMPARE(v->brightness, 0.4f);
+    brightness->setPosition(5);
+    act(brightness);
 
     auto* limit = control<ChoiceList>(w, ID_TEXTURE_LIMIT);
     for (auto [entry, pixels] : {std::pair{2, 128}, std::pair{1, 256}, std::pair{0, 512}}) {
@@ -146,6 +148,46 @@ private slots:
       act(limit);
       QCOMPARE(v->textureSizeLimit, pixels);
     }
+  }
+
+  // The skin on show takes a new brightness as the slider moves, without
+  // being loaded again: the slider dragged by the mouse, the picture read
+  // back.
+  void brightnessChangesTheSkinOnShowAtOnce() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QVERIFY(w->loadModel(two_object_model().c_str(), 0));  // two squares facing the camera
+    // Grey, so a brighter upload shows in every channel.
+    const std::string grey = dir() + "/grey.tga";
+    tga_fixture_write(grey, tga_fixture_file(2, 8, 8, 24, std::vector<tga_rgba>(64, tga_rgba{60, 60, 60, 255})));
+    ui.answerFile(grey);
+    choose(w, ID_LOAD_MAIN_SKIN);
+    QVERIFY(w->modelView->textures[0] != 0);
+    w->tabs->selectPage(0);
+    QCoreApplication::processEvents();
+    const image_t before = shown_picture(w);
+    auto* q = static_cast<QSlider*>(w->brightnessSlider->native());
+    const QRect thumb = thumb_of(q);
+    QTest::mousePress(q, Qt::LeftButton, {}, thumb.center());
+    QTest::mouseMove(q, QPoint(q->width() - 2, thumb.center().y()));
+    QTest::mouseRelease(q, Qt::LeftButton, {}, QPoint(q->width() - 2, thumb.center().y()));
+    QCoreApplication::processEvents();
+    QVERIFY(w->brightnessSlider->position() > 50);
+    const image_t after = shown_picture(w);
+    long sumBefore = 0, sumAfter = 0;
+    for (uint8_t b : before.pixels) sumBefore += b;
+    for (uint8_t b : after.pixels) sumAfter += b;
+    QVERIFY2(sumAfter > sumBefore, (std::to_string(sumBefore) + " -> " + std::to_string(sumAfter)).c_str());
+    QVERIFY(ui.boxes.empty());
+  }
+
+  void unloadingEmptiesTheFrameLabel() {
+    MainWindow* w = start_with_model();
+    act(w->pauseButton);
+    act(w->nextFrameButton);
+    QVERIFY(!w->frameNameLabel->text().empty());
+    choose(w, ID_UNLOAD_MODELS);
+    QCOMPARE(w->frameNameLabel->text(), std::string());
   }
 
   void animationPageInterpolationAndSpeed() {
@@ -580,6 +622,21 @@ private slots:
     }
     QCOMPARE(w->objectChecks[1]->text(), std::string("Object 2 (2)"));
     QCOMPARE(w->objectsLabel->text(), std::string("2 sub-objects; triangles in brackets."));
+    // Beside each box, on screen, the colour its hit box is drawn in: red,
+    // then green.
+    const int expected[2][3] = {{255, 0, 0}, {0, 255, 0}};
+    for (int o = 0; o < MDX_MAX_OBJECTS; ++o) {
+      Label* swatch = w->objectSwatches[o];
+      QCOMPARE(swatch->isVisible(), o < 2);
+      if (o >= 2) continue;
+      QVERIFY(swatch->x() + swatch->width() <= w->objectChecks[o]->x());
+      QVERIFY(std::abs(swatch->y() + swatch->height() / 2 - (w->objectChecks[o]->y() + 11)) <= 2);
+      const QImage grabbed = swatch->native()->grab().toImage();
+      const QColor c = grabbed.pixelColor(grabbed.width() / 2, grabbed.height() / 2);
+      QCOMPARE(c.red(), expected[o][0]);
+      QCOMPARE(c.green(), expected[o][1]);
+      QCOMPARE(c.blue(), expected[o][2]);
+    }
 
     const image_t whole = shown_picture(w);
     click(w->objectChecks[1]);
@@ -605,6 +662,7 @@ private slots:
     QVERIFY(!w->objectChecks[1]->isVisible());
     choose(w, ID_UNLOAD_MODELS);
     QVERIFY(!w->objectChecks[0]->isVisible());
+    QVERIFY(!w->objectSwatches[0]->isVisible());
     QCOMPARE(w->objectsLabel->text(), std::string("No Model."));
   }
 

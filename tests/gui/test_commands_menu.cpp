@@ -206,7 +206,8 @@ private slots:
     choose(w, ID_SAVE_MD2);
     QCOMPARE(ui.files.back().pattern, std::string("*.md2"));
     QVERIFY(ui.files.back().save);
-    QCOMPARE(ui.files.back().folder, std::string());  // no model: no name to propose
+    // No model: no name to propose, and no folder saved into yet.
+    QCOMPARE(ui.files.back().folder, std::string(std::getenv("HOME")));
     QVERIFY(!std::filesystem::exists(dir() + "/none.md2"));
 
     ui.answerFile(model_file("m0.mdx"));
@@ -679,10 +680,28 @@ private slots:
 
     ScriptedDialogs ui;
     MainWindow* w = start();
-    sys_set_url_opener(record_url);
     std::string beside = sys_executable_folder() + "/manual.html";
     bool made = !fs::exists(beside);
     if (made) test_write_file(beside, {'<', 'p', '>'});
+    {
+      // No browser to be found (nothing on PATH, none named): a box says
+      // so, with the manual's address, instead of a line on standard error.
+      const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+      fs::create_directories(dir() + "/no-programs");
+      qputenv("PATH", QByteArray::fromStdString(dir() + "/no-programs"));
+      qunsetenv("BROWSER");
+      qunsetenv("DEFAULT_BROWSER");
+      choose(w, ID_HOMEPAGE);
+      qputenv("PATH", path);
+      if (!browser.isEmpty()) qputenv("BROWSER", browser);
+      QCOMPARE(ui.boxes.size(), size_t(1));
+      QCOMPARE(ui.boxes[0].caption, std::string("Orvane"));
+      QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
+      QVERIFY(ui.boxes[0].text.find("No web browser") == 0);
+      QVERIFY(ui.boxes[0].text.find("file://" + fs::weakly_canonical(beside).string()) != std::string::npos);
+      ui.boxes.clear();
+    }
+    sys_set_url_opener(record_url);
     choose(w, ID_HOMEPAGE);
     choose(w, ID_ABOUT);
     if (made) fs::remove(beside);
@@ -690,6 +709,33 @@ private slots:
     QCOMPARE(opened_urls.size(), size_t(1));
     QCOMPARE(opened_urls[0], "file://" + fs::weakly_canonical(beside).string());
     QVERIFY(QString::fromStdString(ui.boxes[0].text).endsWith(QString::fromStdString("Web:\t" + opened_urls[0])));
+  }
+
+  // "Open Demo" finds the demo where it is installed (share/orvane/demo
+  // beside bin) or in the build tree, and opens it as the demo command does:
+  // the model in its skin, the archive in the panel.
+  void openDemoFromTheInstalledOrBuildFolder() {
+    namespace fs = std::filesystem;
+    const std::string root = dir() + "/demo-prefix";
+    fs::create_directories(root + "/bin");
+    QCOMPARE(findDemo(root + "/bin"), std::string());
+    fs::create_directories(root + "/share/orvane/demo");
+    test_write_file(root + "/share/orvane/demo/demo.mdx", {'I', 'D', 'P', 'X'});
+    QCOMPARE(findDemo(root + "/bin"), root + "/share/orvane/demo");
+
+    const std::string demo = ORVANE_DEMO_DIR;
+    if (!fs::exists(demo + "/demo.mdx")) QSKIP("no demo content");
+    // The tests run from a folder beside the build's demo, as bin/ is.
+    QCOMPARE(findDemo(sys_executable_folder()), fs::weakly_canonical(demo).string());
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    choose(w, ID_OPEN_DEMO);
+    QVERIFY(ui.boxes.empty());
+    QVERIFY(w->modelView->model(0));
+    QVERIFY(w->modelView->textures[0] != 0);
+    QCOMPARE(w->renderModeChoice->selectedIndex(), int(RENDER_TEXTURED));
+    QCOMPARE(w->pakBrowser->pakPath, fs::weakly_canonical(demo).string() + "/demo.pak");
+    QVERIFY(ui.files.empty());
   }
 
   void theDemoFigureWithItsWeaponSkinsAndScenery() {

@@ -146,13 +146,16 @@ private slots:
     {
       ScriptedDialogs ui;
       MainWindow* w = start();
-      // Nothing used yet: the dialogs start where they always did.
+      // Nothing used yet: the dialogs start in the home folder, not in the
+      // program's own folder the program runs in.
+      const std::string home = std::getenv("HOME");
+      QVERIFY(home != fs::current_path().string());
       ui.answerFile(models + "/m.mdx");
       choose(w, ID_LOAD_MODEL);
-      QCOMPARE(ui.files.back().folder, std::string());
+      QCOMPARE(ui.files.back().folder, home);
       ui.answerFile(pictures + "/p.tga");
       choose(w, ID_LOAD_BACKGROUND);
-      QCOMPARE(ui.files.back().folder, std::string());
+      QCOMPARE(ui.files.back().folder, home);
       ui.answerFile(shots + "/view.tga");
       choose(w, ID_SCREENSHOT);
       QCOMPARE(ui.files.back().folder, models + "/m.tga");
@@ -192,7 +195,7 @@ private slots:
     fs::remove_all(pictures);
     ui.cancelFile();
     choose(w, ID_LOAD_BACKGROUND);
-    QCOMPARE(ui.files.back().folder, std::string());
+    QCOMPARE(ui.files.back().folder, std::string(std::getenv("HOME")));
     // The settings file keeps its layout.
     widget_destroy_all();
     QCOMPARE(test_file_size(settingsFilePath()), size_t(2048));

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -136,7 +137,7 @@ private slots:
          {{"Background Color...", 1031}, {"Wireframe Color...", 1032}, {"Shade Color...", 1033},
           {"Light Color...", 1034}, {nullptr, 0}, {"Center Model", 1035}, {"View", 0}, {"Generate Light Normals", 1036},
           {nullptr, 0}, {"Show Hit Boxes", 1053}}},
-        {"Help", {{"Goto Homepage...", 1051}, {nullptr, 0}, {"About", 1052}}},
+        {"Help", {{"Open Demo", 1062}, {"Goto Homepage...", 1051}, {nullptr, 0}, {"About", 1052}}},
     };
     // Walk the Qt menu bar itself: what a person sees.
     QList<QAction*> bar = w->menuBar->bar()->actions();
@@ -185,19 +186,21 @@ private slots:
         {0, 2002, "Enable Water", 5, 30, 100, 22, true, ""},
         {0, 2003, "Enable Light", 5, 55, 100, 22, true, ""},
         {0, 0, "Brightness", 105, 34, 62, 16, true, ""},
-        {0, 2004, "", 170, 35, 100, 16, true, "Brightness - don't forget to reload the skin!"},
+        {0, 2004, "", 170, 35, -1, 16, true, "Brightness of the skins and pictures"},
         {0, 2005, "Shininess", 105, 55, 100, 22, true, ""},
         {0, 2006, "Background", 205, 55, 100, 22, true, ""},
         {0, 2007, "", 210, 5, 60, 22, true, "Choose Texture Size Limit"},
         {1, 3001, "", 5, 5, 200, 22, true, ""},
         {1, 3002, "Interpolate", 65, 30, 100, 22, true, ""},
-        {1, 3004, "", 5, 55, 200, 22, true, "Frame Animation Speed (Pitch)"},
+        {1, 0, "Speed", 293, 34, 38, 16, true, ""},
+        {1, 3004, "", 333, 31, -1, 22, true, "Frame Animation Speed (Pitch)"},
         {1, 3005, "Pause", 210, 5, 79, 22, true, ""},
         {1, 3008, "<", 211, 31, 20, 20, false, "Decrease Current Frame"},
         {1, 0, "0", 232, 30, 35, 22, false, "Current Frame"},
         {1, 3006, "Set", 232, 53, 35, 20, false, "Set Current Frame"},
         {1, 3007, ">", 268, 31, 20, 20, false, "Increase Current Frame"},
-        {1, 3010, "", 293, 55, 120, 22, true, "Scrub Through the Frames"},
+        {1, 0, "Frame", 293, 58, 38, 16, true, ""},
+        {1, 3010, "", 333, 55, -1, 22, true, "Scrub Through the Frames"},
         {2, 0, "No Model.", 5, 5, 150, 70, true, ""},
     };
     for (const Row& r : rows) {
@@ -209,7 +212,7 @@ private slots:
       QCOMPARE(c->text(), std::string(r.text));
       QCOMPARE(c->x(), r.x);
       QCOMPARE(c->y(), r.y);
-      QCOMPARE(c->width(), r.w);
+      if (r.w >= 0) QCOMPARE(c->width(), r.w);  // -1: grows with the window
       QCOMPARE(c->height(), r.h);
       QCOMPARE(c->isEnabled(), r.enabled);
       QCOMPARE(c->tooltip(), std::string(r.tooltip));
@@ -291,6 +294,106 @@ private slots:
     QCOMPARE(w->modelView->width(), 502);
     QCOMPARE(w->tabs->width(), 502);
     QCOMPARE(w->progressBar->width(), 501);
+  }
+
+  // The sliders and the scrubber reach the right edge of their page at
+  // any width, never shorter than at first; each follows its label on the
+  // same row.
+  void slidersGrowWithTheWindowAfterTheirLabels() {
+    MainWindow* w = start();
+    Slider* sliders[] = {w->brightnessSlider, w->speedSlider, w->frameSlider};
+    const int minimum[] = {100, 120, 120};
+    int before[3];
+    for (int i = 0; i < 3; ++i) before[i] = sliders[i]->width();
+    const int barHeight = w->menuBar->bar()->height();
+    w->frame()->resize(1000, 550 + barHeight);
+    QTRY_COMPARE(w->clientWidth(), 1000);
+    for (int i = 0; i < 3; ++i) {
+      Slider* s = sliders[i];
+      QCOMPARE(s->width() - before[i], 1000 - 690);
+      QCOMPARE(s->x() + s->width(), w->tabs->width() - 12);
+      // Its label ends left of it, on its row.
+      Label* label = nullptr;
+      for (Widget* c : s->parent()->children())
+        if (auto* l = dynamic_cast<Label*>(c); l && l->x() + l->width() <= s->x() && l->y() >= s->y() - 4 &&
+                                             l->y() <= s->y() + s->height() && !l->text().empty())
+          label = l;
+      QVERIFY2(label, std::to_string(s->id()).c_str());
+    }
+    w->frame()->resize(300, 550 + barHeight);
+    QTRY_COMPARE(w->clientWidth(), 300);
+    for (int i = 0; i < 3; ++i) QCOMPARE(sliders[i]->width(), minimum[i]);
+  }
+
+  // Until a model is loaded the view says how to open one, in a line of its
+  // own above the view's picture; the model takes it away, unloading brings
+  // it back.
+  void theEmptyViewSaysHowToOpenAModel() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    QVERIFY(w->viewHint->isVisible());
+    QCOMPARE(w->viewHint->text(), std::string(VIEW_HINT));
+    for (const char* way : {"Load Model", "drop", "PAK"})
+      QVERIFY(w->viewHint->text().find(way) != std::string::npos);
+    // Inside the view, across its middle, and on screen over its picture:
+    // the grabbed screen shows light text where the view is black.
+    const QRect hint = w->viewHint->native()->geometry();
+    const QRect view = w->modelView->native()->geometry();
+    QVERIFY(view.contains(hint));
+    QVERIFY(std::abs(hint.center().y() - view.center().y()) <= 2);
+    QVERIFY(QTest::qWaitForWindowExposed(w->viewHint->native()));
+    QTest::qWait(100);
+    const QImage shot = w->frame()->screen()->grabWindow(0).toImage();
+    const QPoint at = w->viewHint->native()->mapToGlobal(QPoint(0, 0));
+    int light = 0;
+    for (int y = 0; y < hint.height(); ++y)
+      for (int x = 0; x < hint.width(); ++x)
+        light += qGray(shot.pixel(at.x() + x, at.y() + y)) > 150;
+    QVERIFY2(light > 50, std::to_string(light).c_str());
+
+    ui.answerFile(model_file("hint.mdx", 1));
+    w->command(ID_LOAD_MODEL);
+    QVERIFY(w->modelView->model(0));
+    QVERIFY(!w->viewHint->isVisible());
+    w->command(ID_UNLOAD_MODELS);
+    QVERIFY(w->viewHint->isVisible());
+    // A model named at start-up: no hint from the first picture on.
+    widget_destroy_all();
+    w = start(model_file("hint.mdx", 1));
+    QVERIFY(!w->viewHint->isVisible());
+  }
+
+  // The window comes back where it was and as large as it was, never
+  // smaller than at the first run.
+  void theWindowsPlaceAndSizeAreRemembered() {
+    std::filesystem::remove(preferencesFilePath());
+    MainWindow* w = start();
+    QCOMPARE(w->width(), 690);
+    w->move(60, 70, 800, 640);
+    QTRY_COMPARE(w->width(), 800);
+    widget_destroy_all();
+    w = start();
+    QCOMPARE(w->x(), 60);
+    QCOMPARE(w->y(), 70);
+    QCOMPARE(w->width(), 800);
+    QCOMPARE(w->height(), 640);
+    // Made small by hand: the next run is at least the first run's size.
+    const int barHeight = w->menuBar->bar()->height();
+    w->frame()->resize(400, 300 + barHeight);
+    QTRY_COMPARE(w->clientWidth(), 400);
+    widget_destroy_all();
+    w = start();
+    QCOMPARE(w->x(), 60);
+    QCOMPARE(w->width(), 690);
+    QCOMPARE(w->height(), 550);
+    // A damaged line is no place.
+    widget_destroy_all();
+    test_write_file(preferencesFilePath(), {'w', 'i', 'n', 'd', 'o', 'w', '=', '9', ',', 'x', '\n'});
+    w = start();
+    QCOMPARE(w->x(), 20);
+    QCOMPARE(w->width(), 690);
+    widget_destroy_all();
+    std::filesystem::remove(preferencesFilePath());
   }
 
   void loadsTheModelNamedAtStartUp() {

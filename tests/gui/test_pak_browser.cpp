@@ -437,9 +437,9 @@ private slots:
     QCOMPARE(test_read_file(g_dir + "/readme"), text_bytes("hello"));
   }
 
-  // A whole extraction says what it wrote, over the main window; a cancelled
-  // or failed one says nothing of the kind. The next run's "Extract..."
-  // starts in the folder the last one went to.
+  // A whole extraction says what it wrote on the main window's status line,
+  // with no box; a cancelled or failed one says nothing of the kind. The
+  // next run's "Extract..." starts in the folder the last one went to.
   void extractionSaysWhatItWroteAndTheNextRunStartsThere() {
     MainWindow* w = start();
     PakBrowser* b = w->pakBrowser;
@@ -450,9 +450,13 @@ private slots:
     ui.answerPopup(PAK_EXTRACT);
     ui.answerFile(out + "/readme.txt");
     right_click(b, "readme.txt");
+    QCOMPARE(w->statusLine->text(), "Wrote " + out + "/readme.txt (5 bytes)");
+    QVERIFY(w->statusLine->isVisible());
     ui.answerPopup(PAK_EXTRACT);
     ui.answerFile(out + "/a");
     right_click(b, "models/a");
+    const std::string folderTold = w->statusLine->text();
+    QVERIFY2(folderTold.rfind("Wrote " + out + "/a (3 files, ", 0) == 0, folderTold.c_str());
     ui.answerPopup(PAK_EXTRACT);
     ui.cancelFile();
     right_click(b, "readme.txt");
@@ -460,17 +464,16 @@ private slots:
     ui.answerFile(out + "/no/such/folder/x");
     right_click(b, "pics/back.tga");
     QCOMPARE(ui.boxes.size(), size_t(1));  // the failure's own box
-    QCOMPARE(ui.notes.size(), size_t(2));
-    QCOMPARE(ui.notes[0].text, "Extracted 1 file to " + out + "/readme.txt");
-    QCOMPARE(ui.notes[1].text, "Extracted 3 files to " + out + "/a");
-    for (const auto& note : ui.notes) QCOMPARE(note.owner, static_cast<Widget*>(w));
+    QCOMPARE(w->statusLine->text(), folderTold);
+    QVERIFY(ui.notes.empty());
     QCOMPARE(test_read_file(out + "/readme.txt"), text_bytes("hello"));
 
     // The next run starts in the folder chosen last.
     ui.answerPopup(PAK_EXTRACT);
     ui.answerFile(out + "/back.tga");
     right_click(b, "pics/back.tga");
-    QCOMPARE(ui.notes.size(), size_t(3));
+    QVERIFY(w->statusLine->text().rfind("Wrote " + out + "/back.tga (", 0) == 0);
+    QCOMPARE(ui.boxes.size(), size_t(1));
     widget_destroy_all();
     w = start();
     b = w->pakBrowser;

@@ -36,7 +36,9 @@ if [ $gui -eq 0 ]; then
   for f in bin/orvane bin/orvane-tool share/applications/orvane.desktop share/mime/packages/orvane.xml \
            share/thumbnailers/orvane.thumbnailer share/icons/hicolor/scalable/apps/orvane.svg \
            share/man/man1/orvane.1.gz share/man/man1/orvane-tool.1.gz \
-           share/bash-completion/completions/orvane-tool; do
+           share/bash-completion/completions/orvane-tool \
+           share/orvane/demo/demo.mdx share/orvane/demo/demo.tga share/orvane/demo/demo.pak \
+           share/orvane/demo/players/demo/body.mdx; do
     if [ -e "$prefix/$f" ]; then pass "installed $f"; else fail "missing $f"; fi
   done
   if [ -e "$src/docs/manual.html" ]; then

@@ -43,7 +43,8 @@ for f in usr/bin/orvane usr/bin/orvane-tool usr/libexec/orvane/orvane-tool-draw 
          usr/share/icons/hicolor/scalable/apps/orvane.svg usr/share/icons/hicolor/48x48/apps/orvane.png \
          usr/share/doc/orvane/manual.html usr/share/doc/orvane/copyright usr/share/doc/orvane/changelog.gz \
          usr/share/man/man1/orvane.1.gz usr/share/man/man1/orvane-tool.1.gz \
-         usr/share/bash-completion/completions/orvane-tool; do
+         usr/share/bash-completion/completions/orvane-tool usr/share/orvane/demo/demo.mdx \
+         usr/share/orvane/demo/demo.pak; do
   if grep -q " \./$f\$" "$work/contents.txt"; then pass "packaged /$f"; else fail "not packaged: /$f"; fi
 done
 if awk '$6 != "./" && $6 !~ /^\.\/usr(\/|$)/' "$work/contents.txt" | grep -q .; then fail "files outside /usr"; else pass "all under /usr"; fi
@@ -56,7 +57,7 @@ if grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-form
    grep -qx "License: GPL-3.0-or-later" <<<"$copyright"; then pass "copyright: machine-readable, GPL-3.0-or-later"
 else fail "copyright is not the machine-readable GPL-3.0-or-later file"; fi
 description=$(dpkg-deb -f "$deb" Description)
-for kind in MD2 TGA PNG AVI MP4 WebM GIF WebP APNG; do
+for kind in MD2 TGA PNG AVI MP4 WebM GIF WebP APNG glTF OBJ; do
   if grep -qw "$kind" <<<"$description"; then pass "description names $kind"
   else fail "description does not name $kind"; fi
 done
