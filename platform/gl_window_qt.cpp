@@ -1,5 +1,7 @@
 // On-screen backend: a QOpenGLWidget, drawn by Qt into a framebuffer object
 // and composed with the rest of the window.
+#include <GL/gl.h>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -67,6 +69,11 @@ public:
     // The picture stays in the framebuffer between paints: the view draws
     // when its scene changes, not whenever Qt composes the window.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    // No alpha channel: the view is opaque (the picture's alpha is cleared
+    // to 0, which Qt would otherwise compose the window with), as a window's
+    // own buffer without alpha bits was. Pictures with alpha are drawn into
+    // targets of their own.
+    setTextureFormat(GL_RGB8);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -79,6 +86,13 @@ public:
 protected:
   void paintGL() override {
     if (owner_) owner_->paintPicture();
+  }
+
+  // Back on screen, the window shows a fresh picture, not the one it had
+  // when it went.
+  void showEvent(QShowEvent* ev) override {
+    QOpenGLWidget::showEvent(ev);
+    update();
   }
 
   void resizeEvent(QResizeEvent* ev) override {

@@ -71,10 +71,10 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   image_ptr picture = picture_read_reported(name, kind);
   if (!picture) return fail("the picture cannot be read");
   // The slot keeps one texture of its own, refilled by each picture.
-  const unsigned name = makeTexture(*picture, slotTextures_[slot - 1], why);
-  if (!name) return 0;
-  slotTextures_[slot - 1] = name;
-  textures[slot - 1] = name;
+  const unsigned texture = makeTexture(*picture, slotTextures_[slot - 1], why);
+  if (!texture) return 0;
+  slotTextures_[slot - 1] = texture;
+  textures[slot - 1] = texture;
   pictures_[slot - 1] = std::move(picture);
   return slot;
 }
