@@ -2,7 +2,8 @@
 # Runs a command on a Wayland desktop of its own: a headless weston (the GL
 # renderer, on llvmpipe here) on a free socket with a private runtime folder,
 # the command told to use Qt's Wayland platform; weston is stopped afterwards.
-# --debug lets weston-screenshooter take pictures of the screen.
+# --debug lets weston-screenshooter take pictures of the screen; the screen
+# is large enough for the main window at QT_SCALE_FACTOR=2.
 #   under-weston.sh COMMAND [ARG...]   the command's status
 set -uo pipefail
 
@@ -25,7 +26,7 @@ for n in $(seq 1 99); do
 done
 
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-gl --socket="$socket" \
-  --width=1280 --height=900 --debug --idle-time=0 >"$runtime/weston.log" 2>&1 &
+  --width=1600 --height=1200 --debug --idle-time=0 >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
 stop() {
   kill "$weston_pid" 2>/dev/null
