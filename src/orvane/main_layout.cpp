@@ -20,8 +20,8 @@ void MainWindow::layout(int width, int height) {
     w -= PAK_COLUMN_WIDTH;
     pakBrowser->move(w, 0, PAK_COLUMN_WIDTH, h);
   }
-  // The view's width is always even, and never reaches into the panel.
-  if (w % 2 != 0) --w;
+  // The view's width is always even.
+  if (w % 2 != 0) ++w;
   w = std::max(w, 0);
   // Under the view, the progress bar and the tab control; the tab control
   // ends at the client area's bottom, so its pages are seen whole.
