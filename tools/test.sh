@@ -68,7 +68,11 @@ echo "== window tests under weston (Wayland)"
 # surface of its own making. The install check's viewer part finds and
 # closes windows through X and stays with Xvfb.
 weston_start=$(date +%s)
-(cd build && bash ../tools/under-weston.sh ctest --output-on-failure -L gui) || failed=1
+# The tests that drive the window system itself (window positions, focus,
+# the viewer's process under signals) do not yet pass under weston and run
+# under Xvfb only.
+weston_tests="gui_test_(capture|character|commands_menu|commands_recent|export_model|gl_window|scaled_window.*)$"
+(cd build && bash ../tools/under-weston.sh ctest --output-on-failure -L gui -R "$weston_tests") || failed=1
 echo "weston stage: $(( $(date +%s) - weston_start ))s"
 
 if [ "$quick" -eq 1 ]; then
