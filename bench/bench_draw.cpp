@@ -269,8 +269,10 @@ BENCH(draw_six_models) {
     report("six skins, one per model (the view's own scene)", ours, reference);
   }
   {
-    // Every model on texture 1: what is left is the sending of the vertices.
-    for (int slot = 0; slot < MODEL_SLOTS; ++slot) view->textures[skin_texture_slot(slot) - 1] = 1;
+    // Every model in the first one's skin: what is left is the sending of
+    // the vertices.
+    const unsigned first = view->textures[skin_texture_slot(0) - 1];
+    for (int slot = 0; slot < MODEL_SLOTS; ++slot) view->textures[skin_texture_slot(slot) - 1] = first;
     PrebuiltView prebuilt(VIEW_W, VIEW_H, models, 0.5f, 1);
     const auto [ours, reference] = cost_per_picture(*view, prebuilt, 10, 41);
     report("one skin shared, the prebuilt array in a single call", ours, reference);

@@ -20,6 +20,8 @@ int g_modal_depth = 0;
 bool app_init(int& argc, char** argv) {
   QCoreApplication::setApplicationName("orvane");
   QCoreApplication::setOrganizationName("orvane");
+  // Wayland compositors match the window to orvane.desktop by this name.
+  QGuiApplication::setDesktopFileName("orvane");
   gl_set_default_surface_format();
   if (!QApplication::instance()) g_app = std::make_unique<QApplication>(argc, argv);
   return QApplication::instance() != nullptr;

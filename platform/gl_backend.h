@@ -13,6 +13,9 @@ public:
   virtual bool makeCurrent() = 0;
   // Shows the picture draw has just rendered.
   virtual void present() = 0;
+  // True when present() has the toolkit draw the picture itself, later,
+  // through GlWindow::paintPicture: redraw then need not draw it first.
+  virtual bool drawsWhenPresented() const { return false; }
   // False while a picture drawn now could not be shown (a window not on
   // screen yet, or no longer).
   virtual bool canShow() const { return true; }

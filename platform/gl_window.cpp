@@ -27,8 +27,21 @@ void GlWindow::redraw() {
     drawHidden();
     return;
   }
+  if (backend_->drawsWhenPresented()) {
+    // The toolkit draws the picture at its next paint; what a draw leaves
+    // behind for later work is set now, as it would have been.
+    drawHidden();
+    backend_->present();
+    return;
+  }
   draw();
   backend_->present();
+}
+
+void GlWindow::paintPicture() {
+  // While a target is drawn the window keeps the picture it has.
+  if (target_ || !backend_->hasContext()) return;
+  draw();
 }
 
 void GlWindow::draw() {
@@ -83,11 +96,9 @@ int GlWindow::setSamples(int samples) {
 bool GlWindow::readPixels(image_t& out, bool alpha) {
   if (!makeCurrent()) return false;
   const bool framebuffer = isOffscreen() || target_;
-  if (!framebuffer) {
-    // After a swap the back buffer's contents are undefined.
-    draw();
-    glReadBuffer(GL_BACK);
-  }
+  // On screen the toolkit may have drawn over or replaced the window's own
+  // framebuffer since: the picture is drawn again.
+  if (!framebuffer) draw();
   const int w = viewWidth(), h = viewHeight();
   if (w <= 0 || h <= 0) return false;
   const size_t channels = alpha ? 4 : 3;

@@ -1,13 +1,17 @@
 #pragma once
 // An OpenGL window: a compatibility-profile context (the drawing is OpenGL 1.1
-// immediate mode), RGBA, double-buffered, 24 colour bits, 16 depth bits.
-// Two backends: a child widget on screen (Qt), or an offscreen framebuffer on
-// Mesa's EGL surfaceless platform, which needs no display server at all.
+// immediate mode), RGBA, 24 colour bits, 16 depth bits, drawn into a
+// framebuffer object. Two backends: a child widget on screen (Qt's
+// QOpenGLWidget, composed with the rest of the window by Qt), or an offscreen
+// framebuffer on Mesa's EGL surfaceless platform, which needs no display
+// server at all.
 //
-// The context is made at construction and shares nothing, so the fixed
-// texture names 1..8 are the window's own. It is not guaranteed to stay
-// current between draws (several windows, or Qt's own drawing, may make
-// theirs current): call makeCurrent before any OpenGL call made outside draw.
+// The offscreen context is made at construction; the on-screen one when the
+// window is first shown (hasContext is false until then). The on-screen
+// context shares its objects with Qt's own, so texture names must come from
+// glGenTextures. The context is not guaranteed to stay current between draws
+// (several windows, or Qt's own drawing, may make theirs current): call
+// makeCurrent before any OpenGL call made outside draw.
 #include <memory>
 
 #include "platform/widget.h"
@@ -24,11 +28,16 @@ public:
   GlWindow(int width, int height);
   ~GlWindow() override;
 
-  // Makes the context current, calls draw, then swaps (shows) the picture.
-  // Does nothing without a context. While the window is not on screen it
-  // calls drawHidden instead: the picture would be thrown away, and the
-  // window draws again when it is exposed.
+  // Makes the context current, calls draw, then shows the picture. Does
+  // nothing without a context. While the window is not on screen it calls
+  // drawHidden instead: the picture would be thrown away, and the window
+  // draws again when it is shown. On screen the picture is drawn at the
+  // toolkit's next paint (drawHidden now), so many redraws between two
+  // paints cost one draw.
   void redraw() override;
+  // The toolkit's paint: draws the window's own picture into its current
+  // framebuffer (nothing while an offscreen target is drawn).
+  void paintPicture();
   // Renders the scene into the current context.
   virtual void draw();
   // Sets, in the current context, whatever state a draw leaves behind for
@@ -62,8 +71,8 @@ public:
 
   // The picture last drawn, 24-bit RGB, row 0 the top row; with alpha,
   // 32-bit RGBA with the alpha channel as drawn. On screen the picture is
-  // drawn again into the back buffer and read from there, since the shown
-  // buffer may be covered or off screen (with a target: read from the target).
+  // drawn again into the window's framebuffer and read from there (with a
+  // target: read from the target).
   bool readPixels(image_t& out, bool alpha = false);
 
 private:

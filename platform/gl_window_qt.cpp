@@ -1,26 +1,19 @@
-// On-screen backend: a native child window (a QWindow in a widget container)
-// with its own double-buffered compatibility-profile context.
-//
-// Not a QOpenGLWidget: its context must share with the context Qt composes
-// the window with, and in a shared context the fixed texture names 1..8 of
-// the texture slots would overwrite Qt's own textures. Our context shares
-// nothing, and is made at construction, so textures can be loaded before the
-// window is first shown.
-#include <QCoreApplication>
+// On-screen backend: a QOpenGLWidget, drawn by Qt into a framebuffer object
+// and composed with the rest of the window.
+#include <GL/gl.h>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QSurfaceFormat>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
-#include <QWindow>
-#include <memory>
 
 #include "platform/event.h"
 #include "platform/first_frame.h"
@@ -63,50 +56,53 @@ int modifiers_of(Qt::KeyboardModifiers m) {
   return out;
 }
 
-class GlSurface : public QWindow {
+// The view's Qt widget. Qt draws it into a framebuffer object of the
+// widget's own context and composes that with the rest of the window, on
+// every platform alike (a native child window of its own is left blank by
+// some Wayland setups). The widget's context shares its textures with the
+// context Qt composes the window with, so texture names come from
+// glGenTextures, never fixed numbers.
+class GlViewWidget : public QOpenGLWidget {
 public:
-  explicit GlSurface(GlWindow* owner) : owner_(owner) {
-    setSurfaceType(QSurface::OpenGLSurface);
+  explicit GlViewWidget(GlWindow* owner) : owner_(owner) {
     setFormat(compatibility_format());
-    // The native window exists from the start so the context can be made
-    // current on it before the first show.
-    create();
+    // The picture stays in the framebuffer between paints: the view draws
+    // when its scene changes, not whenever Qt composes the window.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    // No alpha channel: the view is opaque (the picture's alpha is cleared
+    // to 0, which Qt would otherwise compose the window with), as a window's
+    // own buffer without alpha bits was. Pictures with alpha are drawn into
+    // targets of their own.
+    setTextureFormat(GL_RGB8);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    // The first picture on screen, for the start-up measurement.
+    connect(this, &QOpenGLWidget::frameSwapped, [] { app_frame_presented(); });
   }
 
   void detach() { owner_ = nullptr; }
 
-  // Mouse and key events sent to the container widget (synthetic ones: real
-  // ones reach the native window directly) are handed on to the window.
-  bool eventFilter(QObject* watched, QEvent* ev) override {
-    switch (ev->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseMove:
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::Wheel: {
-        std::unique_ptr<QEvent> copy(ev->clone());
-        QCoreApplication::sendEvent(this, copy.get());
-        return true;
-      }
-      default:
-        return QWindow::eventFilter(watched, ev);
-    }
-  }
-
 protected:
-  void exposeEvent(QExposeEvent*) override {
-    if (isExposed() && owner_) owner_->redraw();
+  void paintGL() override {
+    if (owner_) owner_->paintPicture();
   }
 
-  void resizeEvent(QResizeEvent*) override {
+  // Back on screen, the window shows a fresh picture, not the one it had
+  // when it went.
+  void showEvent(QShowEvent* ev) override {
+    QOpenGLWidget::showEvent(ev);
+    update();
+  }
+
+  void resizeEvent(QResizeEvent* ev) override {
+    QOpenGLWidget::resizeEvent(ev);
     if (!owner_) return;
     Event e;
     e.type = EV_SIZE;
     e.width = width();
     e.height = height();
     owner_->dispatch(e);
-    if (isExposed() && owner_) owner_->redraw();
   }
 
   void mousePressEvent(QMouseEvent* ev) override {
@@ -126,6 +122,8 @@ protected:
   }
 
   void keyPressEvent(QKeyEvent* ev) override { sendKey(EV_KEY_DOWN, ev); }
+  void keyReleaseEvent(QKeyEvent* ev) override { sendKey(EV_KEY_UP, ev); }
+
   void wheelEvent(QWheelEvent* ev) override {
     if (!owner_) return;
     Event e;
@@ -134,34 +132,26 @@ protected:
     e.modifiers = modifiers_of(ev->modifiers());
     owner_->dispatch(e);
   }
-  void keyReleaseEvent(QKeyEvent* ev) override { sendKey(EV_KEY_UP, ev); }
 
-  bool event(QEvent* ev) override {
-    switch (ev->type()) {
-      case QEvent::DragEnter:
-      case QEvent::DragMove: {
-        auto* d = static_cast<QDropEvent*>(ev);
-        if (d->mimeData() && d->mimeData()->hasUrls()) d->acceptProposedAction();
-        return true;
+  void dragEnterEvent(QDragEnterEvent* ev) override {
+    if (ev->mimeData() && ev->mimeData()->hasUrls()) ev->acceptProposedAction();
+  }
+  void dragMoveEvent(QDragMoveEvent* ev) override {
+    if (ev->mimeData() && ev->mimeData()->hasUrls()) ev->acceptProposedAction();
+  }
+
+  void dropEvent(QDropEvent* ev) override {
+    if (owner_ && ev->mimeData()) {
+      for (const QUrl& url : ev->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        Event e;
+        e.type = EV_DROP;
+        e.text = url.toLocalFile().toStdString();
+        e.modifiers = modifiers_of(ev->modifiers());
+        owner_->dispatch(e);
       }
-      case QEvent::Drop: {
-        auto* d = static_cast<QDropEvent*>(ev);
-        if (owner_ && d->mimeData()) {
-          for (const QUrl& url : d->mimeData()->urls()) {
-            if (!url.isLocalFile()) continue;
-            Event e;
-            e.type = EV_DROP;
-            e.text = url.toLocalFile().toStdString();
-            e.modifiers = modifiers_of(d->modifiers());
-            owner_->dispatch(e);
-          }
-        }
-        d->acceptProposedAction();
-        return true;
-      }
-      default:
-        return QWindow::event(ev);
     }
+    ev->acceptProposedAction();
   }
 
 private:
@@ -193,66 +183,61 @@ private:
 
 class QtBackend : public GlBackend {
 public:
-  QtBackend(GlSurface* surface, QWidget* container) : surface_(surface), container_(container) {
-    context_ = std::make_unique<QOpenGLContext>();
-    context_->setFormat(compatibility_format());
-    if (!context_->create()) context_.reset();
-  }
+  explicit QtBackend(GlViewWidget* widget) : widget_(widget) {}
 
   ~QtBackend() override {
-    if (surface_) surface_->detach();
-    if (context_ && QOpenGLContext::currentContext() == context_.get()) context_->doneCurrent();
+    if (widget_) widget_->detach();
   }
 
   bool isOffscreen() const override { return false; }
-  bool hasContext() const override { return context_ && context_->isValid() && surface_; }
+  // Qt makes the widget's context when the widget is first shown.
+  bool hasContext() const override { return widget_ && widget_->isValid(); }
 
-  bool makeCurrent() override { return hasContext() && context_->makeCurrent(surface_); }
-
-  bool canShow() const override { return surface_ && surface_->isExposed(); }
-
-  void present() override {
-    // Swapping a window that is not on screen is undefined; it draws again
-    // when it is exposed.
-    if (!surface_->isExposed()) return;
-    context_->swapBuffers(surface_);
-    app_frame_presented();
+  bool makeCurrent() override {
+    if (!hasContext()) return false;
+    widget_->makeCurrent();
+    return QOpenGLContext::currentContext() == widget_->context();
   }
 
+  bool canShow() const override { return widget_ && widget_->isVisible(); }
+
+  // Qt composes the widget's framebuffer with the window at its next paint,
+  // which draws the picture afresh.
+  void present() override {
+    if (widget_) widget_->update();
+  }
+  bool drawsWhenPresented() const override { return true; }
+
   GlFramebuffer::Lookup lookup() const override {
-    QOpenGLContext* context = context_.get();
-    return [context](const char* name) { return context->getProcAddress(name); };
+    QOpenGLContext* context = widget_ ? widget_->context() : nullptr;
+    return [context](const char* name) { return context ? context->getProcAddress(name) : nullptr; };
   }
 
   int pixelWidth() const override {
-    return surface_ ? static_cast<int>(surface_->width() * surface_->devicePixelRatio() + 0.5) : 0;
+    return widget_ ? static_cast<int>(widget_->width() * widget_->devicePixelRatioF() + 0.5) : 0;
   }
   int pixelHeight() const override {
-    return surface_ ? static_cast<int>(surface_->height() * surface_->devicePixelRatio() + 0.5) : 0;
+    return widget_ ? static_cast<int>(widget_->height() * widget_->devicePixelRatioF() + 0.5) : 0;
   }
 
 private:
-  // Qt may delete these with their parent before the window goes.
-  QPointer<GlSurface> surface_;
-  QPointer<QWidget> container_;
-  std::unique_ptr<QOpenGLContext> context_;
+  // Qt may delete the widget with its parent before the window goes.
+  QPointer<GlViewWidget> widget_;
 };
 
 }  // namespace
 
-// The container is the window's Qt widget and owns the surface; the toolkit
-// deletes it with the window.
+// The widget is the window's Qt counterpart; the toolkit deletes it with
+// the window.
 // Here rather than beside the offscreen constructor, so that offscreen
 // windows link no Qt.
 GlWindow::GlWindow(Widget* parent) : Widget(parent) { backend_.reset(GlBackend::createOnscreen(this)); }
 
 GlBackend* GlBackend::createOnscreen(GlWindow* owner) {
-  auto* surface = new GlSurface(owner);
-  QWidget* container = QWidget::createWindowContainer(surface);
-  container->setGeometry(0, 0, 0, 0);
-  container->installEventFilter(surface);
-  owner->setNative(container);
-  return new QtBackend(surface, container);
+  auto* widget = new GlViewWidget(owner);
+  widget->setGeometry(0, 0, 0, 0);
+  owner->setNative(widget);
+  return new QtBackend(widget);
 }
 
 void gl_set_default_surface_format() { QSurfaceFormat::setDefaultFormat(compatibility_format()); }

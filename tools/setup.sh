@@ -21,7 +21,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev
   clang
-  xvfb xauth
+  xvfb xauth weston qt6-wayland
   ffmpeg imagemagick assimp-utils python3-pil
   blender python3-numpy
   desktop-file-utils libxml2-utils

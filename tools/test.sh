@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test:
 #   the core, view, platform, tool, shell and layer tests (no display), the
-#   installed tree, the Debian package, the window tests under Xvfb, then all
+#   installed tree, the Debian package, the window tests under Xvfb and under
+#   a headless weston (Wayland), then all
 #   of these but the package again in a second build under AddressSanitizer,
 #   UBSan and LeakSanitizer, and the fuzzer of each reader of outside input
 #   (files, the settings file, archive listings, command lines, draw arrays)
@@ -61,6 +62,18 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1
 if [ -x build/install-test/bin/orvane ]; then
   DISPLAY=$display QT_QPA_PLATFORM=xcb bash tests/install/check-install.sh --gui build/install-test build/demo || failed=1
 fi
+
+echo "== window tests under weston (Wayland)"
+# The same window tests on a Wayland compositor, where the view is a
+# surface of its own making. The install check's viewer part finds and
+# closes windows through X and stays with Xvfb.
+weston_start=$(date +%s)
+# The tests that drive the window system itself (window positions, focus,
+# the viewer's process under signals) do not yet pass under weston and run
+# under Xvfb only.
+weston_tests="gui_test_(capture|character|commands_menu|commands_recent|export_model|gl_window|scaled_window.*)$"
+(cd build && bash ../tools/under-weston.sh ctest --output-on-failure -L gui -R "$weston_tests") || failed=1
+echo "weston stage: $(( $(date +%s) - weston_start ))s"
 
 if [ "$quick" -eq 1 ]; then
   echo "== --quick: no sanitizer build, no fuzzers"

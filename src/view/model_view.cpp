@@ -36,14 +36,13 @@ void ModelView::init() {
   setLightColor(1, 1, 1);
   setBrightness(5);
   setTextureSizeLimit(512);
-  // Set once for the view's life; each draw decides whether culling is on.
-  // The models wind their triangles so that OpenGL takes the outside faces
-  // for back faces: culling the front keeps the outside.
-  if (makeCurrent()) glCullFace(GL_FRONT);
 }
 
 ModelView::~ModelView() {
   if (app_idle_target() == this) app_set_idle_target(nullptr);
+  // The on-screen context shares them with the toolkit's, which outlives
+  // the view.
+  deleteSlotTextures();
 }
 
 mdx_model_t* ModelView::setModel(int slot, const char* path, std::string* error) {

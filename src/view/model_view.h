@@ -59,8 +59,9 @@ public:
   // the reader has already shown its own message.
   int loadTexture(char* path, int slot, std::string* why = nullptr);
   // Scales a 24-bit picture read elsewhere into OpenGL texture `name` as
-  // loadTexture does; names 1 to TEXTURE_SLOTS are the slots' own. Returns
-  // name, or 0 with *why (when given) saying why.
+  // loadTexture does, into a new texture (a name from glGenTextures) when
+  // name is 0. Returns the texture's name, or 0 with *why (when given)
+  // saying why. The view deletes only its slots' own textures.
   unsigned makeTexture(const image_t& picture, unsigned name, std::string* why = nullptr);
   // The picture loadTexture put into a texture slot, as read (full size, no
   // brightness), while the slot shows it; null otherwise. For the exports.
@@ -113,7 +114,9 @@ public:
   // Slots.
   mdx_model_ptr models[MODEL_SLOTS];
   unsigned hiddenObjects[MODEL_SLOTS] = {};  // bit o: sub-object o is hidden
-  unsigned textures[TEXTURE_SLOTS] = {};  // index slot - 1
+  // The texture each slot shows (0: none), index slot - 1: its own, or one
+  // made with makeTexture.
+  unsigned textures[TEXTURE_SLOTS] = {};
   int textureSizeLimit = 512;
   int renderMode = RENDER_WIREFRAME;
   // Clock.
@@ -139,6 +142,10 @@ private:
   float rotationX0_ = 0, rotationY0_ = 0, panX0_ = 0, panY0_ = 0, distance0_ = 0;
   uint32_t lastTick_ = 0;
   bool stepped_ = false;  // a clock step has happened since construction
+  void deleteSlotTextures();
   ModelDrawer drawer_;
   image_ptr pictures_[TEXTURE_SLOTS];
+  // Each slot's own texture, made by its first picture and refilled by the
+  // next ones (0: none yet).
+  unsigned slotTextures_[TEXTURE_SLOTS] = {};
 };

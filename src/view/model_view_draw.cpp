@@ -114,6 +114,11 @@ void ModelView::draw() {
   else
     glClearColor(backgroundColor[0], backgroundColor[1], backgroundColor[2], 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Each draw decides whether culling is on. The models wind their
+  // triangles so that OpenGL takes the outside faces for back faces:
+  // culling the front keeps the outside. Set here, as the on-screen context
+  // comes only with the window's first show.
+  glCullFace(GL_FRONT);
   // A view with no height has no aspect ratio: leave it cleared.
   if (width <= 0 || height <= 0) return;
   glViewport(0, 0, width, height);

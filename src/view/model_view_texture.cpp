@@ -70,8 +70,11 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   // The reader tells the user why a picture cannot be read.
   image_ptr picture = picture_read_reported(name, kind);
   if (!picture) return fail("the picture cannot be read");
-  if (!makeTexture(*picture, static_cast<unsigned>(slot), why)) return 0;
-  textures[slot - 1] = static_cast<unsigned>(slot);
+  // The slot keeps one texture of its own, refilled by each picture.
+  const unsigned texture = makeTexture(*picture, slotTextures_[slot - 1], why);
+  if (!texture) return 0;
+  slotTextures_[slot - 1] = texture;
+  textures[slot - 1] = texture;
   pictures_[slot - 1] = std::move(picture);
   return slot;
 }
@@ -89,8 +92,18 @@ void ModelView::reloadTextures() {
 }
 
 const image_t* ModelView::picture(int slot) const {
-  if (slot < 1 || slot > TEXTURE_SLOTS || textures[slot - 1] != static_cast<unsigned>(slot)) return nullptr;
+  if (slot < 1 || slot > TEXTURE_SLOTS || !textures[slot - 1] || textures[slot - 1] != slotTextures_[slot - 1])
+    return nullptr;
   return pictures_[slot - 1].get();
+}
+
+void ModelView::deleteSlotTextures() {
+  // Without the context its textures went with it.
+  if (!makeCurrent()) return;
+  for (unsigned& name : slotTextures_) {
+    if (name) glDeleteTextures(1, &name);
+    name = 0;
+  }
 }
 
 unsigned ModelView::makeTexture(const image_t& picture, unsigned name, std::string* why) {
@@ -120,7 +133,12 @@ unsigned ModelView::makeTexture(const image_t& picture, unsigned name, std::stri
     pixels = scaled.pixels.data();
   }
 
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
+  // A name of OpenGL's choosing: the on-screen context shares its textures
+  // with the toolkit's, whose own names a fixed number could overwrite.
+  GLuint texture = name;
+  if (!texture) glGenTextures(1, &texture);
+  if (!texture) return fail("no texture name left");
+  glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -133,5 +151,5 @@ unsigned ModelView::makeTexture(const image_t& picture, unsigned name, std::stri
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, tw, th - y < band ? th - y : band, GL_RGB, GL_UNSIGNED_BYTE,
                     pixels + static_cast<size_t>(y) * static_cast<size_t>(tw) * 3);
   glBindTexture(GL_TEXTURE_2D, 0);
-  return name;
+  return texture;
 }

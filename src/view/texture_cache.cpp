@@ -8,9 +8,8 @@ unsigned TextureCache::find(const std::string& key) const {
 }
 
 unsigned TextureCache::add(const std::string& key, const image_t& picture, std::string* why) {
-  // Names above the slots' own, which loadTexture binds without asking GL.
-  const unsigned name = static_cast<unsigned>(TEXTURE_SLOTS + 1 + names_.size());
-  if (!view_.makeTexture(picture, name, why)) return 0;
+  const unsigned name = view_.makeTexture(picture, 0, why);
+  if (!name) return 0;
   names_[key] = name;
   return name;
 }

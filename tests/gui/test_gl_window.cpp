@@ -6,8 +6,12 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
+#include <set>
+
 #include "image/image.h"
 #include "platform/app.h"
+#include "screen_shot.h"
 #include "view/model_view.h"
 
 namespace {
@@ -18,19 +22,20 @@ public:
   Host() : Widget(nullptr) { setNative(new QWidget); }
 };
 
-// The native window the (only) view draws into and gets its mouse events from;
-// the widgets' own windows are QWidgetWindows.
-QWindow* gl_surface() {
-  for (QWindow* w : QGuiApplication::allWindows())
-    if (w->surfaceType() == QSurface::OpenGLSurface && qstrcmp(w->metaObject()->className(), "QWindow") == 0)
-      return w;
-  return nullptr;
-}
-
-void send_mouse(QWindow* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+// Mouse events as the window system hands them to the view's widget.
+void send_mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
                 Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QMouseEvent ev(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, mods);
-  QGuiApplication::sendEvent(w, &ev);
+  QApplication::sendEvent(w, &ev);
+}
+
+// Shows a window, waits until it is on screen, and hides it again: the
+// view's context comes with its first show.
+void show_once(Widget* host) {
+  host->show();
+  if (!QTest::qWaitForWindowExposed(host->native())) qWarning("window not exposed");
+  host->hide();
+  QCoreApplication::processEvents();
 }
 
 // Records the events the view hands to handleEvent.
@@ -66,8 +71,8 @@ private slots:
     host_->move(20, 20, 200, 150);
     view_ = new RecordingView(host_);
     view_->move(10, 10, 64, 48);
-    // The context is there before the first show, for textures loaded early.
-    QVERIFY(view_->hasContext());
+    // The context comes with the window's first show.
+    QVERIFY(!view_->hasContext());
     view_->setBackgroundColor(0.2f, 0.4f, 0.6f);
     host_->show();
     QVERIFY(QTest::qWaitForWindowExposed(host_->native()));
@@ -83,16 +88,35 @@ private slots:
   void registersAsIdleTarget() { QCOMPARE(app_idle_target(), static_cast<Widget*>(view_)); }
 
   void contextIsSetUpForTheFixedFunctionDrawing() {
+    image_t drawn;
+    QVERIFY(view_->readPixels(drawn));
     QVERIFY(view_->makeCurrent());
     GLint cull = 0;
     glGetIntegerv(GL_CULL_FACE_MODE, &cull);
     QCOMPARE(cull, GLint(GL_FRONT));
-    // Texture slot n uses the fixed name n: none may belong to anyone else
-    // (a context shared with Qt's compositor has its textures at 1 and 2).
-    for (GLuint n = 1; n <= 8; ++n) QVERIFY2(!glIsTexture(n), qPrintable(QString::number(n)));
     glBegin(GL_TRIANGLES);
     glEnd();
     QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
+  }
+
+  // The context shares its textures with the one Qt composes the window
+  // with: every texture the view makes gets a name of its own, which Qt's
+  // (the view's own picture among them) keep theirs beside. The pictures
+  // that reach the screen afterwards (next test) show Qt's are intact.
+  void texturesTakeNamesNobodyElseHas() {
+    image_t picture;
+    QVERIFY(picture.create(4, 4, 24));
+    std::fill(picture.pixels.begin(), picture.pixels.end(), uint8_t(200));
+    std::set<unsigned> names;
+    for (int i = 0; i < 8; ++i) {
+      const unsigned name = view_->makeTexture(picture, 0);
+      QVERIFY(name != 0);
+      QVERIFY2(names.insert(name).second, qPrintable(QString::number(name)));
+    }
+    // A slot's own texture is refilled, not made again.
+    QCOMPARE(view_->makeTexture(picture, *names.begin()), *names.begin());
+    QVERIFY(view_->makeCurrent());
+    for (unsigned name : names) glDeleteTextures(1, &name);
   }
 
   void redrawShowsTheBackgroundColour() {
@@ -108,20 +132,30 @@ private slots:
     QVERIFY(qAbs(p[0] - 51) <= 1 && qAbs(p[1] - 102) <= 1 && qAbs(p[2] - 153) <= 1);
   }
 
+  // Seen on the screen as the display server shows it (a compositor's
+  // screen shot, not the program's read-back): the whole view, each
+  // picture in turn.
   void pictureReachesTheScreen() {
-    view_->setBackgroundColor(1, 0, 0);
-    view_->redraw();
-    QWidget* top = host_->native();
-    const QPoint inside = view_->native()->mapTo(top, QPoint(32, 24));
-    QTRY_COMPARE(top->screen()->grabWindow(top->winId()).toImage().pixelColor(inside), QColor(255, 0, 0));
-    view_->setBackgroundColor(0, 0, 1);
-    view_->redraw();
-    QTRY_COMPARE(top->screen()->grabWindow(top->winId()).toImage().pixelColor(inside), QColor(0, 0, 255));
+    const QSize size(view_->viewWidth(), view_->viewHeight());
+    for (const QColor& colour : {QColor(255, 0, 0), QColor(0, 0, 255)}) {
+      view_->setBackgroundColor(colour.redF(), colour.greenF(), colour.blueF());
+      view_->redraw();
+      QRect seen;
+      QTRY_VERIFY2_WITH_TIMEOUT((seen = screen_area_of(screen_shot(), colour)).size() == size,
+                                qPrintable(QString("%1 on screen at %2,%3 %4x%5, the view is %6x%7")
+                                               .arg(colour.name())
+                                               .arg(seen.x())
+                                               .arg(seen.y())
+                                               .arg(seen.width())
+                                               .arg(seen.height())
+                                               .arg(size.width())
+                                               .arg(size.height())),
+                                10000);
+    }
   }
 
   void mouseBecomesEvents() {
-    QWindow* w = gl_surface();
-    QVERIFY(w);
+    QWidget* w = view_->native();
     view_->events.clear();
     view_->rotationX = view_->rotationY = 0;
     send_mouse(w, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
@@ -166,8 +200,7 @@ private slots:
   }
 
   void buttonsMapToTheToolkitBits() {
-    QWindow* w = gl_surface();
-    QVERIFY(w);
+    QWidget* w = view_->native();
     view_->events.clear();
     send_mouse(w, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
     send_mouse(w, QEvent::MouseButtonPress, {5, 5}, Qt::MiddleButton, Qt::RightButton | Qt::MiddleButton,
@@ -215,7 +248,9 @@ private slots:
     auto* hidden = new CountingView(host);
     hidden->move(0, 0, 64, 48);
     hidden->setBackgroundColor(1, 0, 0);
+    show_once(host);
     QVERIFY(hidden->beginOffscreenTarget(40, 30));
+    hidden->draws = 0;
     hidden->redraw();
     QCOMPARE(hidden->draws, 1);
     image_t red;
@@ -230,13 +265,15 @@ private slots:
   }
 
   // Last: a second view takes the idle events while it lives.
-  // A view not on screen yet would draw a picture nobody sees: it draws
-  // none, but still leaves the brightness scale for the next skin's upload.
+  // A view not on screen would draw a picture nobody sees: it draws none,
+  // but still leaves the brightness scale for the next skin's upload.
   void aHiddenViewDrawsNothingButScalesTheNextSkin() {
     auto* host = new Host;
     host->move(240, 20, 120, 100);
     auto* view = new CountingView(host);
     view->move(0, 0, 64, 48);
+    show_once(host);
+    view->draws = 0;
     view->setBrightness(40);
     QCOMPARE(view->draws, 0);
     QVERIFY(view->makeCurrent());

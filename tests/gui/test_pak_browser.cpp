@@ -217,7 +217,7 @@ private slots:
 
     QCOMPARE(b->entryPath, std::string("models/a/tris.mdx"));
     QCOMPARE(w->modelView->model(0)->header.num_frames, 3);
-    QCOMPARE(w->modelView->textures[0], 1u);
+    QVERIFY(w->modelView->picture(1));
     QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
     QCOMPARE(w->renderModeChoice->selectedIndex(), 3);
     QVERIFY(w->animationChoice->count() > 0);
@@ -241,7 +241,7 @@ private slots:
     // skin slot keeps the previous model's skin.
     double_click(b, "models/b/tris.mdx");
     QCOMPARE(w->modelView->model(0)->header.num_frames, 4);
-    QCOMPARE(w->modelView->textures[0], 1u);
+    QVERIFY(w->modelView->picture(1));
     QVERIFY(ui.boxes.empty());
 
     // A model entry that is no model leaves the model, its skin, the pages
@@ -263,7 +263,7 @@ private slots:
     QCOMPARE(ui.boxes[0].icon, ICON_ERROR);
     QCOMPARE(ui.boxes[0].owner, static_cast<Widget*>(b));
     QCOMPARE(w->modelView->model(0), shown);
-    QCOMPARE(w->modelView->textures[0], 1u);
+    QVERIFY(w->modelView->picture(1));
     QCOMPARE(w->infoLabel->text(), figures);
     QCOMPARE(w->animationChoice->count(), animations);
     QCOMPARE(w->modelView->renderMode, mode);
@@ -295,7 +295,7 @@ private slots:
     QCOMPARE(w->modelView->model(2), nullptr);
     // The first merge brought its skin into texture slot 2; the second had
     // none and left it.
-    QCOMPARE(w->modelView->textures[1], 2u);
+    QVERIFY(w->modelView->picture(2));
     QCOMPARE(w->modelView->textures[0], 0u);
     QVERIFY(ui.boxes.empty());
     QCOMPARE(ui.popups.size(), size_t(2));
@@ -360,7 +360,7 @@ private slots:
     double_click(b, "models/r/tris.md2");
     QVERIFY(w->modelView->model(0) != nullptr);
     QCOMPARE(w->modelView->model(0)->header.num_frames, 6);
-    QCOMPARE(w->modelView->textures[0], 1u);
+    QVERIFY(w->modelView->picture(1));
     QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
 
     ui.answerPopup(PAK_MERGE_MODEL);
@@ -550,14 +550,14 @@ private slots:
     QVERIFY(b->openArchive(model_archive().c_str()));
     ui.answerPopup(PAK_LOAD_WATER);
     right_click(b, "pics/back.tga");
-    QCOMPARE(w->modelView->textures[3], 4u);
+    QVERIFY(w->modelView->picture(4));
     QVERIFY(w->waterCheck->isTicked());
     QVERIFY(w->modelView->hasFlag(VIEW_WATER));
     QVERIFY(fs::exists(PakBrowser::scratchPath("4.tga")));
     QVERIFY(!w->backgroundCheck->isTicked());
     // A double-click on a picture makes it the background.
     double_click(b, "pics/back.tga");
-    QCOMPARE(w->modelView->textures[2], 3u);
+    QVERIFY(w->modelView->picture(3));
     QVERIFY(w->backgroundCheck->isTicked());
     QVERIFY(w->modelView->hasFlag(VIEW_BACKGROUND));
     QCOMPARE(w->modelView->renderMode, int(RENDER_TEXTURED));
@@ -570,7 +570,7 @@ private slots:
     QVERIFY(!ui.boxes.empty());
     QCOMPARE(ui.boxes.back().text, std::string("Error loading skin."));
     QCOMPARE(ui.boxes.back().caption, std::string("ERROR"));
-    QCOMPARE(w->modelView->textures[2], 3u);
+    QVERIFY(w->modelView->picture(3));
     // PCX pictures are offered and loaded as well, also as a model's skin.
     ui.boxes.clear();
     ui.answerPopup(PAK_LOAD_WATER);
@@ -578,10 +578,10 @@ private slots:
     right_click(b, "pics/pal.pcx");
     QVERIFY(enabled(ui.popups.back(), PAK_LOAD_BACKGROUND));
     QVERIFY(!enabled(ui.popups.back(), PAK_LOAD_MODEL));
-    QCOMPARE(w->modelView->textures[3], 4u);
+    QVERIFY(w->modelView->picture(4));
     QVERIFY(fs::exists(PakBrowser::scratchPath("4.pcx")));
     double_click(b, "models/q/tris.mdx");
-    QCOMPARE(w->modelView->textures[0], 1u);
+    QVERIFY(w->modelView->picture(1));
     QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.pcx0")));
     QVERIFY(ui.boxes.empty());
     // Other extensions do nothing on a double-click.
@@ -604,16 +604,16 @@ private slots:
     w->modelView->textures[3] = 0;
     ui.answerPopup(PAK_LOAD_WATER);
     right_click(b, "pics/glow.png");
-    QCOMPARE(w->modelView->textures[3], 4u);
+    QVERIFY(w->modelView->picture(4));
     QVERIFY(fs::exists(PakBrowser::scratchPath("4.png")));
     w->modelView->textures[3] = 0;
     ui.answerPopup(PAK_LOAD_WATER);
     right_click(b, "pics/photo.JPG");
-    QCOMPARE(w->modelView->textures[3], 4u);
+    QVERIFY(w->modelView->picture(4));
     QVERIFY(fs::exists(PakBrowser::scratchPath("4.jpg")));
     w->modelView->textures[0] = 0;
     double_click(b, "models/p/tris.mdx");
-    QCOMPARE(w->modelView->textures[0], 1u);
+    QVERIFY(w->modelView->picture(1));
     QVERIFY(fs::exists(PakBrowser::scratchPath("orvane.png0")));
     QVERIFY(ui.boxes.empty());
   }

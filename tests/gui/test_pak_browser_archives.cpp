@@ -111,10 +111,10 @@ private slots:
     QVERIFY(w->modelView->model(1));
     ui.answerPopup(PAK_LOAD_BACKGROUND);
     right_click(b, "pics/sydney.tga");
-    QCOMPARE(w->modelView->textures[2], 3u);
+    QVERIFY(w->modelView->picture(3));
     ui.answerPopup(PAK_LOAD_WATER);
     right_click(b, "pics/particle.tga");
-    QCOMPARE(w->modelView->textures[3], 4u);
+    QVERIFY(w->modelView->picture(4));
     QVERIFY(ui.boxes.empty());
     // No sound output (the dummy driver plays into nothing): told once, not
     // at every double-click.

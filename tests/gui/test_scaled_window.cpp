@@ -30,6 +30,7 @@
 #include "platform/avi_writer.h"
 #include "platform/dialogs.h"
 #include "platform/tab_control.h"
+#include "screen_shot.h"
 #include "scripted_dialogs.h"
 
 using namespace cmdtest;
@@ -318,33 +319,38 @@ private slots:
     QVERIFY2(drawn.skinColours >= 4 && drawn.skinPixels * 2 > drawn.pixels,
              qPrintable(QString("%1 skin colours, %2 of %3 pixels").arg(drawn.skinColours).arg(drawn.skinPixels).arg(drawn.pixels)));
 
-    // Held still, the window's own picture is the one read back, pixel for
-    // pixel in size and place: not a smaller one in a corner.
+    // Held still on a background nothing else on the screen has, the
+    // window's picture as the display server shows it (a compositor's
+    // screen shot, not the program's read-back) is the one read back, pixel
+    // for pixel in size and place: not a smaller one in a corner, not a
+    // blank one.
     w->command(ID_PAUSE);
+    const QColor background(26, 178, 77);
+    w->modelView->setBackgroundColor(background.redF(), background.greenF(), background.blueF());
     image_t still;
     QVERIFY(w->modelView->readPixels(still));
-    const figure_t expected = find_figure(still, skin, enough);
-    figure_t seen;
+    QString seen;
     auto sameOnScreen = [&] {
       w->modelView->redraw();
-      const QImage grabbed = view->screen()->grabWindow(view->winId()).toImage();
-      if (grabbed.width() != still.width || grabbed.height() != still.height) return false;
-      seen = find_figure(image_of(grabbed), skin, enough);
-      const QRect a = seen.box, b = expected.box;
-      return std::abs(a.left() - b.left()) <= 2 && std::abs(a.right() - b.right()) <= 2 &&
-             std::abs(a.top() - b.top()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2 && seen.skinColours >= 4;
+      const QImage shot = screen_shot();
+      const QRect area = screen_area_of(shot, background);
+      seen = QString("the view's background on screen at %1,%2 %3x%4, read back %5x%6")
+                 .arg(area.x())
+                 .arg(area.y())
+                 .arg(area.width())
+                 .arg(area.height())
+                 .arg(still.width)
+                 .arg(still.height);
+      if (area.width() != still.width || area.height() != still.height) return false;
+      const image_t onScreen = image_of(shot.copy(area));
+      int differ = 0;
+      for (int y = 0; y < still.height; ++y)
+        for (int x = 0; x < still.width; ++x)
+          if (!near(pixel(onScreen, x, y), pixel(still, x, y), 3)) ++differ;
+      seen += QString(", %1 pixels differ").arg(differ);
+      return differ * 200 < still.width * still.height;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(sameOnScreen(),
-                              qPrintable(QString("on screen %1,%2 %3x%4, read back %5,%6 %7x%8")
-                                             .arg(seen.box.x())
-                                             .arg(seen.box.y())
-                                             .arg(seen.box.width())
-                                             .arg(seen.box.height())
-                                             .arg(expected.box.x())
-                                             .arg(expected.box.y())
-                                             .arg(expected.box.width())
-                                             .arg(expected.box.height())),
-                              5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(sameOnScreen(), qPrintable(seen), 10000);
   }
 };
 

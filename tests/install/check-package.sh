@@ -69,6 +69,10 @@ for lib in libc6 libqt6widgets6 libavcodec; do
   else fail "Depends lacks $lib"; fi
 done
 
+recommends=$(dpkg-deb -f "$deb" Recommends)
+if [[ $recommends == *qt6-wayland* ]]; then pass "recommends qt6-wayland (Wayland sessions)"
+else fail "Recommends lacks qt6-wayland: '$recommends'"; fi
+
 if command -v lintian >/dev/null; then
   lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
   status=$?

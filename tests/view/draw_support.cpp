@@ -103,7 +103,7 @@ rgb texture_readback::at(int x, int y) const {
 texture_readback read_texture(ModelView& view, int slot) {
   view.makeCurrent();
   texture_readback t;
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(view.textures[slot - 1]));
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &t.width);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &t.height);
   t.texels.resize(static_cast<size_t>(t.width) * t.height * 3);

@@ -38,7 +38,7 @@ TEST_P(TextureSize, PowerOfTwoUnderTheLimitAndNeverAbove256) {
   view->setTextureSizeLimit(c.limit);
   image_t picture = make_picture(c.w, c.h, [](int x, int y) { return rgb{x & 255, y & 255, 7}; });
   ASSERT_EQ(load_picture(*view, dir, "pic.tga", picture, 5), 5);
-  EXPECT_EQ(view->textures[5 - 1], 5u);
+  EXPECT_TRUE(view->picture(5));
   texture_readback t = read_texture(*view, 5);
   EXPECT_EQ(t.width, c.tw);
   EXPECT_EQ(t.height, c.th);
@@ -134,7 +134,7 @@ TEST_F(Textures, NameTestIgnoresCaseAndLowersTheCallersText) {
   // Refused by name: nothing read, the slot keeps its skin.
   std::string bmp = dir + "/skin.bmp";
   EXPECT_EQ(view->loadTexture(bmp.data(), 1), 0);
-  EXPECT_EQ(view->textures[0], 1u);
+  EXPECT_TRUE(view->picture(1));
   EXPECT_TRUE(near_rgb(read_texture(*view, 1).at(0, 0), {250, 0, 0}, 1));
 
   // ".tga" anywhere in the name will do; the new picture replaces the old.
@@ -149,7 +149,7 @@ TEST_F(Textures, NameTestIgnoresCaseAndLowersTheCallersText) {
   EXPECT_EQ(view->loadTexture(missing.data(), 1), 0);
   report_set_handler(nullptr);
   EXPECT_EQ(reported, std::vector<std::string>{"ERROR: " + dir + "/missing.tga: Could not open texture file (No such file or directory)"});
-  EXPECT_EQ(view->textures[0], 1u);
+  EXPECT_TRUE(view->picture(1));
 
   // No path empties the slot.
   char empty[] = "";
@@ -172,7 +172,7 @@ TEST_F(Textures, PcxSkinsLoadLikeTga) {
   test_write_file(dir + "/skin.pcx", pcx_fixture_bytes(p));
   std::string upper = dir + "/SKIN.PCX";
   EXPECT_EQ(view->loadTexture(upper.data(), 5), 5);
-  EXPECT_EQ(view->textures[4], 5u);
+  EXPECT_TRUE(view->picture(5));
   EXPECT_TRUE(near_rgb(read_texture(*view, 5).at(0, 0), {0, 200, 0}, 1));
 
   // A picture that is not a PCX file: the reader's message, the slot unchanged.
@@ -184,7 +184,7 @@ TEST_F(Textures, PcxSkinsLoadLikeTga) {
   EXPECT_EQ(view->loadTexture(fake.data(), 5), 0);
   report_set_handler(nullptr);
   EXPECT_EQ(reported, std::vector<std::string>{"ERROR: " + dir + "/fake.pcx: Could not read PCX header"});
-  EXPECT_EQ(view->textures[4], 5u);
+  EXPECT_TRUE(view->picture(5));
 }
 
 // PNG and JPEG skins, as later engines load them, go into texture slots
