@@ -5,6 +5,7 @@
 #include "orvane/startup.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/file_watcher.h"
 #include "platform/menu.h"
 #include "platform/tab_control.h"
 #include "view/camera_presets.h"
@@ -46,6 +47,7 @@ MainWindow::MainWindow(const std::vector<std::string>& startupFiles) : TopWindow
   readSettings();
   refreshRecentMenus();
   menuBar->setItemChecked(ID_FIND_MODEL_SKINS, findsModelSkins());
+  startWatching();
 
   // The first layout happens here, while the window is still hidden.
   move(20, 20, 690, 550);
@@ -74,9 +76,12 @@ void MainWindow::openStartupFiles(const std::vector<std::string>& files) {
         break;
     }
   }
+  watchShownFiles();
 }
 
 MainWindow::~MainWindow() {
+  // No file's change is told to a window on its way out.
+  fileWatcher_.reset();
   writeSettings();
   report_set_handler(nullptr);
   if (mainWindow == this) mainWindow = nullptr;
@@ -146,6 +151,8 @@ void MainWindow::buildMenus() {
   options->appendSeparator();
   options->appendItem("Show Hit Boxes", ID_SHOW_HIT_BOXES);
   options->setItemChecked(ID_SHOW_HIT_BOXES, false);
+  options->appendItem("Reload When Changed", ID_RELOAD_WHEN_CHANGED);
+  options->setItemChecked(ID_RELOAD_WHEN_CHANGED, true);
 
   help->appendItem("Goto Homepage...", ID_HOMEPAGE);
   help->appendSeparator();

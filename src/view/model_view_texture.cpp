@@ -52,6 +52,7 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   if (!path || !*path) {
     textures[slot - 1] = 0;
     pictures_[slot - 1].reset();
+    textureFiles_[slot - 1].clear();
     return 0;
   }
   // The caller's text ends up lower-cased, but this file system tells
@@ -70,10 +71,20 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   // The reader tells the user why a picture cannot be read.
   image_ptr picture = picture_read_reported(name, kind);
   if (!picture) return fail("the picture cannot be read");
+  return setTexture(slot, std::move(picture), name, why);
+}
+
+int ModelView::setTexture(int slot, image_ptr picture, const std::string& file, std::string* why) {
+  if (slot < 1 || slot > TEXTURE_SLOTS || !picture) return 0;
   if (!makeTexture(*picture, static_cast<unsigned>(slot), why)) return 0;
   textures[slot - 1] = static_cast<unsigned>(slot);
   pictures_[slot - 1] = std::move(picture);
+  textureFiles_[slot - 1] = file;
   return slot;
+}
+
+std::string ModelView::textureFile(int slot) const {
+  return picture(slot) ? textureFiles_[slot - 1] : std::string();
 }
 
 const image_t* ModelView::picture(int slot) const {
