@@ -116,8 +116,10 @@ int main(int argc, char** argv) {
     writer = std::thread([&, shape = &shapes[(run + 1) % 2]] {
       const std::string part = model + ".part";
       write_file(part, *shape);
-      std::filesystem::rename(part, model);
+      // Taken before the rename: a busy machine may run the window's loop
+      // between the rename and the next line, which would flatter the figure.
       saved = clock_type::now();
+      std::filesystem::rename(part, model);
       writing = false;
     });
   };
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
   });
   const int status = app_run();
   if (writer.joinable()) writer.join();
+  app_shutdown();
   std::filesystem::remove_all(folder);
   if (status != 0 || total.empty()) return 1;
 

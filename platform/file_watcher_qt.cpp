@@ -51,6 +51,9 @@ struct FileWatcher::Impl {
   explicit Impl(FileWatcher& o) : owner(o) {
     clock.start();
     timer.setSingleShot(true);
+    // A coarse timer may fire up to a twentieth early, and the wait is
+    // measured against the clock.
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&qt, &QFileSystemWatcher::fileChanged, &timer,
                      [this](const QString& path) { touched(path.toStdString()); });
     QObject::connect(&qt, &QFileSystemWatcher::directoryChanged, &timer, [this](const QString& folder) {
