@@ -63,7 +63,8 @@ const std::map<std::string, std::string>& command_summaries() {
                  "viewer's PAK panel would load), a PNG each named after the model's path; with --sheet, one "
                  "contact sheet of labelled thumbnails; each model is framed to fit, as with --fit and --thumbnail. "
                  "A model that cannot be drawn is named with its reason, "
-                 "the run goes on and ends with status 1; progress goes to standard error unless --quiet."},
+                 "the run goes on and ends with status 1; progress goes to standard error unless --quiet. "
+                 "Render and record read each file once: the viewer's \"Reload When Changed\" is not theirs."},
       {"record", "Records the model's animation as the viewer would play it into an AVI video, an animated "
                  "GIF, WebP or PNG (.png or .apng), or an MP4 or WebM video, as the output's extension says."},
       {"export", "Writes the models as render would show them for other tools, as the output's extension says: "

@@ -259,6 +259,16 @@ void ProgressBar::setPosition(int value) {
   position_ = value < min_ ? min_ : value > max_ ? max_ : value;
   if (auto* bar = as<QProgressBar>(native())) bar->setValue(position_);
 }
+void ProgressBar::setMessage(const std::string& text) {
+  message_ = text;
+  auto* bar = as<QProgressBar>(native());
+  if (!bar) return;
+  // The bar's format treats '%' as the start of a placeholder.
+  bar->setFormat(QString::fromUtf8(text.c_str()).replace('%', "%%"));
+  bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  bar->setTextVisible(!text.empty());
+  bar->setToolTip(QString::fromUtf8(text.c_str()));
+}
 int ProgressBar::position() const { return position_; }
 int ProgressBar::minimum() const { return min_; }
 int ProgressBar::maximum() const { return max_; }

@@ -87,9 +87,14 @@ public:
   int position() const;
   int minimum() const;
   int maximum() const;
+  // A line of text written over the bar (and as its tooltip), for word of
+  // work done beside the view that needs no box; "" takes it away.
+  void setMessage(const std::string& text);
+  const std::string& message() const { return message_; }
 
 private:
   int min_ = 0, max_ = 100, position_ = 0;
+  std::string message_;
 };
 
 // The bar between two parts of a window side by side that the user drags to

@@ -132,6 +132,10 @@ std::vector<TreeItem*> TreeView::itemChildren(TreeItem* item) const {
 
 bool TreeView::isExpanded(TreeItem* item) const { return item && qitem(item)->isExpanded(); }
 
+void TreeView::setExpanded(TreeItem* item, bool expanded) {
+  if (item) qitem(item)->setExpanded(expanded);
+}
+
 void TreeView::expandAll() {
   if (auto* tree = static_cast<QTreeWidget*>(native())) tree->expandAll();
 }

@@ -34,6 +34,7 @@ public:
   TreeItem* itemParent(TreeItem* item) const;  // null for a top-level item
   std::vector<TreeItem*> itemChildren(TreeItem* item) const;  // of the root for null
   bool isExpanded(TreeItem* item) const;
+  void setExpanded(TreeItem* item, bool expanded);
   // Opens every folder of the tree.
   void expandAll();
   // Shows item greyed with tooltip as its hint (it can still be selected and

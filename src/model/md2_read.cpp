@@ -209,7 +209,9 @@ mdx_model_ptr model_read_from_bytes(const uint8_t* data, size_t size, std::strin
 mdx_model_ptr model_read_file(const char* path, std::string* error) {
   std::vector<uint8_t> bytes;
   if (!file_read_all(path, bytes, error)) return nullptr;
-  return model_read_from_bytes(bytes.data(), bytes.size(), error);
+  mdx_model_ptr model = model_read_from_bytes(bytes.data(), bytes.size(), error);
+  if (model) model->file = path;
+  return model;
 }
 
 bool model_file_name(const char* path) {

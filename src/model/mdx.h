@@ -91,6 +91,7 @@ struct mdx_model_t {
   std::vector<mdx_box_t> hit_boxes;    // header.num_sub_objects x frames, object by object
   std::vector<std::string> warnings;   // what was read tolerantly or left out, for the user
   mdx_extras_t extras;
+  std::string file;  // the path model_read_file read it from; "" for bytes from elsewhere
 };
 
 // A body part holds at most this many sub-objects.

@@ -89,6 +89,7 @@ bool MainWindow::loadArchiveModel(int slot, const std::string& path, const SkinF
     mainModelName_ = entry.substr(entry.find_last_of('/') + 1);
   }
   modelView->redraw();
+  watchShownFiles();
   return true;
 }
 
@@ -103,9 +104,13 @@ bool MainWindow::loadArchiveSkin(int slot, const std::string& path) {
 }
 
 bool MainWindow::loadArchivePicture(Picture which, const std::string& path) {
-  return showPicture(which == Picture::Background ? TEXTURE_BACKGROUND : TEXTURE_WATER, path);
+  const bool shown = showPicture(which == Picture::Background ? TEXTURE_BACKGROUND : TEXTURE_WATER, path);
+  watchShownFiles();
+  return shown;
 }
 
 bool MainWindow::loadArchiveCharacter(const std::string& entry, const std::string& archive) {
-  return loadCharacter(entry, archive);
+  const bool shown = loadCharacter(entry, archive);
+  watchShownFiles();
+  return shown;
 }

@@ -52,6 +52,7 @@ void MainWindow::buildCommandTable() {
   for (int p = 0; p < CAMERA_PRESETS; ++p) on(ID_VIEW_PRESET_1 + p, [this, p] { cameraPresetCommand(p); });
   on(ID_LIGHT_NORMALS, [this] { generateLightNormals(); });
   on(ID_SHOW_HIT_BOXES, [this] { hitBoxesToggled(); });
+  on(ID_RELOAD_WHEN_CHANGED, [this] { reloadWhenChangedToggled(); });
 
   // "Help"
   on(ID_OPEN_DEMO, [this] { openDemo(); });

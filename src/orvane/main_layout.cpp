@@ -69,5 +69,7 @@ int MainWindow::handleEvent(const Event& event) {
   else if (event.type == EV_DROP)
     dropFile(event.text, event.modifiers);
   updateViewHint();
+  // Whatever the event did, the watched files follow what is on show.
+  if (event.type == EV_ACTION || event.type == EV_DROP) watchShownFiles();
   return 1;
 }

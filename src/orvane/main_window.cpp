@@ -5,6 +5,7 @@
 #include "orvane/startup.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/file_watcher.h"
 #include "platform/menu.h"
 #include "platform/tab_control.h"
 #include "view/camera_presets.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(const std::vector<std::string>& startupFiles) : TopWindow
   readPakColumnWidth();
   refreshRecentMenus();
   menuBar->setItemChecked(ID_FIND_MODEL_SKINS, findsModelSkins());
+  startWatching();
 
   // The first layout happens here, while the window is still hidden.
   move(WINDOW_FIRST_X, WINDOW_FIRST_Y, WINDOW_FIRST_WIDTH, WINDOW_FIRST_HEIGHT);
@@ -82,9 +84,12 @@ void MainWindow::openStartupFiles(const std::vector<std::string>& files) {
         break;
     }
   }
+  watchShownFiles();
 }
 
 MainWindow::~MainWindow() {
+  // No file's change is told to a window on its way out.
+  fileWatcher_.reset();
   writeSettings();
   report_set_handler(nullptr);
   if (mainWindow == this) mainWindow = nullptr;
@@ -154,6 +159,8 @@ void MainWindow::buildMenus() {
   options->appendSeparator();
   options->appendItem("Show Hit Boxes", ID_SHOW_HIT_BOXES);
   options->setItemChecked(ID_SHOW_HIT_BOXES, false);
+  options->appendItem("Reload When Changed", ID_RELOAD_WHEN_CHANGED);
+  options->setItemChecked(ID_RELOAD_WHEN_CHANGED, true);
 
   help->appendItem("Open Demo", ID_OPEN_DEMO);
   help->appendItem("Goto Homepage...", ID_HOMEPAGE);

@@ -5,6 +5,7 @@
 // Every menu item, control and playback key runs its row of the command
 // table (command_table.cpp).
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,6 +23,7 @@
 
 class ChoiceList;
 class CheckBox;
+class FileWatcher;
 class Label;
 class LineEdit;
 class MenuBar;
@@ -68,6 +70,7 @@ enum {
   ID_EXPORT_ANIMATION = 1060,
   ID_EXPORT_MODEL = 1061,
   ID_OPEN_DEMO = 1062,
+  ID_RELOAD_WHEN_CHANGED = 1063,  // "Options", checkable
 };
 
 // Control ids of the "View" and "Animation" pages (3003 and 3009 name none).
@@ -279,6 +282,20 @@ public:
   bool hasModel(int slot) const override;
   bool loadArchiveSkin(int slot, const std::string& path) override;
   bool loadArchiveCharacter(const std::string& entry, const std::string& archive) override;
+
+  // reload_files.cpp: "Reload When Changed". Whether it is on (remembered;
+  // on at first).
+  bool reloadsWhenChanged() const;
+  // The files on show: each model's, each texture slot's, the open archive.
+  std::vector<std::string> shownFiles() const;
+  // Has the watcher follow exactly the files on show (none while the item is
+  // off); run after every command and load, since any may change them.
+  void watchShownFiles();
+  // A watched file has changed and settled: every place that shows it reads
+  // it again. A failure keeps what was shown and says why on the progress
+  // line and in the error log; a success clears that line.
+  void fileChanged(const std::string& path);
+  FileWatcher* fileWatcher() const { return fileWatcher_.get(); }
   // menu_commands.cpp: a file dropped on the window (.mdx: load, or merge with
   // Ctrl held; .tga: main skin; .pak: the PAK panel).
   void dropFile(const std::string& path, int modifiers);
@@ -417,6 +434,17 @@ private:
   void fillObjectsPage(const mdx_model_t* model);
   void objectToggled(int object, Widget* sender);
   void hitBoxesToggled();
+  // reload_files.cpp
+  void startWatching();
+  void reloadWhenChangedToggled();
+  // The model of a slot read again from its file, keeping the camera, the
+  // frames and animation (clamped to the new frames), the render mode, the
+  // hidden sub-objects, the pages and the character; false with the model
+  // as it was and *why saying why.
+  bool reloadModel(int slot, std::string* why);
+  bool reloadPicture(int textureSlot, const std::string& path, std::string* why);
+  // page_controls.cpp: the frame box, scrubber and label show the view's frame.
+  void showFrameControls();
   // character_commands.cpp
   void showCharacterChoices();
   class CharacterFilesOfWindow;
@@ -437,6 +465,8 @@ private:
   Preferences preferences_;  // beside the settings file: last folders, checkable items
   static constexpr const char* FIND_MODEL_SKINS = "find_model_skins";
   static constexpr const char* WINDOW_PLACE = "window";  // "x,y,width,height", outer
+  static constexpr const char* RELOAD_WHEN_CHANGED = "reload_when_changed";
+  std::unique_ptr<FileWatcher> fileWatcher_;
   shown_character_t shownCharacter_;
   pause_snapshot_t pauseSnapshot_ = {};
   std::string mainModelName_;  // the main model's path, or its entry's name in an archive

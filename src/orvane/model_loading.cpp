@@ -24,6 +24,7 @@ bool MainWindow::loadModel(const char* path, int slot, std::string* reason) {
   showModel(std::move(model), slot);
   if (slot == 0) rememberMainModel(path);
   findModelSkin(slot, path);
+  watchShownFiles();
   return true;
 }
 
@@ -46,7 +47,7 @@ void MainWindow::findModelSkin(int slot, const std::string& path) {
 
 void MainWindow::rememberMainModel(const std::string& path) {
   // Scratch copies out of an archive have no name worth proposing.
-  mainModelName_ = std::filesystem::path(path).filename().string().rfind("orvanetemp", 0) == 0 ? "" : path;
+  mainModelName_ = PakBrowser::isScratchCopy(path) ? "" : path;
 }
 
 std::string MainWindow::proposedSaveName(const std::string& extension) const {

@@ -122,6 +122,8 @@ void MainWindow::pauseOrPlay() {
   if (index != -1 && index != pauseSnapshot_.animation) fillAnimationList(modelView->model(0), index - 1);
 }
 
+void MainWindow::showFrameControls() { show_frame(this, !modelView->hasFlag(VIEW_PAUSED)); }
+
 void MainWindow::showPlayingFrame() {
   if (!modelView->hasFlag(VIEW_PAUSED)) show_frame(this, true);
 }

@@ -83,6 +83,10 @@ std::string PakBrowser::scratchPath(const std::string& name, std::string* why) {
   return folder + "/orvanetemp" + name;
 }
 
+bool PakBrowser::isScratchCopy(const std::string& path) {
+  return std::filesystem::path(path).filename().string().rfind("orvanetemp", 0) == 0;
+}
+
 PakBrowser::PakBrowser(Widget* parent, PakBrowserHost* host) : ChildWindow(parent), host_(host) {
   page = new PakPage(this, this);
   filterEdit = new LineEdit(page, 0, 0, 0, FILTER_HEIGHT, "", PAK_FILTER_ID);

@@ -90,6 +90,13 @@ public:
   // folder, "orvanetemp" and the scratch name; empty when the folder cannot
   // be had, and then *why (when given) says which paths were refused.
   static std::string scratchPath(const std::string& name, std::string* why = nullptr);
+  // Whether path names such a scratch copy.
+  static bool isScratchCopy(const std::string& path);
+  // pak_browser_reload.cpp: lists the open archive again as it now is on
+  // disk, with the same folders open and the same entry selected where they
+  // still exist. False (and the listing on show stays) when it cannot be
+  // read, with *reason (when given) saying why.
+  bool reloadArchive(std::string* reason = nullptr);
 
   std::string pakPath;    // archive on show; empty while none is open
   std::string entryPath;  // entry the last right-click or double-click acted on

@@ -66,6 +66,13 @@ public:
   // The picture loadTexture put into a texture slot, as read (full size, no
   // brightness), while the slot shows it; null otherwise. For the exports.
   const image_t* picture(int slot) const;
+  // Puts a picture read elsewhere into a texture slot as loadTexture puts the
+  // one it reads, `file` being where it came from. Returns the slot, or 0
+  // with the slot as it was and *why (when given) saying why.
+  int setTexture(int slot, image_ptr picture, const std::string& file, std::string* why = nullptr);
+  // The file a texture slot's picture was read from, while the slot shows
+  // it; "" otherwise.
+  std::string textureFile(int slot) const;
 
   // Settings; only setBrightness redraws (the textures on show are loaded
   // again at the new brightness).
@@ -148,4 +155,5 @@ private:
   // Each slot's own texture, made by its first picture and refilled by the
   // next ones (0: none yet).
   unsigned slotTextures_[TEXTURE_SLOTS] = {};
+  std::string textureFiles_[TEXTURE_SLOTS];
 };

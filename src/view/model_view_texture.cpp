@@ -52,6 +52,7 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   if (!path || !*path) {
     textures[slot - 1] = 0;
     pictures_[slot - 1].reset();
+    textureFiles_[slot - 1].clear();
     return 0;
   }
   // The caller's text ends up lower-cased, but this file system tells
@@ -70,12 +71,18 @@ int ModelView::loadTexture(char* path, int slot, std::string* why) {
   // The reader tells the user why a picture cannot be read.
   image_ptr picture = picture_read_reported(name, kind);
   if (!picture) return fail("the picture cannot be read");
+  return setTexture(slot, std::move(picture), name, why);
+}
+
+int ModelView::setTexture(int slot, image_ptr picture, const std::string& file, std::string* why) {
+  if (slot < 1 || slot > TEXTURE_SLOTS || !picture) return 0;
   // The slot keeps one texture of its own, refilled by each picture.
   const unsigned texture = makeTexture(*picture, slotTextures_[slot - 1], why);
   if (!texture) return 0;
   slotTextures_[slot - 1] = texture;
   textures[slot - 1] = texture;
   pictures_[slot - 1] = std::move(picture);
+  textureFiles_[slot - 1] = file;
   return slot;
 }
 
@@ -84,11 +91,15 @@ void ModelView::reloadTextures() {
   // again from what was read.
   bool current = false;
   for (int slot = 1; slot <= TEXTURE_SLOTS; ++slot) {
-    if (!pictures_[slot - 1] || textures[slot - 1] != static_cast<unsigned>(slot)) continue;
+    if (!pictures_[slot - 1] || textures[slot - 1] != slotTextures_[slot - 1]) continue;
     if (!current && !(current = makeCurrent())) return;
     setUploadScale();
-    makeTexture(*pictures_[slot - 1], static_cast<unsigned>(slot));
+    makeTexture(*pictures_[slot - 1], slotTextures_[slot - 1]);
   }
+}
+
+std::string ModelView::textureFile(int slot) const {
+  return picture(slot) ? textureFiles_[slot - 1] : std::string();
 }
 
 const image_t* ModelView::picture(int slot) const {

@@ -136,7 +136,7 @@ private slots:
         {"Options",
          {{"Background Color...", 1031}, {"Wireframe Color...", 1032}, {"Shade Color...", 1033},
           {"Light Color...", 1034}, {nullptr, 0}, {"Center Model", 1035}, {"View", 0}, {"Generate Light Normals", 1036},
-          {nullptr, 0}, {"Show Hit Boxes", 1053}}},
+          {nullptr, 0}, {"Show Hit Boxes", 1053}, {"Reload When Changed", 1063}}},
         {"Help", {{"Open Demo", 1062}, {"Goto Homepage...", 1051}, {nullptr, 0}, {"About", 1052}}},
     };
     // Walk the Qt menu bar itself: what a person sees.
@@ -154,7 +154,8 @@ private slots:
         // As shown: the mnemonic's '&' is not drawn.
         QCOMPARE(a->text().remove(QRegularExpression("&(?!&)")), QString(rows[i].text));
         QCOMPARE(a->property("orvane_id").toInt(), rows[i].id);
-        QCOMPARE(a->isCheckable(), rows[i].id == ID_FIND_MODEL_SKINS || rows[i].id == ID_SHOW_HIT_BOXES);
+        QCOMPARE(a->isCheckable(), rows[i].id == ID_FIND_MODEL_SKINS || rows[i].id == ID_SHOW_HIT_BOXES ||
+                     rows[i].id == ID_RELOAD_WHEN_CHANGED);
         QCOMPARE(a->shortcut().toString(), QString(shortcut_of(rows[i].id)));
       }
     }
