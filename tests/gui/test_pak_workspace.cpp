@@ -169,7 +169,7 @@ private slots:
     QCOMPARE(ui.boxes[1].text, std::string("Error loading skin."));
     QCOMPARE(ui.boxes[1].caption, std::string("ERROR"));
     QCOMPARE(shown(w, 1), std::string("8x2"));
-    QCOMPARE(w->modelView->textures[0], 1u);
+    QVERIFY(w->modelView->picture(1));  // the slot still shows its own texture
   }
 
   // A skin stored as a bare file name is found in the model's own folder of
