@@ -38,6 +38,8 @@ MainWindow::MainWindow(const std::vector<std::string>& startupFiles) : TopWindow
 
   modelView = new ModelView(this);
   modelView->onFrameAdvanced = [this] { showPlayingFrame(); };
+  modelView->onClick = [this](int x, int y) { modelClicked(x, y); };
+  modelView->onDrawn = [this] { skinLayoutPage->refresh(*modelView); };
   modelView->setText("");
   modelView->setSunken(true);
 
@@ -222,6 +224,7 @@ void MainWindow::buildPages() {
   modelInfoText_ = "No Model.";
 
   buildObjectsPage();
+  buildSkinLayoutPage();
   buildCharacterPage();
 }
 
