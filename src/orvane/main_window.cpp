@@ -2,6 +2,7 @@
 #include "orvane/main_window.h"
 
 #include "io/report.h"
+#include "orvane/skin_layout_page.h"
 #include "orvane/startup.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
