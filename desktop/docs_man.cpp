@@ -73,6 +73,13 @@ const std::map<std::string, std::string>& command_summaries() {
                  ".mtl and skins) of one frame. Each sub-object is a primitive of its model's mesh; a skin that "
                  "cannot be read leaves its model untextured after a warning, and nothing is written unless "
                  "everything is."},
+      {"uvmap", "Draws the skin layout, the template a skin painter starts from: every triangle's texture "
+                "coordinates as lines over the skin (the one --skin names, else the one the model names when it is "
+                "found, else transparency), a colour per sub-object as the viewer's hit boxes have them, and the "
+                "triangles turned away from the camera render would show the frame from fainter. The picture has "
+                "the skin size the model's header gives unless --size says otherwise, a coordinate s falling at s "
+                "times the width from the left edge as the viewer stretches the skin over the model. The same "
+                "picture as the viewer's \"Skin Layout\" page; no OpenGL is loaded."},
   };
   return summaries;
 }

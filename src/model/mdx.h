@@ -104,6 +104,10 @@ const mdx_box_t* mdx_hit_box(const mdx_model_t* model, int object, int frame);
 // A stored box in the view's axes, (x, z, -y) of the file's: the file's y
 // bounds, negated, swap ends.
 mdx_box_t mdx_box_view(const mdx_box_t& box);
+// The colour a sub-object is drawn in (its hit box, its lines on the skin
+// layout): RGB, 0..1, one of MDX_MAX_OBJECTS far apart; numbers past them
+// take the first.
+const float* mdx_object_colour(int object);
 
 void mdx_free_model(mdx_model_t* model);
 struct mdx_model_deleter {

@@ -27,3 +27,14 @@ const mdx_box_t* mdx_hit_box(const mdx_model_t* model, int object, int frame) {
 mdx_box_t mdx_box_view(const mdx_box_t& b) {
   return {{b.min[0], b.min[2], -b.max[1]}, {b.max[0], b.max[2], -b.min[1]}};
 }
+
+namespace {
+// Eight colours far apart, bright on the black background and on skins.
+constexpr float OBJECT_COLOURS[MDX_MAX_OBJECTS][3] = {
+    {1, 0, 0}, {0, 1, 0}, {0, 0.5f, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 0.5f, 0}, {1, 1, 1},
+};
+}  // namespace
+
+const float* mdx_object_colour(int object) {
+  return OBJECT_COLOURS[object >= 0 && object < MDX_MAX_OBJECTS ? object : 0];
+}

@@ -95,4 +95,7 @@ void MainWindow::buildCommandTable() {
   // "Objects" page
   for (int o = 0; o < MDX_MAX_OBJECTS; ++o)
     commands_[ID_OBJECT_1 + o] = [this, o](Widget* s) { objectToggled(o, s); };
+
+  // "Skin Layout" page
+  onControl(ID_SKIN_LAYOUT_PICTURE, &MainWindow::skinLayoutClicked);
 }

@@ -2,6 +2,7 @@
 #include "orvane/main_window.h"
 
 #include "io/report.h"
+#include "orvane/skin_layout_page.h"
 #include "orvane/startup.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -41,6 +42,8 @@ MainWindow::MainWindow(const std::vector<std::string>& startupFiles) : TopWindow
 
   modelView = new ModelView(this);
   modelView->onFrameAdvanced = [this] { showPlayingFrame(); };
+  modelView->onClick = [this](int x, int y) { modelClicked(x, y); };
+  modelView->onDrawn = [this] { skinLayoutPage->refresh(*modelView); };
   modelView->setText("");
   modelView->setSunken(true);
   viewHint = new Label(this, 0, 0, 0, 0, VIEW_HINT);
@@ -242,6 +245,7 @@ void MainWindow::buildPages() {
   modelInfoText_ = "No Model.";
 
   buildObjectsPage();
+  buildSkinLayoutPage();
   buildCharacterPage();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's one top-level window: the menu bar, the model view, the
-// progress bar, the tab control with the "View", "Animation", "Model Info"
-// and "Objects" pages, and the PAK panel in a column at the right edge.
+// progress bar, the tab control with the "View", "Animation", "Model Info",
+// "Objects" and "Skin Layout" pages, and the PAK panel in a column at the right edge.
 // Every menu item, control and playback key runs its row of the command
 // table (command_table.cpp).
 #include <functional>
@@ -30,6 +30,7 @@ class MenuBar;
 class ModelView;
 class ProgressBar;
 class PushButton;
+class SkinLayoutPage;
 class Slider;
 class SplitterHandle;
 class TabControl;
@@ -106,6 +107,11 @@ enum {
 // The boxes of the "Objects" page, one for each sub-object (0..7).
 enum {
   ID_OBJECT_1 = 5001,  // .. 5008
+};
+
+// The picture of the "Skin Layout" page, whose clicks pick a triangle.
+enum {
+  ID_SKIN_LAYOUT_PICTURE = 6101,
 };
 
 // Keyboard shortcuts of the playback, routed like the page controls.
@@ -342,6 +348,11 @@ public:
   // Beside each box, the colour of that sub-object's hit box.
   Label* objectSwatches[MDX_MAX_OBJECTS] = {};
   Label* objectsLabel = nullptr;
+  SkinLayoutPage* skinLayoutPage = nullptr;
+  // skin_layout_commands.cpp: picks triangle n of the main model (as
+  // skin_layout_triangles numbers them; -1 for none): highlighted on the
+  // model and filled on the "Skin Layout" page.
+  void pickTriangle(int triangle);
 
   // Models loaded by "Load Model..." and "Merge Model..." since the last
   // reset; the next merge goes into slot modelCount().
@@ -445,6 +456,11 @@ private:
   bool reloadPicture(int textureSlot, const std::string& path, std::string* why);
   // page_controls.cpp: the frame box, scrubber and label show the view's frame.
   void showFrameControls();
+  // skin_layout_commands.cpp: the "Skin Layout" page and picking on it and
+  // on the model
+  void buildSkinLayoutPage();
+  void skinLayoutClicked(Widget* sender);
+  void modelClicked(int x, int y);
   // character_commands.cpp
   void showCharacterChoices();
   class CharacterFilesOfWindow;

@@ -7,6 +7,7 @@
 #include "model/skin_lookup.h"
 #include "orvane/error_log.h"
 #include "orvane/main_window.h"
+#include "orvane/skin_layout_page.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "view/model_view.h"
@@ -85,6 +86,7 @@ void MainWindow::showError(const std::string& message, const std::string& reason
 
 void MainWindow::updateModelInfo(const mdx_model_t* model, int slot) {
   if (slot == 0) fillObjectsPage(model);
+  if (slot == 0 && skinLayoutPage) skinLayoutPage->invalidate();
   if (slot == 0 && model) {
     const mdx_header_t& h = model->header;
     modelTotals_ = {h.num_skins, h.num_verts, h.num_tris, h.num_glcmds, h.num_frames};

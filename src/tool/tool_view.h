@@ -1,6 +1,7 @@
 #pragma once
 // The scene options shared by orvane-tool render and record, and the
 // offscreen view they build: same ModelView, same draw as the window.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -70,6 +71,8 @@ std::vector<tool_option_t> tool_view_option_table();
 // --character, --skins, --weapon, --hide-object, --hitboxes), for commands
 // that take the models and not the drawing.
 std::vector<tool_option_t> tool_view_model_option_table();
+// The scene options of these names, for a command that takes a few of them.
+std::vector<tool_option_t> tool_view_options_named(std::initializer_list<const char*> names);
 // Applies the scene option `name` to o: false when it is none; otherwise
 // status is TOOL_OK, or TOOL_USAGE after the usage error.
 bool tool_view_take(const char* command, const char* name, const char* value, tool_view_options_t& o, int& status);

@@ -191,10 +191,13 @@ std::vector<tool_option_t> tool_view_option_table() {
 }
 
 std::vector<tool_option_t> tool_view_model_option_table() {
-  static const char* const MODEL_OPTIONS[] = {"--skin",    "--merge",       "--character", "--skins",
-                                              "--weapon", "--hide-object", "--hitboxes"};
+  return tool_view_options_named({"--skin", "--merge", "--character", "--skins", "--weapon", "--hide-object",
+                                  "--hitboxes"});
+}
+
+std::vector<tool_option_t> tool_view_options_named(std::initializer_list<const char*> names) {
   std::vector<tool_option_t> table;
-  for (const char* name : MODEL_OPTIONS) table.push_back(tool_find_rule(SCENE_RULES, name)->option);
+  for (const char* name : names) table.push_back(tool_find_rule(SCENE_RULES, name)->option);
   return table;
 }
 

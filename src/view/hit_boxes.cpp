@@ -2,11 +2,6 @@
 
 namespace {
 
-// Eight colours far apart, bright on the black background and on skins.
-constexpr float COLOURS[MDX_MAX_OBJECTS][3] = {
-    {1, 0, 0}, {0, 1, 0}, {0, 0.5f, 1}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 0.5f, 0}, {1, 1, 1},
-};
-
 view_box_t to_view(const mdx_box_t& stored) {
   const mdx_box_t b = mdx_box_view(stored);
   return {{b.min[0], b.min[1], b.min[2]}, {b.max[0], b.max[1], b.max[2]}};
@@ -34,5 +29,5 @@ bool hit_box_view(const mdx_model_t* model, int object, int a, int b, float f, v
 }
 
 const float* hit_box_colour(int object) {
-  return COLOURS[object >= 0 && object < MDX_MAX_OBJECTS ? object : 0];
+  return mdx_object_colour(object);
 }

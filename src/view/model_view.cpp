@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/app.h"
 #include "platform/system.h"
@@ -50,6 +51,7 @@ mdx_model_t* ModelView::setModel(int slot, const char* path, std::string* error)
   // The old model goes first, also when the new file then fails to read.
   models[slot].reset();
   hiddenObjects[slot] = 0;
+  highlights_[slot].clear();
   if (path && *path) models[slot] = model_read_file(path, error);
   return models[slot].get();
 }
@@ -62,6 +64,7 @@ mdx_model_t* ModelView::setModel(int slot, mdx_model_ptr model) {
   } else {
     models[slot] = std::move(model);
     hiddenObjects[slot] = 0;
+    highlights_[slot].clear();
   }
   return models[slot].get();
 }
@@ -174,10 +177,18 @@ int ModelView::handleEvent(const Event& event) {
       panX0_ = panX;
       panY0_ = panY;
       distance0_ = distance;
+      pressedButtons_ = event.buttons;
+      dragged_ = false;
+      return 1;
+    case EV_MOUSE_UP:
+      if (!dragged_ && pressedButtons_ == MOUSE_LEFT && onClick) onClick(event.x, event.y);
+      pressedButtons_ = 0;
       return 1;
     case EV_DRAG: {
       const float dx = static_cast<float>(event.x - mouseX0_);
       const float dy = static_cast<float>(event.y - mouseY0_);
+      // A hand's tremble during a click is no turn.
+      if (std::abs(event.x - mouseX0_) + std::abs(event.y - mouseY0_) > 2) dragged_ = true;
       if (event.buttons & MOUSE_LEFT) {
         if (event.modifiers & MOD_SHIFT) {
           // The model follows the pointer: screen y grows downwards.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "image/image.h"
 #include "model/mdx.h"
@@ -113,6 +114,22 @@ public:
   // Called whenever the clock has moved the animation to another frame.
   std::function<void()> onFrameAdvanced;
 
+  // Picking and highlighting (model_view_pick.cpp); triangles are numbered
+  // as skin_layout_triangles (model/skin_layout.h) numbers them.
+  // The shown triangle of a slot's model under client pixel (x, y) at the
+  // positions on show, -1 for none.
+  int pickTriangle(int slot, int x, int y) const;
+  // Triangles of a slot's model drawn filled over the picture, seen through
+  // the model; a new model in the slot has none.
+  void setHighlight(int slot, const std::vector<int>& triangles);
+  const std::vector<int>& highlight(int slot) const;
+  // A left click that turned nothing (no drag between press and release), at
+  // client pixel x, y.
+  std::function<void(int x, int y)> onClick;
+  // Called after each picture drawn, for what follows the view (the skin
+  // layout's faces turned from the camera).
+  std::function<void()> onDrawn;
+
   // Camera. Arrow keys turn it by 5 degrees; +/- and the wheel zoom; 1 to 6
   // show the presets, framed over the frame range.
   bool turnByKey(int key);
@@ -144,8 +161,12 @@ private:
   void setUploadScale();
   // Uploads each texture slot's picture again (at the present brightness).
   void reloadTextures();
+  void drawHighlights();
   // Mouse state at the last mouse-down.
   int mouseX0_ = 0, mouseY0_ = 0;
+  int pressedButtons_ = 0;
+  bool dragged_ = false;
+  std::vector<int> highlights_[MODEL_SLOTS];
   float rotationX0_ = 0, rotationY0_ = 0, panX0_ = 0, panY0_ = 0, distance0_ = 0;
   uint32_t lastTick_ = 0;
   bool stepped_ = false;  // a clock step has happened since construction

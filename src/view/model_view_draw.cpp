@@ -218,6 +218,8 @@ void ModelView::draw() {
   const GLuint waterTexture = textures[TEXTURE_WATER - 1];
   if (hasFlag(VIEW_WATER) && waterTexture) draw_water(waterTexture, hasFlag(VIEW_TRANSPARENT));
 
+  drawHighlights();
+
   // Last, so the water and the models' state are as before and the boxes
   // show over both.
   if (hasFlag(VIEW_HITBOXES)) {
@@ -230,6 +232,7 @@ void ModelView::draw() {
   }
 
   glPopMatrix();
+  if (onDrawn) onDrawn();
 }
 
 bool ModelView::readPicture(image_t& out) {

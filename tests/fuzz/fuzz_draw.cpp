@@ -1,7 +1,9 @@
 // A model read from any bytes (MDX, or MD2 by its magic), then the arrays
 // the view draws it from: every triangle of the command list, in indices
 // that stay inside the corners, for a stored frame and for a blend; and the
-// exports to glTF and OBJ in memory, which hold exactly the triangles drawn.
+// exports to glTF and OBJ in memory, which hold exactly the triangles drawn;
+// and the skin layout of the same triangles, with picking on it and on the
+// model.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "export/obj_export.h"
 #include "model/md2_read.h"
 #include "model/mdx.h"
+#include "model/skin_layout.h"
 #include "view/draw_arrays.h"
 #include "view/hit_boxes.h"
 
@@ -77,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int frames = int(model->frames.size());
   size_t triangles = 0, corners = 0;
   count_commands(*model, triangles, corners);
+  const size_t allTriangles = triangles;
 
   DrawArrays arrays;
   check(!arrays.buildFrame(model.get(), frames) && !arrays.buildBlend(model.get(), 0, frames, 0.5f));
@@ -98,5 +102,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   view_box_t box;
   for (int o = 0; o < hit_box_objects(model.get()); ++o) check(hit_box_view(model.get(), o, 0, frames - 1, 0.5f, &box));
   check_exports(model.get(), hidden, triangles);
+
+  // The layout at a small size whatever the header says (a fuzzer's
+  // memory), highlighting what a ray down the middle meets.
+  const std::vector<skin_layout_triangle_t> tris = skin_layout_triangles(*model);
+  check(tris.size() == allTriangles);
+  const float origin[3] = {0, 0, 1000}, down[3] = {0, 0, -1};
+  const int hit = skin_layout_pick_ray(*model, tris, hidden, 0, frames - 1, 0.5f, origin, down);
+  check(hit >= -1 && hit < int(tris.size()));
+  skin_layout_options_t options;
+  options.width = 48, options.height = 40;
+  options.frame = frames - 1;
+  options.hidden = hidden;
+  options.highlighted = {hit, skin_layout_pick(tris, hidden, 48, 40, 24, 20)};
+  image_t layout;
+  check(skin_layout_draw(*model, options, layout) && layout.pixels.size() == size_t(48 * 40 * 4));
   return 0;
 }

@@ -99,11 +99,12 @@ private slots:
     QCOMPARE(w->width(), 690);
     QCOMPARE(w->height(), 550);
     QVERIFY(w->isVisible());
-    QCOMPARE(w->tabs->pageCount(), 4);
+    QCOMPARE(w->tabs->pageCount(), 5);
     QCOMPARE(w->tabs->pageTitle(0), std::string("View"));
     QCOMPARE(w->tabs->pageTitle(1), std::string("Animation"));
     QCOMPARE(w->tabs->pageTitle(2), std::string("Model Info"));
     QCOMPARE(w->tabs->pageTitle(3), std::string("Objects"));
+    QCOMPARE(w->tabs->pageTitle(4), std::string("Skin Layout"));
     QCOMPARE(w->tabs->selectedPage(), 0);
     QCOMPARE(w->infoLabel->text(), std::string("No Model."));
     QCOMPARE(w->animationChoice->count(), 0);

@@ -70,6 +70,7 @@ TEST(ToolLibraries, EachCommandLoadsOnlyWhatItsJobNeeds) {
       {"md2", "md2 " + DEMO + "/demo.mdx " + dir + "/demo.md2", 0},
       {"export", "export " + DEMO + "/demo.mdx " + dir + "/demo.glb --skin " + DEMO + "/demo.tga", 0},
       {"export a character", "export --character " + DEMO + "/players/demo/body.mdx " + dir + "/demo.gltf", 0},
+      {"uvmap", "uvmap " + DEMO + "/demo.mdx " + dir + "/layout.png --skin " + DEMO + "/demo.tga", 0},
       {"render", "render " + DEMO + "/demo.mdx " + dir + "/demo.png --size 64", GL},
       {"render --thumbnail", "render " + DEMO + "/demo.mdx " + dir + "/thumb.png --size 64 --thumbnail", GL},
       {"record", "record " + DEMO + "/demo.mdx " + dir + "/demo.avi --first 0 --last 1 --size 32", GL | FFMPEG},
