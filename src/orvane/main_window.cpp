@@ -222,6 +222,7 @@ void MainWindow::buildPages() {
   modelInfoText_ = "No Model.";
 
   buildObjectsPage();
+  buildProblemsPage();
   buildCharacterPage();
 }
 

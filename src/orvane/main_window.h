@@ -30,6 +30,7 @@ class ProgressBar;
 class PushButton;
 class Slider;
 class TabControl;
+class TreeView;
 
 // Menu item ids. 1006, 1018..1020 and 1037..1049 name no item.
 enum {
@@ -102,6 +103,9 @@ enum {
 enum {
   ID_OBJECT_1 = 5001,  // .. 5008
 };
+
+// The list of the "Problems" page.
+enum { ID_PROBLEMS_LIST = 5101 };
 
 // Keyboard shortcuts of the playback, routed like the page controls.
 enum {
@@ -282,6 +286,10 @@ public:
   // as many shown as it has), and the line under them.
   CheckBox* objectChecks[MDX_MAX_OBJECTS] = {};
   Label* objectsLabel = nullptr;
+  // The "Problems" page: the main model's problems, one row each, their
+  // number in the tab's label.
+  Widget* problemsPage = nullptr;
+  TreeView* problemsList = nullptr;
 
   // Models loaded by "Load Model..." and "Merge Model..." since the last
   // reset; the next merge goes into slot modelCount().
@@ -359,6 +367,10 @@ private:
   void fillObjectsPage(const mdx_model_t* model);
   void objectToggled(int object, Widget* sender);
   void hitBoxesToggled();
+  // problems_page.cpp: the "Problems" page; its skins are looked up around
+  // model_path when it is given.
+  void buildProblemsPage();
+  void fillProblemsPage(const mdx_model_t* model, const std::string& model_path = "");
   // character_commands.cpp
   void showCharacterChoices();
   class CharacterFilesOfWindow;

@@ -21,6 +21,8 @@ int tool_render_check(int argc, char** argv);
 int tool_record_check(int argc, char** argv);
 int tool_export(int argc, char** argv);
 int tool_export_check(int argc, char** argv);
+int tool_check(int argc, char** argv);
+int tool_check_check(int argc, char** argv);
 
 const tool_command_t tool_commands[] = {
     // name, usage, run, line check, needs OpenGL
@@ -46,5 +48,6 @@ const tool_command_t tool_commands[] = {
      "OUT.glb|OUT.gltf|OUT.obj [--skin FILE|none] [--merge MODEL[:SKIN]]... [--hide-object N]... "
      "[--hitboxes] [--step] [--frame N (OBJ)]",
      tool_export, tool_export_check, false},
+    {"check", "PATH... [--json]", tool_check, tool_check_check, false},
 };
 const int tool_command_count = int(sizeof tool_commands / sizeof tool_commands[0]);
