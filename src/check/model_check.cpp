@@ -69,7 +69,8 @@ void triangles(const mdx_model_t& m, check_problems_t& out) {
   seen.reserve(m.triangles.size());
   for (size_t i = 0; i < m.triangles.size(); ++i) {
     const int16_t* v = m.triangles[i].index_xyz;
-    for (int k = 0; k < 3; ++k) used[size_t(v[k])] = true;  // the reader kept only triangles inside the model
+    for (int k = 0; k < 3; ++k)
+      if (v[k] >= 0 && v[k] < n) used[size_t(v[k])] = true;
     const std::string place = "triangle " + num(int64_t(i));
     const std::string corners = "(" + num(v[0]) + ", " + num(v[1]) + ", " + num(v[2]) + ")";
     if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) {
@@ -261,6 +262,7 @@ void hit_boxes(const mdx_model_t& m, check_problems_t& out) {
       for (int a = 0; bytes && a < 3; ++a) slack = std::max(slack, std::fabs(le_f32(bytes + 4 * a)) * 0.5f);
       size_t outside = 0;
       for (int32_t v : verts[size_t(o)]) {
+        if (v < 0 || size_t(v) >= m.frames[f].verts.size()) continue;
         const float* p = m.frames[f].verts[size_t(v)].pos;
         const float file[3] = {p[0], -p[2], p[1]};  // the view's axes back to the file's
         for (int a = 0; a < 3; ++a)
