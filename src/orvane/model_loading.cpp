@@ -23,7 +23,8 @@ bool MainWindow::loadModel(const char* path, int slot, std::string* reason) {
   logModelWarnings(path, *model);
   showModel(std::move(model), slot);
   if (slot == 0) rememberMainModel(path);
-  if (slot == 0) fillProblemsPage(modelView->model(0), path);
+  // The skins are looked up around the file; a scratch copy has no name kept.
+  if (slot == 0) fillProblemsPage(modelView->model(0), mainModelName_);
   findModelSkin(slot, path);
   return true;
 }

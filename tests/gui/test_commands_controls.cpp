@@ -654,13 +654,15 @@ private slots:
              qPrintable(all));
     QVERIFY2(all.contains("warning: skin 0 (models/nowhere/skin.tga): no picture of this name"), qPrintable(all));
     // The reader's warning has moved here from "Model Info".
-    QCOMPARE(w->infoLabel->text(), info(1, 4, 3, 15, 2));
+    QCOMPARE(w->infoLabel->text(), info(1, 4, 4, 15, 2));
 
-    // A sound model lists none; unloading leaves the page empty again.
-    ui.answerFile(model_file("forty.mdx"));
+    // A sound model without a skin lists only that; unloading leaves the
+    // page empty again.
+    ui.answerFile(model_file("bare.mdx", 0));
     choose(w, ID_LOAD_MODEL);
-    QCOMPARE(w->tabs->pageTitle(index), std::string("Problems (0)"));
-    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(w->tabs->pageTitle(index), std::string("Problems (1)"));
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), QString("info: header: the model names no skin [NO_SKIN]"));
     choose(w, ID_UNLOAD_MODELS);
     QCOMPARE(w->tabs->pageTitle(index), std::string("Problems"));
     QCOMPARE(list->topLevelItem(0)->text(0), QString("No Model."));

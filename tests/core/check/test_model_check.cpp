@@ -48,11 +48,6 @@ std::string codes_of(const check_problems_t& problems) {
   return all;
 }
 
-const check_problem_t* find(const check_problems_t& problems, const std::string& code) {
-  auto it = std::find_if(problems.begin(), problems.end(), [&](const check_problem_t& p) { return p.code == code; });
-  return it == problems.end() ? nullptr : &*it;
-}
-
 // Forty points, twelve of them on the top face: a frame cut off by its box.
 std::vector<std::array<float, 3>> clipped_points() {
   std::vector<std::array<float, 3>> points;
@@ -144,9 +139,7 @@ TEST(ModelCheck, ManyOfOneFaultAreCappedWithACount) {
   const auto n = std::count_if(problems.begin(), problems.end(),
                                [](const check_problem_t& p) { return p.code == "DEGENERATE_TRIANGLE"; });
   EXPECT_EQ(n, long(CHECK_MAX_SAME) + 1) << codes_of(problems);
-  EXPECT_EQ(problems.back().message == "and 15 more like this" ||
-                std::any_of(problems.begin(), problems.end(),
-                            [](const check_problem_t& p) { return p.message == "and 15 more like this"; }),
-            true)
-      << codes_of(problems);
+  EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const check_problem_t& p) {
+    return p.code == "DEGENERATE_TRIANGLE" && p.message == "and 15 more like this" && p.place == "triangle 14";
+  })) << codes_of(problems);
 }
