@@ -15,6 +15,7 @@ void MainWindow::buildProblemsPage() {
   tabs->addPage(problemsPage, "Problems");
   problemsList = new TreeView(problemsPage, ID_PROBLEMS_LIST);
   problemsList->move(2, 2, 480, 76);
+  fillProblemsPage(nullptr);
 }
 
 void MainWindow::fillProblemsPage(const mdx_model_t* model, const std::string& model_path) {

@@ -3,6 +3,7 @@
 #include "commands_support.h"
 #include "image/image.h"
 #include "platform/tab_control.h"
+#include "platform/tree_view.h"
 #include "scripted_dialogs.h"
 
 #include <QComboBox>

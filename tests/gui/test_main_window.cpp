@@ -21,6 +21,7 @@
 #include "platform/menu.h"
 #include "scripted_dialogs.h"
 #include "platform/tab_control.h"
+#include "platform/tree_view.h"
 #include "testing.h"
 #include "view/model_view.h"
 #include "window_support.h"
