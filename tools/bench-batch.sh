@@ -103,4 +103,4 @@ awk -v b="$batch_ms" -v l="$lone_ms" -v n="$count" 'BEGIN {
 printf '  one check run          %7d ms  %6.1f ms a model (median of %d runs, %d problems told)\n' "$check_ms" \
   "$(awk -v t="$check_ms" -v n="$count" 'BEGIN { print t / n }')" "$runs" "$problems"
 awk -v b="$batch_ms" -v c="$check_ms" 'BEGIN {
-  printf "  the check takes %.2fx the batch render's time (goal at most 1x)\n", (b > 0 ? c / b : 0) }'
+  printf "  the check takes %.2fx the time of the batch render (goal at most 1x)\n", (b > 0 ? c / b : 0) }'
