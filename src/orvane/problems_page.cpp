@@ -14,7 +14,7 @@ void MainWindow::buildProblemsPage() {
   problemsPage = new ChildWindow(this);
   tabs->addPage(problemsPage, "Problems");
   problemsList = new TreeView(problemsPage, ID_PROBLEMS_LIST);
-  problemsList->move(2, 2, 480, 76);
+  problemsList->move(2, 2, 480, 72);  // inside the page at any scale
   fillProblemsPage(nullptr);
 }
 
