@@ -80,6 +80,17 @@ const std::map<std::string, std::string>& command_summaries() {
                 "the skin size the model's header gives unless --size says otherwise, a coordinate s falling at s "
                 "times the width from the left edge as the viewer stretches the skin over the model. The same "
                 "picture as the viewer's \"Skin Layout\" page; no OpenGL is loaded."},
+      {"check", "Checks each PATH (a model, a skin, a folder, a PAK archive or ARCHIVE.pak/ENTRY) as a validator does and prints one line a problem, "
+                "PATH:PLACE: severity: message [code], or one JSON document for the run with a count of each "
+                "severity. A model (MDX or MD2) is checked for what its reader read tolerantly, each skin name "
+                "and whether it resolves (around the model as \"Find Model Skins\" looks, or in its archive "
+                "as the PAK panel does), the skin's size against the header's and whether the view scales it, "
+                "degenerate, duplicate and unused triangles and vertices, texture coordinates outside the skin, "
+                "GL commands that disagree with the triangles, frames clipped to their 8-bit box, frame names "
+                "and animations, hit boxes that miss their sub-object's vertices, HD refinements past the "
+                "8-bit box and counts past the game's limits; an archive for names given twice or differing "
+                "only in case, entries outside the file and names filling all 56 bytes, then each model and "
+                "picture in it as ARCHIVE.pak/ENTRY. A folder is checked file by file. Exits 1 when any problem is an error, 0 otherwise."},
   };
   return summaries;
 }

@@ -160,7 +160,8 @@ std::vector<std::string> docs_words(const std::string& placeholder) {
 
 docs_kind_t docs_kind(const std::string& placeholder) {
   for (const std::string& alt : split(placeholder, '|')) {
-    if (starts_with(alt, "OUT") || starts_with(alt, "DEST")) return DOCS_ANY_FILE;
+    // Outputs, and the check's PATHs (any file, folder or archive entry).
+    if (starts_with(alt, "OUT") || starts_with(alt, "DEST") || starts_with(alt, "PATH")) return DOCS_ANY_FILE;
     if (alt.find(".mdx") != std::string::npos || alt.find(".md2") != std::string::npos || starts_with(alt, "MODEL"))
       return DOCS_MODEL;
     // The scene options' FILEs are all pictures: the skin, background and water.

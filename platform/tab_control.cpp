@@ -34,6 +34,12 @@ std::string TabControl::pageTitle(int index) const {
   return tabs && index >= 0 && index < tabs->count() ? tabs->tabText(index).toStdString() : std::string();
 }
 
+void TabControl::setPageTitle(Widget* page, const std::string& title) {
+  auto* tabs = static_cast<QTabWidget*>(native());
+  for (size_t i = 0; tabs && i < pages_.size(); ++i)
+    if (pages_[i] == page) tabs->setTabText(static_cast<int>(i), QString::fromUtf8(title.c_str()));
+}
+
 Widget* TabControl::page(int index) const {
   return index >= 0 && index < pageCount() ? pages_[index] : nullptr;
 }

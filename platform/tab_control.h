@@ -17,6 +17,8 @@ public:
   void removePage(Widget* page);
   int pageCount() const;
   std::string pageTitle(int index) const;
+  // A new title for a page on the control (a count in it, say).
+  void setPageTitle(Widget* page, const std::string& title);
   Widget* page(int index) const;
   int selectedPage() const;
   void selectPage(int index);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times `orvane-tool render` drawing COUNT models of one archive into
 # thumbnails in one run against COUNT lone `render` runs of the same models
-# (unpacked beside their skins, which each lone run finds as the batch does).
+# (unpacked beside their skins, which each lone run finds as the batch does),
+# and `orvane-tool check` of the same archive against the batch render: the
+# check reads every model and skin the render does, and must not take longer.
 # The models are the demo's (with their skins) and Irrlicht's MD2s, repeated
 # under distinct names. Whole processes; the batch's figure is the median of
 # RUNS runs, the lone runs' the total of one pass over every model.
@@ -77,6 +79,11 @@ for _ in $(seq "$runs"); do
 done
 batch_ms=$(printf '%s\n' "${batch[@]}" | median)
 
+check=()
+problems=$("$tool" check "$pak" | wc -l || true)
+for _ in $(seq "$runs"); do check+=("$(ms "$tool" check "$pak")"); done
+check_ms=$(printf '%s\n' "${check[@]}" | median)
+
 mkdir -p "$work/lone"
 start=$(date +%s%N)
 for i in $(seq 0 $((count - 1))); do
@@ -93,3 +100,7 @@ printf '  %d lone render runs   %7d ms  %6.1f ms a model\n' "$count" "$lone_ms" 
   "$(awk -v t="$lone_ms" -v n="$count" 'BEGIN { print t / n }')"
 awk -v b="$batch_ms" -v l="$lone_ms" -v n="$count" 'BEGIN {
   printf "  %.1f ms a model (goal at most 30), %.1fx faster than lone runs (goal at least 20x)\n", b / n, l / b }'
+printf '  one check run          %7d ms  %6.1f ms a model (median of %d runs, %d problems told)\n' "$check_ms" \
+  "$(awk -v t="$check_ms" -v n="$count" 'BEGIN { print t / n }')" "$runs" "$problems"
+awk -v b="$batch_ms" -v c="$check_ms" 'BEGIN {
+  printf "  the check takes %.2fx the time of the batch render (goal at most 1x)\n", (b > 0 ? c / b : 0) }'

@@ -63,3 +63,11 @@ void image_drop_alpha(image_t& image) {
   image.pixels.shrink_to_fit();
   image.bpp = 24;
 }
+
+int image_texture_side(int side, int limit) {
+  if (limit < side) side = limit;
+  if (side > 128) return 256;
+  int p = 1;
+  while (p < side) p *= 2;
+  return side < 1 ? side : p;
+}

@@ -23,6 +23,11 @@ struct image_t {
 // side exceeds image_t::MAX_SIDE: the one test create() and the readers share.
 bool image_size_allowed(int64_t width, int64_t height, std::string* message = nullptr);
 
+// The side of the texture a picture's side becomes in the view: the side
+// capped by the texture size limit, then the smallest power of two not
+// below it, but never above 256 (a model check tells of skins so scaled).
+int image_texture_side(int side, int limit);
+
 // A 32-bit picture whose colours were drawn already weighed by their alpha
 // (blending over a cleared background, averaging samples) gets them back at
 // full strength, as files keep them. Alpha 0 leaves black; other depths stay.

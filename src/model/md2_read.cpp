@@ -187,10 +187,11 @@ mdx_model_ptr md2_read_model_from_bytes(const uint8_t* data, size_t size, std::s
   if (!model) return nullptr;
   model->glcmds_from_triangles = converted.built_from_triangles;
   if (!converted.unusable_list.empty())
-    model->warnings.push_back("the file's GL commands cannot be drawn (" + converted.unusable_list +
-                              "): they were built from its triangles");
+    mdx_add_warning(*model, "GLCMDS_UNUSABLE",
+                    "the file's GL commands cannot be drawn (" + converted.unusable_list +
+                        "): they were built from its triangles");
   if (const int32_t n = converted.triangles_without_st; n > 0)
-    model->warnings.push_back(std::to_string(n) + (n == 1 ? " triangle names a missing texture coordinate and was"
+    mdx_add_warning(*model, "TRIANGLE_MISSING_TEXCOORD", std::to_string(n) + (n == 1 ? " triangle names a missing texture coordinate and was"
                                                           : " triangles name missing texture coordinates and were") +
                               " left out");
   return model;

@@ -90,9 +90,15 @@ struct mdx_model_t {
   bool glcmds_from_triangles = false;  // an MD2 file without GL commands: built from its triangles
   std::vector<mdx_box_t> hit_boxes;    // header.num_sub_objects x frames, object by object
   std::vector<std::string> warnings;   // what was read tolerantly or left out, for the user
+  // Beside each warning, a short code naming its kind ("TRIANGLE_MISSING_VERTEX"),
+  // by which a model check files it.
+  std::vector<const char*> warning_codes;
   mdx_extras_t extras;
   std::string file;  // the path model_read_file read it from; "" for bytes from elsewhere
 };
+
+// Adds a warning of the reader's with its code.
+void mdx_add_warning(mdx_model_t& model, const char* code, std::string text);
 
 // A body part holds at most this many sub-objects.
 constexpr int MDX_MAX_OBJECTS = 8;

@@ -6,9 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace {
-
-std::string_view base_name(const mdx_frame_t& frame) {
+std::string_view mdx_frame_base_name(const mdx_frame_t& frame) {
   size_t len = strnlen(frame.name, sizeof frame.name);
   for (int stripped = 0; stripped < 2 && len > 0; ++stripped) {
     const char c = frame.name[len - 1];
@@ -17,6 +15,10 @@ std::string_view base_name(const mdx_frame_t& frame) {
   }
   return std::string_view(frame.name, len);
 }
+
+namespace {
+
+std::string_view base_name(const mdx_frame_t& frame) { return mdx_frame_base_name(frame); }
 
 // Calls visit(k, run_length, current) at every frame k where the base name
 // changes, k = frame count standing for one more, empty name that closes the

@@ -1,6 +1,7 @@
 #pragma once
 // Named animations, derived from the frame names (run1..run6 -> "run").
 #include <string>
+#include <string_view>
 
 #include "model/mdx.h"
 
@@ -10,3 +11,6 @@ int mdx_anim_count(const mdx_model_t* model);
 std::string mdx_anim_name(const mdx_model_t* model, int n);
 // First and last frame of animation n; both 0 when n names none.
 void mdx_anim_range(const mdx_model_t* model, int n, int* first, int* last);
+// The frame's name less up to two trailing digits ("run12" -> "run"), the
+// name its animation goes by; a view into the frame's name.
+std::string_view mdx_frame_base_name(const mdx_frame_t& frame);

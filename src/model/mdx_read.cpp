@@ -229,14 +229,14 @@ bool read_glcmds(ByteReader& r, mdx_model_t& m, std::string* error) {
   return check_glcmds(m, error);
 }
 
-void add_warning(mdx_model_t& m, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void add_warning(mdx_model_t& m, const char* format, ...) {
+void add_warning(mdx_model_t& m, const char* code, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void add_warning(mdx_model_t& m, const char* code, const char* format, ...) {
   char text[256];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  m.warnings.emplace_back(text);
+  mdx_add_warning(m, code, text);
 }
 
 // A section only Kingpin's files have. No records, no offset or an offset at
@@ -246,7 +246,7 @@ const uint8_t* optional_section(ByteReader& r, mdx_model_t& m, const char* what,
                                 size_t stride) {
   if (count == 0 || ofs == 0 || (ofs > 0 && uint64_t(ofs) >= r.size())) return nullptr;
   if (count < 0 || ofs < 0 || !r.seekSigned(ofs) || static_cast<uint64_t>(count) > r.remaining() / stride) {
-    add_warning(m, "%s (%lld x %zu bytes at offset %d) lie partly outside the file of %zu bytes and were left out",
+    add_warning(m, "SECTION_OUTSIDE_FILE", "%s (%lld x %zu bytes at offset %d) lie partly outside the file of %zu bytes and were left out",
                 what, static_cast<long long>(count), stride, ofs, r.size());
     return nullptr;
   }
@@ -265,7 +265,7 @@ void read_sfx(ByteReader& r, mdx_model_t& m, const char* what, int32_t ofs, int3
     if (o > ofs && (next < 0 || o < next)) next = o;
   if (next < 0) next = int64_t(r.size());
   if (count < 0 || ofs < 0 || uint64_t(next) > r.size()) {
-    add_warning(m, "%s (%d at offset %d, up to offset %lld) lie partly outside the file of %zu bytes and were left out",
+    add_warning(m, "SECTION_OUTSIDE_FILE", "%s (%d at offset %d, up to offset %lld) lie partly outside the file of %zu bytes and were left out",
                 what, count, ofs, static_cast<long long>(next), r.size());
     return;
   }
@@ -297,7 +297,7 @@ void read_hit_boxes(ByteReader& r, mdx_model_t& m) {
   const int32_t objects = h.num_sub_objects;
   if (objects == 0 || h.ofs_bbox_frames == 0 || m.frames.empty()) return;
   if (objects < 0 || objects > MDX_MAX_OBJECTS) {
-    add_warning(m, "%d sub-objects, but a part holds at most %d: the hit boxes were left out", objects,
+    add_warning(m, "TOO_MANY_SUB_OBJECTS", "%d sub-objects, but a part holds at most %d: the hit boxes were left out", objects,
                 MDX_MAX_OBJECTS);
     return;
   }
@@ -331,10 +331,11 @@ bool parse(const uint8_t* data, size_t size, mdx_model_t& m, mdx_frames_kept kep
         read_glcmds(r, m, error)))
     return false;
   if (const int64_t n = m.extras.normals_past_table; n > 0)
-    add_warning(m, "%lld vertex normals name an index above %d and point straight up instead",
+    add_warning(m, "NORMAL_PAST_TABLE", "%lld vertex normals name an index above %d and point straight up instead",
                 static_cast<long long>(n), L::NUM_NORMALS - 1);
   if (m.extras.triangles_left_out > 0)
-    add_warning(m, m.extras.triangles_left_out == 1 ? "%d triangle names a missing vertex and was left out"
+    add_warning(m, "TRIANGLE_MISSING_VERTEX",
+                m.extras.triangles_left_out == 1 ? "%d triangle names a missing vertex and was left out"
                                                     : "%d triangles name missing vertices and were left out",
                 m.extras.triangles_left_out);
   read_kingpin_sections(r, m);
@@ -362,3 +363,8 @@ mdx_model_ptr mdx_read_model(const char* path, std::string* error) {
 }
 
 void mdx_free_model(mdx_model_t* model) { delete model; }
+
+void mdx_add_warning(mdx_model_t& model, const char* code, std::string text) {
+  model.warnings.push_back(std::move(text));
+  model.warning_codes.push_back(code);
+}

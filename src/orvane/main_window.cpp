@@ -246,6 +246,7 @@ void MainWindow::buildPages() {
 
   buildObjectsPage();
   buildSkinLayoutPage();
+  buildProblemsPage();
   buildCharacterPage();
 }
 

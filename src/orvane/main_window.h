@@ -34,6 +34,7 @@ class SkinLayoutPage;
 class Slider;
 class SplitterHandle;
 class TabControl;
+class TreeView;
 
 // Menu item ids. 1006, 1018..1020 and 1037..1049 name no item.
 enum {
@@ -113,6 +114,8 @@ enum {
 enum {
   ID_SKIN_LAYOUT_PICTURE = 6101,
 };
+// The list of the "Problems" page.
+enum { ID_PROBLEMS_LIST = 5101 };
 
 // Keyboard shortcuts of the playback, routed like the page controls.
 enum {
@@ -353,6 +356,10 @@ public:
   // skin_layout_triangles numbers them; -1 for none): highlighted on the
   // model and filled on the "Skin Layout" page.
   void pickTriangle(int triangle);
+  // The "Problems" page: the main model's problems, one row each, their
+  // number in the tab's label.
+  Widget* problemsPage = nullptr;
+  TreeView* problemsList = nullptr;
 
   // Models loaded by "Load Model..." and "Merge Model..." since the last
   // reset; the next merge goes into slot modelCount().
@@ -461,6 +468,10 @@ private:
   void buildSkinLayoutPage();
   void skinLayoutClicked(Widget* sender);
   void modelClicked(int x, int y);
+  // problems_page.cpp: the "Problems" page; its skins are looked up around
+  // model_path when it is given.
+  void buildProblemsPage();
+  void fillProblemsPage(const mdx_model_t* model, const std::string& model_path = "");
   // character_commands.cpp
   void showCharacterChoices();
   class CharacterFilesOfWindow;

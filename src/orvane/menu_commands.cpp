@@ -81,6 +81,7 @@ void MainWindow::openModel(const std::string& path, bool merge) {
   if (!merge) resetModels();
   showModel(std::move(model), merge ? modelCount_ : 0);
   if (!merge) rememberMainModel(path);
+  if (!merge) fillProblemsPage(modelView->model(0), mainModelName_);
   findModelSkin(merge ? modelCount_ : 0, path);
   modelCount_ = merge ? modelCount_ + 1 : 1;
   recentFiles_.rememberModel(RECENT_MODEL_PREFIX + path);

@@ -24,6 +24,8 @@ bool MainWindow::loadModel(const char* path, int slot, std::string* reason) {
   logModelWarnings(path, *model);
   showModel(std::move(model), slot);
   if (slot == 0) rememberMainModel(path);
+  // The skins are looked up around the file; a scratch copy has no name kept.
+  if (slot == 0) fillProblemsPage(modelView->model(0), mainModelName_);
   findModelSkin(slot, path);
   watchShownFiles();
   return true;
@@ -87,6 +89,7 @@ void MainWindow::showError(const std::string& message, const std::string& reason
 void MainWindow::updateModelInfo(const mdx_model_t* model, int slot) {
   if (slot == 0) fillObjectsPage(model);
   if (slot == 0 && skinLayoutPage) skinLayoutPage->invalidate();
+  if (slot == 0) fillProblemsPage(model);
   if (slot == 0 && model) {
     const mdx_header_t& h = model->header;
     modelTotals_ = {h.num_skins, h.num_verts, h.num_tris, h.num_glcmds, h.num_frames};
@@ -106,10 +109,6 @@ void MainWindow::updateModelInfo(const mdx_model_t* model, int slot) {
                   modelTotals_.skins, modelTotals_.vertices, modelTotals_.triangles, modelTotals_.glcmds,
                   modelTotals_.frames);
     modelInfoText_ = text;
-    // What each model on show was read tolerantly for, the main model first.
-    for (int i = 0; i <= slot; ++i)
-      if (const mdx_model_t* shown = i == slot ? model : modelView->model(i))
-        for (const std::string& warning : shown->warnings) modelInfoText_ += warning + "\n";
   }
   if (infoLabel) infoLabel->setText(modelInfoText_);
 }

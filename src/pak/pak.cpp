@@ -280,13 +280,16 @@ std::string pak_entry_fault(const pak_entry_t& e, uint64_t archive_size) {
   return std::string();
 }
 
+std::string pak_name_warning(const pak_entry_t& e) {
+  if (strnlen(e.name, sizeof e.name) < L::NAME_SIZE) return std::string();
+  return "its name fills all 56 bytes with no terminating zero, so it may be cut short";
+}
+
 std::string pak_entry_warning(const pak_entry_t& e, uint64_t archive_size) {
   std::string warning = pak_entry_fault(e, archive_size);
-  if (strnlen(e.name, sizeof e.name) >= L::NAME_SIZE) {
-    if (!warning.empty()) warning += "; ";
-    warning += "its name fills all 56 bytes with no terminating zero, so it may be cut short";
-  }
-  return warning;
+  const std::string name = pak_name_warning(e);
+  if (!warning.empty() && !name.empty()) warning += "; ";
+  return warning + name;
 }
 
 int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b) {

@@ -34,6 +34,8 @@ std::string pak_entry_fault(const pak_entry_t& e, uint64_t archive_size);
 // name that filled all 56 bytes with no terminator (perhaps cut short by the
 // program that wrote the archive; such an entry still comes out by it).
 std::string pak_entry_warning(const pak_entry_t& e, uint64_t archive_size);
+// The second half of that alone: what is said of a name filling all 56 bytes.
+std::string pak_name_warning(const pak_entry_t& e);
 
 // Folders first, then byte order of the names.
 int pak_compare_entries(const pak_entry_t& a, const pak_entry_t& b);

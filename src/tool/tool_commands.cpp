@@ -23,6 +23,8 @@ int tool_export(int argc, char** argv);
 int tool_export_check(int argc, char** argv);
 int tool_uvmap(int argc, char** argv);
 int tool_uvmap_check(int argc, char** argv);
+int tool_check(int argc, char** argv);
+int tool_check_check(int argc, char** argv);
 
 const tool_command_t tool_commands[] = {
     // name, usage, run, line check, needs OpenGL
@@ -51,5 +53,6 @@ const tool_command_t tool_commands[] = {
     {"uvmap",
      "MODEL.mdx OUT.png [--skin FILE|none] [--size WxH] [--frame N] [--hide-object N]... [--view NAME]",
      tool_uvmap, tool_uvmap_check, false},
+    {"check", "PATH... [--json]", tool_check, tool_check_check, false},
 };
 const int tool_command_count = int(sizeof tool_commands / sizeof tool_commands[0]);

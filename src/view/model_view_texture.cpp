@@ -14,14 +14,6 @@
 
 namespace {
 
-// Smallest power of two not below the side, but never above 256.
-int texture_side(int side) {
-  if (side > 128) return 256;
-  int p = 1;
-  while (p < side) p *= 2;
-  return side < 1 ? side : p;
-}
-
 // Rows go to and from the scaler and the upload with no gap between them;
 // the context's own alignments are put back afterwards.
 class TightRows {
@@ -127,8 +119,8 @@ unsigned ModelView::makeTexture(const image_t& picture, unsigned name, std::stri
   if (picture.bpp != 24 || picture.pixels.size() < bytes) return fail("not a 24-bit picture");
 
   const int limit = textureSizeLimit;
-  const int tw = texture_side(picture.width < limit ? picture.width : limit);
-  const int th = texture_side(picture.height < limit ? picture.height : limit);
+  const int tw = image_texture_side(picture.width, limit);
+  const int th = image_texture_side(picture.height, limit);
   TightRows tight;
   // A picture already of the texture's size goes up as it is: scaling to
   // the same size gives back the same bytes, through a float copy and a

@@ -125,9 +125,9 @@ private slots:
     QCOMPARE(view->endFrame, 3);
 
     // The page lists exactly what the folder holds.
-    QCOMPARE(w->tabs->pageCount(), 6);
-    QCOMPARE(w->tabs->pageTitle(5), std::string("Character"));
-    QCOMPARE(w->tabs->selectedPage(), 5);
+    QCOMPARE(w->tabs->pageCount(), 7);
+    QCOMPARE(w->tabs->pageTitle(6), std::string("Character"));
+    QCOMPARE(w->tabs->selectedPage(), 6);
     QCOMPARE(entries(w->skinChoices[CHARACTER_HEAD]), (std::vector<std::string>{"001", "018"}));
     QCOMPARE(entries(w->skinChoices[CHARACTER_BODY]), (std::vector<std::string>{"001", "016"}));
     QCOMPARE(entries(w->skinChoices[CHARACTER_LEGS]), (std::vector<std::string>{"001", "010"}));
@@ -172,7 +172,7 @@ private slots:
     // Another model ends the character and takes its page away.
     ui.answerFile(folder + "body.mdx");
     choose(w, ID_LOAD_MODEL);
-    QCOMPARE(w->tabs->pageCount(), 5);
+    QCOMPARE(w->tabs->pageCount(), 6);
     QVERIFY(!w->characterPage->isVisible());
     for (int slot = 1; slot < MODEL_SLOTS; ++slot) QVERIFY(!view->model(slot));
     QCOMPARE(recent(0), "[m] " + folder + "body.mdx");
@@ -180,7 +180,7 @@ private slots:
     // The recent entry assembles the character again.
     QCOMPARE(recent(1), "[mc]" + folder + "legs.mdx");
     choose(w, ID_RECENT_MODEL_1 + 1);
-    QCOMPARE(w->tabs->pageCount(), 6);
+    QCOMPARE(w->tabs->pageCount(), 7);
     QCOMPARE(bottom(view, CHARACTER_HEAD_SLOT), 27.0f);
     QCOMPARE(skin_of(view, CHARACTER_LEGS_SLOT), character_fixture_skin_color("legs", 1));
     QCOMPARE(recent(0), "[mc]" + folder + "legs.mdx");
@@ -245,17 +245,17 @@ private slots:
 
     // Unloaded, then assembled again from the recent entry, archive and all.
     choose(w, ID_UNLOAD_MODELS);
-    QCOMPARE(w->tabs->pageCount(), 5);
+    QCOMPARE(w->tabs->pageCount(), 6);
     QVERIFY(!view->model(0));
     choose(w, ID_RECENT_MODEL_1);
     QCOMPARE(bottom(view, CHARACTER_HEAD_SLOT), 27.0f);
     QCOMPARE(w->weaponChoice->selectedIndex(), 2);
-    QCOMPARE(w->tabs->pageCount(), 6);
+    QCOMPARE(w->tabs->pageCount(), 7);
 
     // An entry outside a character folder loads alone, as "Load Model" would.
     ui.answerPopup(PAK_LOAD_CHARACTER);
     pak_test::right_click(b, "models/props/crate.mdx");
-    QCOMPARE(w->tabs->pageCount(), 5);
+    QCOMPARE(w->tabs->pageCount(), 6);
     QVERIFY(view->model(0));
     QVERIFY(ui.boxes.empty());
   }
@@ -289,7 +289,7 @@ private slots:
     ui.answerFile(path);
     choose(w, ID_LOAD_CHARACTER);
     QVERIFY(w->modelView->model(0));
-    QCOMPARE(w->tabs->pageCount(), 5);
+    QCOMPARE(w->tabs->pageCount(), 6);
     QCOMPARE(w->modelCount(), 1);
     QCOMPARE(recent(0), "[m] " + path);
     QVERIFY(ui.boxes.empty());

@@ -3,6 +3,7 @@
 #include "commands_support.h"
 #include "image/image.h"
 #include "platform/tab_control.h"
+#include "platform/tree_view.h"
 #include "scripted_dialogs.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <functional>
 
 using namespace cmdtest;
@@ -664,6 +666,65 @@ private slots:
     QVERIFY(!w->objectChecks[0]->isVisible());
     QVERIFY(!w->objectSwatches[0]->isVisible());
     QCOMPARE(w->objectsLabel->text(), std::string("No Model."));
+  }
+
+  // The "Problems" page lists what the model check finds in the main model
+  // and counts it in the tab's label: loaded through the menu, shown by a
+  // click on its tab.
+  void problemsPageListsTheMainModelsProblems() {
+    ScriptedDialogs ui;
+    MainWindow* w = start();
+    auto* tabBar = w->tabs->native()->findChild<QTabBar*>();
+    QVERIFY(tabBar);
+    int index = -1;
+    for (int i = 0; i < w->tabs->pageCount(); ++i)
+      if (w->tabs->page(i) == w->problemsPage) index = i;
+    QVERIFY(index >= 0);
+    QCOMPARE(w->tabs->pageTitle(index), std::string("Problems"));
+    auto* list = static_cast<QTreeWidget*>(w->problemsList->native());
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), QString("No Model."));
+
+    // A triangle naming a missing vertex, one given twice, a skin not found.
+    const std::string path = dir() + "/faulty.mdx";
+    mdx_fixture_t m;
+    m.skins = {"models/nowhere/skin.tga"};
+    for (const char* name : {"walk1", "walk2"})
+      m.frames.push_back(mdx_fixture_frame_from_points(name, {{0, 0, 0}, {10, 0, 0}, {0, 0, 10}, {10, 0, 10}}));
+    m.cmds = {{false, {{0, 1, 0}, {0, 0, 2}, {1, 1, 1}, {1, 0, 3}}}};
+    m.tris = mdx_fixture_triangles_of(m.cmds);
+    m.tris.push_back(m.tris[0]);
+    m.tris.push_back({0, 1, 9});
+    QVERIFY(mdx_fixture_write(path, m));
+    ui.answerFile(path);
+    choose(w, ID_LOAD_MODEL);
+    QVERIFY(w->modelView->model(0));
+
+    QTest::mouseClick(tabBar, Qt::LeftButton, Qt::NoModifier, tabBar->tabRect(index).center());
+    QCOMPARE(w->tabs->selectedPage(), index);
+    QTRY_VERIFY(list->isVisible());
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+    const QString all = rows.join("\n");
+    QCOMPARE(w->tabs->pageTitle(index), "Problems (" + std::to_string(rows.size()) + ")");
+    QVERIFY2(all.contains("error: 1 triangle names a missing vertex and was left out [TRIANGLE_MISSING_VERTEX]"),
+             qPrintable(all));
+    QVERIFY2(all.contains("warning: triangle 2: uses the same vertices as triangle 0 (0, 2, 1) [DUPLICATE_TRIANGLE]"),
+             qPrintable(all));
+    QVERIFY2(all.contains("warning: skin 0 (models/nowhere/skin.tga): no picture of this name"), qPrintable(all));
+    // The reader's warning has moved here from "Model Info".
+    QCOMPARE(w->infoLabel->text(), info(1, 4, 4, 15, 2));
+
+    // A sound model without a skin lists only that; unloading leaves the
+    // page empty again.
+    ui.answerFile(model_file("bare.mdx", 0));
+    choose(w, ID_LOAD_MODEL);
+    QCOMPARE(w->tabs->pageTitle(index), std::string("Problems (1)"));
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), QString("info: header: the model names no skin [NO_SKIN]"));
+    choose(w, ID_UNLOAD_MODELS);
+    QCOMPARE(w->tabs->pageTitle(index), std::string("Problems"));
+    QCOMPARE(list->topLevelItem(0)->text(0), QString("No Model."));
   }
 
   void showHitBoxesIsACheckableMenuItemOffByDefault() {

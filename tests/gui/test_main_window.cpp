@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "platform/menu.h"
 #include "scripted_dialogs.h"
 #include "platform/tab_control.h"
+#include "platform/tree_view.h"
 #include "testing.h"
 #include "view/model_view.h"
 #include "window_support.h"
@@ -99,12 +101,13 @@ private slots:
     QCOMPARE(w->width(), 690);
     QCOMPARE(w->height(), 550);
     QVERIFY(w->isVisible());
-    QCOMPARE(w->tabs->pageCount(), 5);
+    QCOMPARE(w->tabs->pageCount(), 6);
     QCOMPARE(w->tabs->pageTitle(0), std::string("View"));
     QCOMPARE(w->tabs->pageTitle(1), std::string("Animation"));
     QCOMPARE(w->tabs->pageTitle(2), std::string("Model Info"));
     QCOMPARE(w->tabs->pageTitle(3), std::string("Objects"));
     QCOMPARE(w->tabs->pageTitle(4), std::string("Skin Layout"));
+    QCOMPARE(w->tabs->pageTitle(5), std::string("Problems"));
     QCOMPARE(w->tabs->selectedPage(), 0);
     QCOMPARE(w->infoLabel->text(), std::string("No Model."));
     QCOMPARE(w->animationChoice->count(), 0);
@@ -418,7 +421,7 @@ private slots:
   }
 
   // A triangle naming a missing vertex is left out: the model loads, and the
-  // "Model Info" page and the error log say so.
+  // "Problems" page and the error log say so.
   void aTolerantlyReadModelShowsItsWarning() {
     ScriptedDialogs ui;
     mdx_fixture_t m = animated_model(1);
@@ -429,7 +432,11 @@ private slots:
     QVERIFY(ui.boxes.empty());
     QVERIFY(w->modelView->model(0) != nullptr);
     const std::string warning = "1 triangle names a missing vertex and was left out";
-    QCOMPARE(w->infoLabel->text(), info(1, 4, 3, 15, 5) + warning + "\n");
+    QCOMPARE(w->infoLabel->text(), info(1, 4, 3, 15, 5));
+    QCOMPARE(w->tabs->pageTitle(4).rfind("Problems (", 0), 0u);
+    const auto* rows = static_cast<QTreeWidget*>(w->problemsList->native());
+    QVERIFY(rows->findItems(QString::fromStdString("error: " + warning + " [TRIANGLE_MISSING_VERTEX]"), Qt::MatchExactly)
+                .size() == 1);
     const std::vector<uint8_t> log = test_read_file(errorLogPath());
     QVERIFY(std::string(log.begin(), log.end()).find(path + ": " + warning) != std::string::npos);
   }

@@ -17,10 +17,11 @@ rules=(
   "src/model|io image model"
   "src/pak|io pak"
   "src/export|io image model export"
+  "src/check|io image model pak check"
   "platform|io image platform"
   "src/view|io image model pak platform view"
-  "src/orvane|io image model pak export platform view orvane"
-  "src/tool|io image model pak export platform view tool"
+  "src/orvane|io image model pak export check platform view orvane"
+  "src/tool|io image model pak export check platform view tool"
 )
 for rule in "${rules[@]}"; do
   folder=${rule%%|*}
@@ -46,7 +47,7 @@ check_system() {
     failed=1
   fi
 }
-for folder in src/io src/image src/model src/pak src/export src/orvane src/tool; do
+for folder in src/io src/image src/model src/pak src/export src/check src/orvane src/tool; do
   check_system "$folder" 'Q|q[a-z]+\.h|GL/|EGL/|SDL|libav|libsw' "Qt, OpenGL, SDL or FFmpeg headers"
 done
 check_system src/view 'Q|q[a-z]+\.h|SDL|libav|libsw' "Qt, SDL or FFmpeg headers"

@@ -69,6 +69,7 @@ TEST(ToolLibraries, EachCommandLoadsOnlyWhatItsJobNeeds) {
       {"tga convert", "tga convert " + DEMO + "/demo.tga " + dir + "/skin.png", 0},
       {"md2", "md2 " + DEMO + "/demo.mdx " + dir + "/demo.md2", 0},
       {"export", "export " + DEMO + "/demo.mdx " + dir + "/demo.glb --skin " + DEMO + "/demo.tga", 0},
+      {"check", "check " + DEMO + "/demo.pak", 0},
       {"export a character", "export --character " + DEMO + "/players/demo/body.mdx " + dir + "/demo.gltf", 0},
       {"uvmap", "uvmap " + DEMO + "/demo.mdx " + dir + "/layout.png --skin " + DEMO + "/demo.tga", 0},
       {"render", "render " + DEMO + "/demo.mdx " + dir + "/demo.png --size 64", GL},
