@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/controls.h"
 
 #include <QApplication>
@@ -214,8 +215,8 @@ void Label::setOverlay() {
   p.setColor(QPalette::Window, QColor(32, 32, 32));
   p.setColor(QPalette::WindowText, QColor(230, 230, 230));
   label->setPalette(p);
-  // A plain child would be drawn under the view's native window.
-  label->setAttribute(Qt::WA_NativeWindow);
+  // Above the view, which Qt composes with the other widgets: no window of
+  // its own, which a Wayland compositor may never show.
   label->raise();
 }
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine, builds everything and runs every test:
 #   the core, view, platform, tool, shell and layer tests (no display), the
 #   installed tree, the Debian package, the window tests under Xvfb and under
@@ -68,10 +69,10 @@ echo "== window tests under weston (Wayland)"
 # surface of its own making. The install check's viewer part finds and
 # closes windows through X and stays with Xvfb.
 weston_start=$(date +%s)
-# The tests that drive the window system itself (window positions, focus,
-# the viewer's process under signals) do not yet pass under weston and run
-# under Xvfb only.
-weston_tests="gui_test_(capture|character|commands_menu|commands_recent|export_model|gl_window|scaled_window.*)$"
+# A headless weston has no seat: no keyboard focus reaches a window, so the
+# tests of keys through the window system (controls, toolkit) and of the
+# viewer's process under signals run under Xvfb only.
+weston_tests="gui_test_(capture|character|commands_menu|commands_recent|export_model|gl_window|main_window|pak_browser|pak_browser_archives|pak_workspace|reload|scaled_window.*|skin_layout)$"
 (cd build && bash ../tools/under-weston.sh ctest --output-on-failure -L gui -R "$weston_tests") || failed=1
 echo "weston stage: $(( $(date +%s) - weston_start ))s"
 

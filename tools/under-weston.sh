@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on a Wayland desktop of its own: a headless weston (the GL
 # renderer, on llvmpipe here) on a free socket with a private runtime folder,
 # the command told to use Qt's Wayland platform; weston is stopped afterwards.
@@ -46,4 +47,6 @@ if [ ! -S "$runtime/$socket" ]; then
   exit 2
 fi
 
-env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$@"
+# QT_IM_MODULE=none: a headless weston has no seat, and Qt's Wayland text
+# input then follows a null keyboard when a test sends keys to a line edit.
+env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland QT_IM_MODULE=none "$@"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the program builds it: title and geometry, the menu
 // tree, the page controls, the layout, start-up models and the model figures.
 #include <QRegularExpression>
@@ -91,13 +92,19 @@ private slots:
     QCOMPARE(mainWindow, nullptr);
   }
 
+  // A Wayland compositor places windows itself and tells a program no
+  // position: there only the size is the program's.
+  static bool placesWindows() { return QGuiApplication::platformName() != "wayland"; }
+
   void opensAsTheEmptyMainWindow() {
     ScriptedDialogs ui;
     MainWindow* w = start();
     QCOMPARE(mainWindow, w);
     QCOMPARE(w->frame()->windowTitle(), QString("Orvane 1.1"));
-    QCOMPARE(w->x(), 20);
-    QCOMPARE(w->y(), 20);
+    if (placesWindows()) {
+      QCOMPARE(w->x(), 20);
+      QCOMPARE(w->y(), 20);
+    }
     QCOMPARE(w->width(), 690);
     QCOMPARE(w->height(), 550);
     QVERIFY(w->isVisible());
@@ -378,8 +385,10 @@ private slots:
     QTRY_COMPARE(w->width(), 800);
     widget_destroy_all();
     w = start();
-    QCOMPARE(w->x(), 60);
-    QCOMPARE(w->y(), 70);
+    if (placesWindows()) {
+      QCOMPARE(w->x(), 60);
+      QCOMPARE(w->y(), 70);
+    }
     QCOMPARE(w->width(), 800);
     QCOMPARE(w->height(), 640);
     // Made small by hand: the next run is at least the first run's size.
@@ -388,14 +397,14 @@ private slots:
     QTRY_COMPARE(w->clientWidth(), 400);
     widget_destroy_all();
     w = start();
-    QCOMPARE(w->x(), 60);
+    if (placesWindows()) QCOMPARE(w->x(), 60);
     QCOMPARE(w->width(), 690);
     QCOMPARE(w->height(), 550);
     // A damaged line is no place.
     widget_destroy_all();
     test_write_file(preferencesFilePath(), {'w', 'i', 'n', 'd', 'o', 'w', '=', '9', ',', 'x', '\n'});
     w = start();
-    QCOMPARE(w->x(), 20);
+    if (placesWindows()) QCOMPARE(w->x(), 20);
     QCOMPARE(w->width(), 690);
     widget_destroy_all();
     std::filesystem::remove(preferencesFilePath());
@@ -433,7 +442,7 @@ private slots:
     QVERIFY(w->modelView->model(0) != nullptr);
     const std::string warning = "1 triangle names a missing vertex and was left out";
     QCOMPARE(w->infoLabel->text(), info(1, 4, 3, 15, 5));
-    QCOMPARE(w->tabs->pageTitle(4).rfind("Problems (", 0), 0u);
+    QCOMPARE(w->tabs->pageTitle(5).rfind("Problems (", 0), 0u);
     const auto* rows = static_cast<QTreeWidget*>(w->problemsList->native());
     QVERIFY(rows->findItems(QString::fromStdString("error: " + warning + " [TRIANGLE_MISSING_VERTEX]"), Qt::MatchExactly)
                 .size() == 1);

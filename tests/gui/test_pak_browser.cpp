@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PAK panel: the tree of an archive, loading models, skins and pictures
 // from it by popup menu and double-click, extraction, the archive commands
 // of the "Model" menu, and the filter.
@@ -235,7 +236,11 @@ private slots:
     struct stat st;
     QCOMPARE(::lstat(fs::path(scratch).parent_path().c_str(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0700);
-    QCOMPARE(fs::path(scratch).parent_path().parent_path().string(), fs::path(g_dir).string());
+    // Beside the session's runtime folder when there is one (a Wayland
+    // session always has one), else in TMPDIR.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string scratch_parent = runtime && *runtime ? runtime : g_dir;
+    QCOMPARE(fs::path(scratch).parent_path().parent_path().string(), fs::path(scratch_parent).string());
 
     // A model whose skin is not in the archive loads without a word, and the
     // skin slot keeps the previous model's skin.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PAK panel as a workspace: pictures put on the main and merged models,
 // a model's bare skin name found beside it, folders copied out whole, the
 // rows' tooltips, and the bar that makes the panel wider or narrower.
@@ -224,7 +225,8 @@ private slots:
       if (f.is_regular_file()) got[f.path().lexically_relative(out).generic_string()] = test_read_file(f.path());
     QCOMPARE(got, inside);
     QVERIFY(ui.boxes.empty());
-    QCOMPARE(ui.notes.back().text, "Extracted 4 files to " + out);
+    const std::string told = w->statusLine->text();
+    QVERIFY2(told.rfind("Wrote " + out + " (4 files, ", 0) == 0, told.c_str());
   }
 
   // Resting the pointer on a row shows its full path, size and offset; a
