@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor the viewer's start is measured against: a bare Qt program that
 // opens one 690x550 OpenGL window, clears it once and quits. Right after the
 // first swap it writes "first-frame NANOSECONDS" (CLOCK_MONOTONIC) on

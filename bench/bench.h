@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small benchmark harness: cases register themselves, each prints its own
 // figures and ratios measured in the same run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing AVI frames: what each compressor costs per recorded frame of a
 // 640 x 480 view, next to the cost of only copying the frame.
 #include <cstdio>

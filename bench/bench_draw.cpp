@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing speed: six Kingpin-size models, blended and textured, through
 // ModelView::draw, against the same triangles sent from one prebuilt indexed
 // vertex array (the fastest way OpenGL 1.1 offers to send them); and how the

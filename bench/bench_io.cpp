@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file's bytes: the floor the readers are measured against.
 #include <cstdio>
 #include <string>

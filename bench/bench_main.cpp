@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every registered benchmark, or those named on the command line.
 #include <cstring>
 #include <string>

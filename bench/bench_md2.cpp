@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD2 export of a 4,096-triangle model: the builder with its edge index
 // against the rescanning form it replaces. Both must give the same bytes.
 #include <algorithm>

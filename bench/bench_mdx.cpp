@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and decoding a large MDX model against reading its bytes alone.
 #include <algorithm>
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listing a large archive against the floor of reading its directory bytes.
 #include <algorithm>
 #include <cstring>

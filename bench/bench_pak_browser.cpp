@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a large archive in the PAK panel, from the click to the tree on
 // screen: reading and sorting the directory, building the items, painting.
 #include <cstdio>

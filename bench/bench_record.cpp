@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording 200 frames of the demo model at the window's first view size
 // (504 x 371), as "Make AVI File..." does it: frames per second, and the share
 // of the time spent writing, reading back and deleting the temporary TGA shot

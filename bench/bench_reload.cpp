@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Reload When Changed", timed as a person sees it: from the moment a saved
 // model file is complete (renamed over the one on show) to the moment the
 // window's pixels, as the X server holds them, show the new model. A writer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin layout of a 4,096-triangle model, as the "Skin Layout" page draws
 // it after every picture whose camera or frame changed: at a 256 x 256 skin
 // (Kingpin's usual size) and at 1024 x 1024, against only laying the skin

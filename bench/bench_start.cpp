@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the viewer shows its first picture of the demo, against two
 // others drawing in a window of the same size under the same Xvfb: the bare
 // Qt OpenGL window (orvane-bench-bare-window, the floor a Qt program starts

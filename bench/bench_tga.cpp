@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding a large run-length TGA against copying as many bytes as it yields.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor under `orvane-tool render`: the least a program can do for the
 // same picture. It makes the same context (Mesa's surfaceless EGL platform,
 // compatibility profile, a framebuffer object), draws one triangle and reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into F3D by orvane-bench-start (LD_PRELOAD): right after the first
 // glXSwapBuffers returns, writes "first-frame NANOSECONDS" (CLOCK_MONOTONIC)
 // on standard error, the line the viewer and the bare window write after

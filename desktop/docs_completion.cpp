@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bash completion of orvane-tool: its commands, each command's options,
 // and for each argument or option value the files or words it takes.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual pages orvane(1) and orvane-tool(1) in troff: the commands and
 // options from the tools' own tables and usage, the prose around them here.
 #include <map>

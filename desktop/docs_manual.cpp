@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual's sections as troff, so that orvane(1) says what the manual
 // says of the window: its headings, paragraphs, tables and lists, with
 // <b>, <kbd> and <code> in bold. Only the markup the manual uses is known;

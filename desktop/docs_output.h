@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files made from the tools' tables: manual pages and the completion.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the manual pages and the shell completion are made from: the
 // commands and option tables that "orvane-tool --dump-options" prints (the

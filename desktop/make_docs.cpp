@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-make-docs ORVANE ORVANE-TOOL VERSION DATE MANUAL FOLDER: writes the
 // manual pages orvane.1 and orvane-tool.1 and the bash completion orvane-tool
 // into FOLDER, from what the built programs say of their own command lines

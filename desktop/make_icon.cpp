@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-make-icon FOLDER: writes FOLDER/NxN/apps/orvane.png for each icon
 // size the desktop asks for, in the hicolor theme's layout.
 #include <cstdio>

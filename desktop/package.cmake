@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --build build --target package`: a Debian package of what
 # `cmake --install` installs, under /usr, its dependencies found from the
 # programs' libraries by dpkg-shlibdeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application: start-up of the toolkit, the message loop with its idle
 // target, and quit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The idle target, apart from the message loop: the offscreen view sets it
 // too, and must not bring Qt in with it.
 #include "platform/app.h"

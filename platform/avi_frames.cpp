@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame layout, for the writer in the video module and for the
 // programs that fill its frames without loading FFmpeg.
 #include "platform/avi_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // AVI video files written frame by frame at 10 frames per second.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clip formats as the programs list and choose them. No FFmpeg here: the
 // loader answers from this table without opening the video module, and the
 // module builds its encoders on the same rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A clip written on a thread of its own (clip_writer.h): the writer opens
 // there, loading FFmpeg's libraries, while the caller starts its view, and

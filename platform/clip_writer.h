@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Animated pictures and videos encoded with FFmpeg's libraries: animated GIF
 // (with a palette made for the clip), animated WebP, APNG, MP4 (H.264) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which keys a focused control needs for itself, so a window-wide key
 // ("Space", "Home") reaches the control instead of the window's command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls of the toolkit. Each is placed at x, y with size w × h in its
 // parent's client area, uses the standard control font, and sends action

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seam for everything a person answers: message boxes, the open-file and
 // save-file dialogs, the colour dialog, popup menus and the choice of a video

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Qt side of ui_choose_clip_export and ui_open_progress (dialogs.h).
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both video writers need of FFmpeg's messages; private to the video
 // module.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells when files on disk have changed, once each has settled. Editors save
 // in several steps (truncate, write, rename a new file over the old one), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FileWatcher over QFileSystemWatcher. The files' folders are watched too:
 // a rename over a file is an event of its folder, and a watch on the old
 // file ends when the old file goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up measurement (orvane-bench-start): with ORVANE_QUIT_AFTER_FIRST_FRAME
 // set in the environment, the first picture an on-screen OpenGL window shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two GL window backends have in common; private to platform/.
 #include "platform/gl_framebuffer.h"

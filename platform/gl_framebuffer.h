@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A framebuffer object to draw into instead of a window's own buffers: an
 // RGBA colour buffer and a depth buffer of one size, multisampled on request

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An OpenGL window: a compatibility-profile context (the drawing is OpenGL 1.1
 // immediate mode), RGBA, 24 colour bits, 16 depth bits, drawn into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Offscreen backend: a compatibility-profile context on Mesa's surfaceless
 // EGL platform rendering into a framebuffer object. Needs no display server.
 #include <EGL/egl.h>

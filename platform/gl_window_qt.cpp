@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On-screen backend: a QOpenGLWidget, drawn by Qt into a framebuffer object
 // and composed with the rest of the window.
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lines of text drawn into pictures (the contact sheet's labels) with the
 // system's sans-serif font: found through fontconfig, drawn by FreeType with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Menus of the toolkit: the menu bar of a top-level window, menus, submenus
 // and popup menus. Choosing an item sends an action event with the item's id

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture shown at its own size in a box that scrolls when the picture is
 // larger; a left click on the picture sends an action event with the

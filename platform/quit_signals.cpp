@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGINT and SIGHUP end the message loop like the Quit command. The
 // handler only notes the signal and writes one byte to a pipe; the loop reads
 // it and quits, so the window saves its settings and the scratch folder goes

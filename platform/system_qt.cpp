@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system services that ask Qt: the configuration folder and the browser.
 #include <QDesktopServices>
 #include <QStandardPaths>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tab control: pages with titles; the selected page fills the tab's display
 // area (laid out again whenever the control is moved or resized) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tree view with expand buttons and lines at the root; items carry only
 // their text and start collapsed. The selection stays shown without focus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs' side of avi_writer.h and clip_writer.h: each call loads the
 // video module on first use and goes through its table (the list of clip
 // formats needs no module: clip_formats.cpp).

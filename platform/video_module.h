@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The video module (orvane-video.so): every use of FFmpeg, loaded with
 // dlopen the first time a video is written, so that neither the viewer's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video module's one exported symbol: the table the loader calls through.
 #include "platform/video_module.h"
 

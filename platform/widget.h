@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of every window and control of the toolkit layer. A Widget wraps a
 // Qt widget (none for offscreen windows) and receives the toolkit's events.

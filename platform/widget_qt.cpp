@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Widget's Qt side: giving a widget its Qt counterpart, and the calls on it.
 #include <QAbstractButton>
 #include <QFrame>

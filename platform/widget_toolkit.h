@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Qt calls behind Widget, kept out of widget.cpp so that offscreen
 // widgets (the tool's and the tests' GL windows) link no Qt; private to

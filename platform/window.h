@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows of the toolkit: the top-level window (the program's main window) and
 // plain child windows (tab pages, panels).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `orvane-tool render` drawing COUNT models of one archive into
 # thumbnails in one run against COUNT lone `render` runs of the same models
 # (unpacked beside their skins, which each lone run finds as the batch does),

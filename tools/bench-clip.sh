@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times a 60-frame 320 x 240 turntable GIF of the demo model written by
 # `orvane-tool record` against the usual way round: `orvane-tool render
 # --first/--last` with the same turntable writes the frames as PNG and the

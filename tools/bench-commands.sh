@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times orvane-tool's commands that only read files against the tools a user
 # would reach for otherwise, as whole processes, side by side:
 #   info      on a real MD2 (Irrlicht's sydney) and on the same model as MDX,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `orvane-tool export` of a real MD2 of about 200 frames without a skin
 # (Irrlicht's sydney, 198 frames) to GLB, every frame and animation, against
 # `assimp export` of the same model (frame 0 only), side by side; then

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times "Reload When Changed": orvane-bench-reload saves a model over the one
 # the viewer shows, again and again, and watches the view's pixels for the
 # new picture; it prints the times from each complete save to the picture,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `orvane-tool render` of a real model (Irrlicht's faerie, as MDX, with
 # its skin) against F3D drawing the same mesh (exported as OBJ by assimp, with
 # the same skin) into a picture of the same size, and against the floor: a

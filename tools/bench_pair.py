@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times two commands side by side, as whole processes:
 #   bench_pair.py RUNS NAME GOAL-TIME-RATIO GOAL-KIB -- OURS... -- THEIRS...
 # Runs both in turn RUNS times after one untimed run each; prints the medians

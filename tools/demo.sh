@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine, builds Orvane and opens it on the bundled demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fetches real files that nobody here wrote, for the tests: Debian packages
 # are downloaded and unpacked into the folder given (never committed).
 #   libirrlicht-doc: MD2 models, pictures and sounds (gzipped in the package)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the bundled demo into the folder named on the command line: an
 // animated figure of our own making with a pistol to merge, their skins, a
 // background and a water picture, a short sound, the same figure as a

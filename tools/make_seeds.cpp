@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzzers' seed inputs, one folder per reader, from the fixture
 // writers and the program's own writers.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-md2-to-mdx IN.md2 OUT.mdx: a real model made by others as an MDX
 // file, the input the render benchmark (tools/bench-render.sh) times.
 #include <cstdio>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package Orvane needs to build, run and test.
 # Only missing packages are installed, so a second run takes seconds.
 #   --bench  also installs what the benchmarks compare against (f3d, unzip)

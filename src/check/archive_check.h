@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What is wrong with an archive's directory: names given twice, names that
 // differ only in letter case (one file on Windows, where the game's tools

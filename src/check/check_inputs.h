@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The paths `orvane-tool check` is given, each checked whole: a model (MDX,
 // MD2), a picture, an archive (its directory, then every model and picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One thing a check found: a code that names its kind, how bad it is, what
 // it is in words and where in the file it is ("triangle 12", "frame 3 run4").

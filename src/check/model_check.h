@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What is wrong with a model's own content, as read: what the reader read
 // tolerantly (its warnings, each filed under its code), triangles, texture

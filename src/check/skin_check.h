@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A model's skins: each name it stores, whether it resolves where the viewer
 // looks (on disk through the skin lookup, in an archive the entry of that

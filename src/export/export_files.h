@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file edge of the exports: the names of the files an export puts beside
 // its output, and their writing, all or nothing.

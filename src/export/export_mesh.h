@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A model as the exports lay it out: each shown sub-object a list of
 // triangles over its distinct corners (a vertex with one texture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an export of models to other tools takes and gives: the models as
 // shown (each with its skin and the sub-objects left out), the choices of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The binary glTF container: a 12-byte header, the JSON chunk and the
 // buffer's chunk, each padded to a multiple of 4 bytes.

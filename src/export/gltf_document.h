@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document of a glTF export as it is built: its JSON and the one binary
 // buffer every accessor reads from. The buffer is laid out in sections, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // glTF 2.0 out of models as shown: one mesh a model slot and one primitive a
 // shown sub-object, frame 0 as the base and every other frame a morph target,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Wavefront OBJ out of models as shown, for tools that take static meshes:
 // one frame, each model an object and each shown sub-object a group of it,

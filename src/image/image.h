@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An RGB(A) picture in memory: rows without padding, row 0 the top row.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // JPEG pictures, as later engines of these games load skins, read through
 // libjpeg-turbo: baseline or progressive, greyscale or colour, always

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG reading through libjpeg-turbo, from bytes in memory. libjpeg reports
 // a fatal error by calling back; the callback jumps out of the library with
 // longjmp, so the function that sets the jump point holds nothing with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PCX pictures, the skins of Quake II models: 8-bit paletted (256 colours,
 // palette at the end of the file) or 24-bit in three planes, RLE-encoded.

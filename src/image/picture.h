@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures of every kind the program reads (TGA, PCX, PNG, JPEG): the one
 // place that turns a picture file's bytes into an image_t, so every caller

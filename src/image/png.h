@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PNG files: rendered pictures, converted skins and thumbnails written, and
 // skins read (as later engines of these games load them), through libpng.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG reading through libpng's simplified interface, from bytes in memory:
 // every colour type and depth comes out as 8-bit RGB or RGBA.
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TGA pictures. Read: true colour (15, 16, 24 or 32 bits), colour-mapped
 // (8- or 16-bit indices) and greyscale (8 bits, or 16 with alpha), each

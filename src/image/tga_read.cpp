@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TGA reader: every picture type common tools write (true colour of 15,
 // 16, 24 or 32 bits, colour-mapped with 8- or 16-bit indices, greyscale with
 // or without alpha), uncompressed or run-length encoded, in any of the four

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bounds-checked little-endian reader over a byte span. Every read checks
 // what is left in subtraction form, so no count or offset from a file can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Readers and writers explain a failure in one line with the offending value.
 // Every one of them fills its caller's error text through these, so the

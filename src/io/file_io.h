@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The thin file edge of the format code: whole-file reads and safe writes.
 #include <cstddef>

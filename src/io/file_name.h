@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What kind of file a name is, by its extension: the one test every menu,
 // panel and command uses, so a file that opens one way opens every way.

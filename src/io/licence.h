@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both programs say of their licence after their version, in the GNU
 // programs' words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program's own parts are: the drawing program behind orvane-tool
 // and the modules loaded on first use. Installed they sit in the library

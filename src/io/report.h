@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the core tells the user about a failure it reports itself (the TGA
 // reader's messages). The window installs a handler that shows a message box;

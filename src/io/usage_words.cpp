@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/usage_words.h"
 
 std::vector<std::string> usage_words(const std::string& usage) {

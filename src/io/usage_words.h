@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A command line's usage text cut into its words, for wrapping it and for
 // the manual: bracketed and quoted groups ("[--skins \"HEAD BODY LEGS\"]")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Kingpin character is not one model but the parts of one folder drawn
 // together on one frame number: head, body and legs (players/<name>/ and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/character_load.h"
 
 std::string character_choice_model(const std::vector<std::string>& models, int index) {

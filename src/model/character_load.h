@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One way to put a Kingpin character into model slots: the body, head and
 // legs with the skins of a set, the weapon and the extras with their own

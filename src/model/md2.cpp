@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD2 export: the MDX counts, skin names and stored frames pass over as they
 // are; texture coordinates and triangles are cut from the MDX GL command list
 // and a new command list is built from them.

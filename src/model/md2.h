@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MD2 export (Quake II's model format) and the strip-and-fan builder.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte layout of MD2 files, in one place; the in-memory records are in md2.h.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip-and-fan builder of the MD2 export. Greedy: from each free
 // triangle in index order it tries fans and strips from each corner and keeps
 // the longest. The result is fixed word for word by that search order (see

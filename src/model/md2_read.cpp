@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MD2 bytes are laid out as an MDX file and read by the MDX reader, so an
 // MD2 model passes exactly the same checks as an MDX one.
 #include "model/md2_read.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Quake II MD2 models ("IDP2", version 8), read into the MDX model record so
 // that drawing, animations, normals, centring and export work unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MDX model record (Kingpin's model format) and its reader.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Animations are runs of consecutive frames that share a base name (the frame
 // name less up to two trailing digits). Nothing is stored: every query scans
 // the names from the first frame.

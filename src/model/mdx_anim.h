@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Named animations, derived from the frame names (run1..run6 -> "run").
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The box of the first frame, which the view centres the camera on.
 #include "model/mdx.h"
 

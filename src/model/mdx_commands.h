@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The strips and fans of a GL command list, and the triangles each draws in
 // OpenGL's own order: the one walk the drawing's arrays and the exports share,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vertex normals rebuilt from the triangles, per frame: each the direction of
 // the area-weighted sum of the faces around the vertex.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 162 unit normals of the Quake II model formats, in their published
 // order; a stored vertex names its normal by index into this table.
 // Generated once from the published list of nx ny nz triples.

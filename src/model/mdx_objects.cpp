@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sub-objects and their hit boxes. The reader has checked the GL command list
 // (every command fits and a 0 ends it), so it is walked here without checks.
 #include "model/mdx.h"

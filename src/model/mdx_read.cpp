@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MDX reader: one pass over the file's bytes, every count, offset and
 // index checked before it is used, so a model that comes out of here can be
 // drawn (its GL command list walked to the 0) and exported without checks.

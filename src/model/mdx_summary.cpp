@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Report figures for the Kingpin sections. The reader has checked the GL
 // command list, so it is walked here without checks.
 #include "model/mdx_summary.h"

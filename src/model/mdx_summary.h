@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Figures about a model's Kingpin sections for the reports (`orvane-tool
 // info`), worked out from what the reader kept.

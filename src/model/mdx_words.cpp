@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GL command words carry texture coordinates as float bit patterns.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The skin layout: every triangle's texture coordinates drawn as lines over
 // the skin, the template a skin painter starts from. Plain records and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finds on disk the skin a model names. Kingpin stores skin names relative to
 // the game folder ("models/actors/thug/Thug_001.tga", "players\male\grunt.pcx")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation list, the render-mode choice and animation ranges.
 #include <algorithm>
 

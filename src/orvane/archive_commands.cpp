@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive commands of the "Model" menu.
 #include <algorithm>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Make Screenshot..." and "Make AVI File...".
 #include <cstdio>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Kingpin character assembled in one step: its parts, weapon and extras in
 // the model slots, each with its skin, and the "Character" page that changes
 // them one at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every menu item, page control and playback key of the main window, and
 // the method it runs. A new command is a method and one row here.
 #include "orvane/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Export Animation...": an animated picture or a video of the view's frames,
 // with a progress box whose Cancel leaves no file.
 #include <algorithm>

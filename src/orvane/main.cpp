@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: the main window over the toolkit's message loop.
 #include <filesystem>
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of the main window and the routing of its events.
 #include <algorithm>
 

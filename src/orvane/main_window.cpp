@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Construction and destruction of the main window.
 #include "orvane/main_window.h"
 

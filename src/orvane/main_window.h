@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one top-level window: the menu bar, the model view, the
 // progress bar, the tab control with the "View", "Animation", "Model Info",

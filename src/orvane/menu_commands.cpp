@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands of the "Model", "Skin", "Options" and "Help" menus, and
 // files dropped on the window.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Export Model...": the models as shown (the main model with its merged
 // ones, or the character on show), with their skins, the sub-objects shown
 // and, when shown, the hit boxes, out to glTF with every frame and

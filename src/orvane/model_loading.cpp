@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a model file into a slot, and the "Model Info" page.
 #include <cstdio>
 #include <filesystem>

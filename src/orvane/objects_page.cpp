@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Objects" page: a visibility box for each sub-object of the main
 // model, and the "Show Hit Boxes" item of the "Options" menu.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of the "View" and "Animation" pages, and the playback keys.
 #include <climits>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PAK archive panel at the right edge of the main window: the archive as
 // a folder tree under the tab "PAK", with a filter field above the tree. A

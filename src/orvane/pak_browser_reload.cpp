@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open archive listed again after it changed on disk. Folders and the
 // selection are found again by their paths, since the tree is built anew.
 #include <set>

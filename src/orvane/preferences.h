@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small choices remembered between runs that the 2,048-byte settings file has
 // no room for (it keeps its layout for the files that already exist): the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Problems" page: what the model check finds in the main model, one row
 // a problem ("severity: place: message [code]"), and their number in the
 // tab's label, so a fault shows without opening the page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recent-file lists: entries 0..3 models ("[m] " and the path, or "[mc]"
 // and the path of a character's model: the second character still names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Reload When Changed": the files on show are watched, and one that changes
 // on disk is read again and shown in place, the rest of the scene as it was.
 // A file that cannot be read keeps what was shown and says why on the

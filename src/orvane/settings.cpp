@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file, the recent-file submenus and the error log.
 //
 // Both files live in the user's configuration folder: an installed program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Skin Layout" page and picking a triangle of the main model on it or
 // on the model: the triangle picked is highlighted in both.
 #include "orvane/main_window.h"

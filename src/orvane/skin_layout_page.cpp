@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orvane/skin_layout_page.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Skin Layout" page: the main model's skin flat at its own size (the
 // header's skin size without one) with every triangle's texture coordinates

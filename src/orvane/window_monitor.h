@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recording's progress in the main window's progress bar and frame box,
 // shared by "Make AVI File..." and "Export Animation...".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PAK archives (the game's "PACK" files): the directory and single entries.
 #include <cstddef>

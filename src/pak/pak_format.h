@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PAK archive as stored: a 12-byte header ("PACK", then the directory's
 // offset and length in bytes) and a directory of 64-byte records, each a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The models of a batch render: files named on the line, the models of a
 // folder all the way down, and every model entry of an archive; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool check: what is wrong with models, skins and archives, one line
 // a problem ("PATH:PLACE: severity: message [code]") or one JSON document for
 // the run, shaped as the Khronos glTF validator's report (a count of each

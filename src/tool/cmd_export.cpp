@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool export: models out to today's tools, as glTF 2.0 (.glb, or
 // .gltf with its buffer and pictures beside it) with every frame and named
 // animation, or as OBJ (one frame). The models are read as render shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool md2: the same export as the window's "Save as MD2".
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool record: a video or an animated picture of a model's frames,
 // drawn offscreen. AVI files are written by the same recording code as the
 // window's "Make AVI File..."; the output's extension chooses the others.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool render: one picture of a model, or a numbered sequence of its
 // frames, drawn offscreen (EGL, no display server) through the same ModelView
 // and draw as the window's view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool uvmap: the skin layout as a PNG file, the template a skin
 // painter starts from: every triangle's texture coordinates as lines over
 // the skin (or over transparency), a colour per sub-object, the triangles

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A contact sheet: thumbnails of one size in a grid, left to right and top
 // to bottom, each above a strip holding its model's path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The models orvane-tool export takes, read from disk as render would show
 // them (the main model or a character's parts, the merged models, their

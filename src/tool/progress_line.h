@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Progress of a long run on standard error: on a terminal one line redrawn
 // in place (bar, count, rate, current model), elsewhere a line per model

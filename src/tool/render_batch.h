@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // orvane-tool render of many models in one run: one offscreen view, one
 // texture cache, a picture per model or one contact sheet.

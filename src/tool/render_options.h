@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // orvane-tool render's line: its own options beside the scene options, and
 // the checks between them. No drawing, so the fuzz build has it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One still picture of what an offscreen view holds, as orvane-tool render
 // writes it: the same for one model and for each model of a batch.

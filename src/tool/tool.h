@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // orvane-tool: each subcommand is a function taking its own arguments
 // (argv[0] is the subcommand's name) and returning the exit status:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --character of orvane-tool render and record: the parts of a character
 // folder in the view's slots, as the window assembles them.
 #include <string>

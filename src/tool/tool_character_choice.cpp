@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --character, --skins and --weapon: the character of a folder and what is
 // chosen of it, for every command that takes a character. No drawing, so
 // the tool's file commands have it too.

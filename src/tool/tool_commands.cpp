@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tool/tool.h"
 
 // Each subcommand lives in its own file; declare it and add its line here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool info: the model's header figures, its skins and where they
 // are found, its named animations and what Kingpin stores beyond MD2
 // (sub-objects, hit boxes, SFX tables, HD frames, vertex info), with what was

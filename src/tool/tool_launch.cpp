@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a command runs: here, or in the drawing program orvane-tool-draw,
 // which this process becomes for the commands that need OpenGL, so that the
 // others never load OpenGL's libraries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin a model names, found in the game folder around it, for the
 // commands when no --skin is given. No drawing, so the tool's file commands
 // have it too.

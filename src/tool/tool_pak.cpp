@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool pak list / pak extract: the archive's directory, and single entries
 // or whole folders out of it.
 #include <charconv>

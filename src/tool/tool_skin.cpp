@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin a model names, found in the game folder around it, into the
 // view for render and record when no --skin is given.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool tga convert: reads any picture the viewer reads (TGA, PCX,
 // PNG, JPEG), writes it by the output's name: as the viewer writes
 // screenshots (uncompressed 24-bit TGA), or as PNG with its alpha.

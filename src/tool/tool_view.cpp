@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offscreen view of orvane-tool render and record, built from the scene
 // options (read in tool_view_options.cpp).
 #include "tool/tool_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scene options shared by orvane-tool render and record, and the
 // offscreen view they build: same ModelView, same draw as the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scene options of orvane-tool render and record: the rules that read
 // them and the checks of the arguments beside them. No drawing, so the fuzz
 // build has them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed camera views (the same set in the window and orvane-tool), and
 // the framing that keeps a box in the picture from a given turn. No OpenGL.

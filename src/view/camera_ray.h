@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the view's camera is and which way a pixel looks, in the models'
 // own (view) axes: the inverse of the view's modelview, a move back by the

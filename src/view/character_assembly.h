@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A character assembled into a view's model slots (model/character_load.h),
 // for the window and the command-line tool alike.

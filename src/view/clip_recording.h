@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Animated pictures and videos of a ModelView's frames (platform/clip_writer.h
 // encodes them), for orvane-tool record and the window's "Export Animation...".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arrays one model's picture is drawn from, built from its GL command
 // list without touching OpenGL: each distinct corner (a vertex with its

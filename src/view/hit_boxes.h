@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hit boxes a model's sub-objects carry, as the view draws them: blended
 // between frames as the vertices are, in view axes. No OpenGL here, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing one model from its GL command list. The caller sets texture,
 // material, colour and modes first, and guarantees that the frame indices

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/model_view.h"
 
 #include "model/md2_read.h"

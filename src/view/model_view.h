@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The OpenGL view: six model slots, eight texture slots, the camera, render
 // settings and the animation clock.

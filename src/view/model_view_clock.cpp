@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation clock and the playing range.
 #include "view/model_view.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One picture of the scene: background, models, water.
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which triangle of a model a click in the view lands on, and the triangles
 // drawn highlighted over the picture: the view's side of the skin layout.
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures into texture slots: power-of-two RGB textures of at most 256 texels
 // a side, brightened by the pixel-transfer scales of the last picture drawn.
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view in the window, apart from the offscreen one: this constructor
 // brings the on-screen GL window, and with it Qt.
 #include "platform/app.h"

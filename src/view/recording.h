@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Screenshots and AVI recordings of a ModelView, shared by the main window and
 // orvane-tool record so that both write the same files. Every recorded frame

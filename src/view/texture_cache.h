@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Skins uploaded once for a run of many models: each picture, named by where
 // it came from, becomes one OpenGL texture of the view's context, handed to

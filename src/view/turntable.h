@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which model frame and camera turn each frame of a clip shows: the frames
 // first..last played over and over, and on a turntable the camera going once

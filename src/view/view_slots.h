@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The view's model and texture slots, apart from the view itself so that
 // option checks can name them without OpenGL.

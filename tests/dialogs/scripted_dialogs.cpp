@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripted_dialogs.h"
 
 ScriptedDialogs::ScriptedDialogs() : toolkit_(ui_dialogs()) { ui_set_dialogs(this); }

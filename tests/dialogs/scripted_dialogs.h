@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Dialogs for tests: answers come from queues filled beforehand, and every
 // request is recorded. Constructing one installs it; destroying it brings the

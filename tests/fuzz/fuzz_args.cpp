@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines: the input's NUL-separated parts (newline-separated when it
 // has no NUL) are the arguments, read as the viewer's start-up line and as
 // orvane-tool's. A line that names no tool command is read as each command's

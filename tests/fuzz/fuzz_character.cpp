@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character finder over an archive's listing: the input's lines are the
 // chosen model, then the entry names. A character found must hold together:
 // its parts and files come from the listing, and every skin number it

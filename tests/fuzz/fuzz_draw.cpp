@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A model read from any bytes (MDX, or MD2 by its magic), then the arrays
 // the view draws it from: every triangle of the command list, in indices
 // that stay inside the corners, for a stored frame and for a blend; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG decoding of arbitrary bytes through libjpeg-turbo.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MD2 export over hostile GL command lists. Inputs starting with "IDPX"
 // go through the MDX reader first; others are taken as a skin width, a skin
 // height and a vertex count, then the command words, so the export's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MDX reader on any bytes. A model it accepts must hold up to everything
 // the program does with one: the animation queries, the bounds, the light
 // normals and a walk of the GL command list as the drawing does it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PAK archives in memory: the directory listing and the lookup and read of
 // every listed entry (and of a name taken from the input).
 #include <cstddef>

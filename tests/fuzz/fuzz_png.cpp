@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG decoding of arbitrary bytes through libpng, alpha kept and dropped.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: the recent lists read back from any bytes, each model
 // entry taken apart as the menu opens it, and the lists' own rules applied
 // to what was read.

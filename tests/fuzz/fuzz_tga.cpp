@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TGA decoding of arbitrary bytes, with alpha kept and dropped, and the
 // writer over whatever was decoded.
 #include <cstddef>

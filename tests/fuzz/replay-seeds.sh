@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs each fuzz target, built as a plain replay program, over the seeds
 # orvane-make-seeds writes for it: the targets and their seeds keep working
 # in every build, the sanitizer one included.

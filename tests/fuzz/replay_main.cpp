@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over files and folders named on the command line, so the
 // targets can be exercised without libFuzzer (and replay crashes it found).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the command tests: a private configuration folder, fixture
 // models and pictures, starting the window and working its menus and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the PAK panel's window tests: the main window as the
 // program builds it, archives of fixture models and pictures, and the tree

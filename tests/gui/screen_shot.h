@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen as the display server shows it, taken by the server's own
 // tools rather than read back from the program: weston's screenshooter under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Make Screenshot...", "Make AVI File..." and "Export Animation..." in the
 // main window, answered through the scripted dialogs; the videos are read
 // back with ffprobe and ImageMagick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Kingpin character assembled in one step: "Load Character..." on a folder
 // and from an archive, the "Character" page, frame counts that differ, and
 // the recent entry that assembles it again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "View" and "Animation" pages and the playback keys, worked as the
 // toolkit delivers them.
 #include "commands_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Model", "Skin", "Options" and "Help" commands end to end: scripted
 // dialogs answer, message boxes are recorded.
 #include <QRegularExpression>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recent-file lists, the settings file and the error log.
 #include <QTimer>
 #include <fstream>

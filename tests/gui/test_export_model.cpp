@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Export Model..." in the main window, answered through the scripted
 // dialogs: the models, skins, sub-objects and hit boxes as shown, a
 // character's parts, OBJ at the frame on show, the progress box's Cancel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The on-screen GL window: its context, its picture and its mouse events.
 #include <GL/gl.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PAK panel over archives nobody here wrote (a game's own archive, one
 // built from Irrlicht's models, pictures and sounds), over hostile archives,
 // and playing sounds out of an archive through SDL's disk driver.

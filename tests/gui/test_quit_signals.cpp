@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ending the viewer with a signal: the built program as a process (settings
 // written, scratch folder gone, the shell's status), and a recording that a
 // signal cuts short, read back with ffprobe. Also the start benchmark's way

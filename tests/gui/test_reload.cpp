@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Reload When Changed": files on show rewritten on disk, by another process
 // as an editor would, while the window shows them, on real file-system
 // events and the window's own message loop.

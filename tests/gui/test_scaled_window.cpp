@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the demo command opens it (the demo model, its skin and the
 // demo archive), run once at the default scale and once more with
 // QT_SCALE_FACTOR=2 (tests/CMakeLists.txt): every page keeps its controls

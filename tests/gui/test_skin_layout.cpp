@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Skin Layout" page: the main model's layout at the skin's size, and a
 // triangle picked by a click on the page or on the model highlighted in the
 // other, on real mouse events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit layer on a real display: windows, menus, controls, the tree,
 // the tab control and the dialog seam.
 #include <QAction>

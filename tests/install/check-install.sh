@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks an installed Orvane tree, running the installed programs (never the
 # build tree's):
 #   check-install.sh PREFIX DEMO_DIR        files, --version, the thumbnailer

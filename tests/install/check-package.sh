@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of a build folder and checks it: its files in
 # their Debian places, its dependencies, lintian (errors fail, warnings are
 # shown), and the installed programs, manual pages and completion. Installs

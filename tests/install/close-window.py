@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # close-window.py WINDOW_ID: asks an X window to close as a window manager's
 # close box does (WM_DELETE_WINDOW), so the program quits the normal way.
 import ctypes, sys

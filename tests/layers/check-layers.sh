@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Keeps the layers one-way: each folder includes headers only from the
 # folders below it, only platform/ and the view reach the system's window,
 # sound, video and OpenGL libraries, the build lists its sources by name, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error log in the configuration folder, and its cap.
 #include <gtest/gtest.h>
 

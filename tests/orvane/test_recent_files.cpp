@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recent-file lists and the settings file they make.
 #include <gtest/gtest.h>
 

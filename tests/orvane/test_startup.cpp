@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up rules of the window program: pure functions of the command line.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AVI writer, checked from outside: FFmpeg's own tools must open every
 // file, count its frames and decode upright pictures with the right colours,
 // and the uncompressed file must carry the Windows frame format byte for byte.

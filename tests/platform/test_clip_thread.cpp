@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clip written on its own thread gives the writer's very file and the
 // writer's sentences, and, like the writer, leaves nothing under the output
 // name unless it finished.

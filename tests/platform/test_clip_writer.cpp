@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clip writer, checked from outside: ImageMagick's identify and FFmpeg's
 // command-line programs read the files back, frame by frame, with their
 // alpha; and no file appears under the output name before finish.

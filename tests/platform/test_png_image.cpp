@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG pictures are saved like every other file: through a link to the file
 // it names, the link kept.
 #include <gtest/gtest.h>

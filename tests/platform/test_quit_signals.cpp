@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A quit signal ends the message loop the normal way: the shell's status for
 // the signal, and the run's scratch folder goes as at any other exit. The
 // test runs this program again as the child that receives the signal.

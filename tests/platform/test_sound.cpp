@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound player through SDL's disk driver, which writes what it would play
 // into a file at the pace of a real device. The sounds are written in a
 // format the driver takes as it is, so the file must hold their very samples.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private scratch folder: the runtime folder when it can be trusted,
 // else a fresh folder of this run's own, and the reasons when neither.
 #include <gtest/gtest.h>

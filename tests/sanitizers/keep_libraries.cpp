@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into every program of the sanitizer build, never into a release one.
 //
 // A shared library unloaded before exit takes its globals with it, so at the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Imports glTF files, each into an empty Blender scene, and prints what
 # Blender made of each as one JSON line: every object with its vertex and
 # face counts, its shape keys and the positions of the first (the base) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo content the build writes: sound models, skins that fit them, the
 // archive's entries equal to the loose copies.
 #include <gtest/gtest.h>

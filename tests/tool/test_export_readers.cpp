@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool export's files read by readers that are not ours: the Khronos
 // glTF validator finds no fault, assimp counts what was written, Blender
 // makes a shape key of every frame and an action of every animation with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool md2, run as a process: the export of the window's "Save as
 // MD2", its figures, and its failures.
 #include <gtest/gtest.h>

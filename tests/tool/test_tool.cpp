@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool run as a process: its output, its messages and its exit status.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --transparent and --aa on render's pictures, read back by ImageMagick.
 #include <gtest/gtest.h>
 

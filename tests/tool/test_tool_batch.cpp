@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool render of many models in one run: pictures into a folder, the
 // contact sheet and the progress lines, against lone renders of each model.
 #include <gtest/gtest.h>

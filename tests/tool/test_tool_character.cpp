@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool render and record with --character: the parts of a character
 // folder drawn together, checked on the pixels of the pictures.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool check, run as a process: its exit statuses, its text lines and
 // its JSON report, on models and an archive built with known faults.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool export, run as a process: the models, skins and characters
 // render takes, read without drawing, out as glTF or OBJ; its line, its
 // warnings and its failures.

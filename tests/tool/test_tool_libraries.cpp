@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which shared libraries each orvane-tool command loads, from the dynamic
 // loader's own report (LD_DEBUG=files, one file per process, so the drawing
 // program orvane-tool becomes and the modules it opens are counted too).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quake II models open wherever Kingpin's do: real MD2 files made by others,
 // and our own MD2 exports, which must draw the picture of their source.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool record (and render's frame sequences) as processes, with the
 // videos checked by FFmpeg's own command-line reader and decoder.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool render as a process, with no display server.
 #include <gtest/gtest.h>
 

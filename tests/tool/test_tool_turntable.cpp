@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --turntable on render's sequences and record's clips: each frame is the
 // picture render --rotate draws at that frame's turn.
 #include <gtest/gtest.h>

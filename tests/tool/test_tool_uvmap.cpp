@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool uvmap, run as a process: the layout of a model made by hand,
 // its options, and its refusals.
 #include <gtest/gtest.h>

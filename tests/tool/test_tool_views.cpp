@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-tool render's camera presets (--view) and framing over the frames
 // drawn (--fit), on real pixels.
 #include <gtest/gtest.h>

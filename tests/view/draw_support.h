@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the drawing tests: small models built in memory, an offscreen
 // view with a fixed camera, and pixels read back from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Framing over a frame range: every model slot, every frame, every preset.
 #include <gtest/gtest.h>
 

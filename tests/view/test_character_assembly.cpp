@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One character assembly for the window and the tool: which slot gets what,
 // in which order, and when a problem ends it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundled demo through the real view, textured and merged with its
 // pistol: its triangles must face outwards the way the view culls, and its
 // skin must sit the right way round.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HD frames are drawn at their refined positions: a refinement of half a step
 // moves the picture, which then matches a plain model stored at those points.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four render modes and the culling of front faces, on a 6 x 6 square
 // 10 units in front of the eye: it covers pixels 17..46 of the 64 x 64 view.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sub-objects and hit boxes on real pixels: a hidden sub-object leaves
 // exactly its pixels, and each box's edges land where the view's own
 // matrices put its corners.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real model made by others (Irrlicht's faerie, MD2 turned into MDX) with
 // its real skin: it must land where centerModel points the camera.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scene around the models: background, camera and light, water, the
 // frame blend and merged models with fewer frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures into texture slots: sizes, row packing, brightness and the name test.
 #include <gtest/gtest.h>
 

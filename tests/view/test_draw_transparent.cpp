@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures with a transparent background and anti-aliased pictures, read
 // back from the offscreen view.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The offscreen GL window: a context with no display server, and the
 // picture read back the right way up.
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model routines send their vertices through arrays for speed; the
 // pictures must be the ones the plain immediate-mode walk of the command
 // list gives (one glBegin/glEnd per strip or fan, one glTexCoord, glNormal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's state: animation clock, playing range, mouse camera, centring
 // and model slots, on an offscreen view.
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots and the recording's frame loop on the offscreen view.
 #include <GL/gl.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames and turns of clips and turntables.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small RGB canvas with a 5 x 7 font, and the cell painter every skin is
 // made with: a coloured patch with a weave, a border and its label.
 #include <algorithm>

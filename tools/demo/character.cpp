@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure as a character: cut into head, body and legs on the same frames
 // so the three draw together, two skin sets with sparse numbers (001 and
 // 010) so the skin list has a gap to show, and two weapons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the demo generator's files share: the figure's bones and poses, meshes
 // laid over skin rectangles, and the painters of its pictures. The generator

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure: its skin cells, the layouts that place them on the whole
 // figure's skin or on one part's, and its mesh built from those it has, so
 // the figure and the character's head, body and legs come from one builder.

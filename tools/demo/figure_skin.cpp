@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure's skins: the two skin sets' colours and the painter that lays
 // them over a layout, adding the face, the emblem, the belt and the logo on
 // whichever of those cells the layout holds.

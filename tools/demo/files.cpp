@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the demo reaches the disk: pictures as TGA bytes, and each file written
 // whole or not at all, with a line on stderr naming what failed.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A mesh posed in every frame becomes MDX bytes: a normal for each vertex, a
 // check that no triangle faces inwards, and a read-back through the viewer's
 // own reader, so a mistake in the figure stops the build and not the viewer.

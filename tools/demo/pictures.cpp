@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two pictures behind the model: a dusk skyline for the background and
 // a tiling water surface.
 #include <algorithm>

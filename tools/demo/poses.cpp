@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four animations the demo models share, as poses of the skeleton:
 // a breathing stand, a run, a flinch and a jump, named as the game names them.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three solids the figure and the weapons are made of, each wound so
 // its faces look outwards and mapped onto a rectangle of the skin.
 #include <algorithm>

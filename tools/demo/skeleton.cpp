@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure's bones: where each joint sits at rest and how a pose turns
 // them, so every mesh can be bent into any frame by the same rule.
 #include <array>

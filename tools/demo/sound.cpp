@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo's sound: two chimes, so the sound player has something short and
 // recognisable to play.
 #include <algorithm>

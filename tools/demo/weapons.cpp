@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guns: a pistol for the figure to hold and a shotgun for the character,
 // both made of boxes and tubes in the right hand's frame, with plain skins.
 #include "demo/demo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model check on models built with one fault each: the check names each
 // fault by its code, and a sound model gives no error and no warning.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skins a model names, looked up on disk and in its archive, and an
 // archive's directory: each fault found under its code, through the same
 // Checker the tool runs over paths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads back what the glTF export wrote, for the tests: the GLB container
 // taken apart and accessors decoded (strides and sparse substitutions

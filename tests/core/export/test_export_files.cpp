@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports' files on disk: named beside the output, written all or
 // nothing.
 #include <gtest/gtest.h>

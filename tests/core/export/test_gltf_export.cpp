@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // glTF out of the models as shown: frame 0 as the base and every other frame
 // a morph target, the triangles and texture coordinates the view draws, the
 // named animations, sparse targets, hit boxes, skins and the files made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OBJ out of the models as shown: one frame's positions, normals and texture
 // coordinates, a group a sub-object, the skins through the MTL file.
 #include <gtest/gtest.h>

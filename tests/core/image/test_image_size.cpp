@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures with a side over image_t::MAX_SIDE are refused by both readers
 // with their size; up to the cap they read as any other.
 #include <gtest/gtest.h>

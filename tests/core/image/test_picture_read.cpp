@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG and JPEG skins read through libpng and libjpeg-turbo, and the one
 // reader that picks a picture's decoder by kind: written by our own code,
 // by ImageMagick and by Pillow, and cut or forged.

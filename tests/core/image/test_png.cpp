@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG output read back by libpng itself: the pixels, the alpha channel, and
 // the pictures that cannot be written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TGA files written by ImageMagick and shipped by other projects, decoded by
 // us and compared with ImageMagick's own reading of the same file.
 #include <gtest/gtest.h>

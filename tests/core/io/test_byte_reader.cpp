@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every reader's bounds rest on ByteReader, so its edges are pinned here in
 // one table: each step starts at a position of an 8-byte span, and a step
 // that fails must leave both the position and its output as they were.

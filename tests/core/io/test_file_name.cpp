@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one extension test every menu, panel and command relies on, and the
 // shape of the system error texts the readers and writers hand on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a character's parts, skins, weapons and extras among a folder's
 // files or an archive's entries.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD2 export: cutting the MDX command list, the file's layout, refusals of
 // models that cannot be written faithfully, and failed writes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip-and-fan builder: the exact command lists of small cases, the
 // trial rules one by one, and the fast builder against the plain rescanning
 // form on many generated meshes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real MD2 models made by others (Irrlicht's media), turned into MDX and
 // exported again: the rebuilt GL command list must come out word for word as
 // the original tools wrote it, and assimp must read what we write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MD2 files whose mesh is only in the triangle and texture-coordinate arrays
 // (no GL commands, or only the final 0), as most writers outside id's tools
 // store them: their strips and fans are built from the triangles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // First-frame bounds and light normals rebuilt from the triangles.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kingpin's own sections: hit boxes, vertex info, SFX tables and HD frames,
 // each optional and read under the hostile-input rules; triangles naming
 // missing vertices read tolerantly; MD2 export of an HD model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real Quake II models made by others, turned into MDX files: the reader must
 // give the figures, names and positions that the MD2 bytes themselves hold.
 #include <gtest/gtest.h>

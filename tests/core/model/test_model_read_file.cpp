@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Model files are read by the reader their first four bytes name.
 #include <gtest/gtest.h>
 

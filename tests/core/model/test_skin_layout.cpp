@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skin layout against triangles drawn by hand: the pixels each line
 // must cover, the colour of each sub-object, the faint faces turned away,
 // and picking on the layout and on the model.

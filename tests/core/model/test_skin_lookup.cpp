@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a model's stored skin name on disk: in any letter case, with
 // Windows separators, any picture kind, and never outside the folders
 // above the model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Validates glTF files (.glb, or .gltf with the files it names) with the
 // Khronos validator and prints, for each in turn, its figures and the
 // errors and warnings it found as one JSON line. NODE_PATH names the folder
