@@ -93,6 +93,12 @@ int Widget::height() const {
   if (frame_ && frame_ != native_) return toolkit_->frameHeight(frame_);
   return native_ ? toolkit_->height(native_) : h_;
 }
+int Widget::placedWidth() const {
+  return frame_ && frame_ != native_ ? toolkit_->width(frame_) : width();
+}
+int Widget::placedHeight() const {
+  return frame_ && frame_ != native_ ? toolkit_->height(frame_) : height();
+}
 int Widget::clientWidth() const { return native_ ? toolkit_->clientWidth(native_) : w_; }
 int Widget::clientHeight() const { return native_ ? toolkit_->clientHeight(native_) : h_; }
 

@@ -48,6 +48,12 @@ public:
   int height() const;
   int clientWidth() const;
   int clientHeight() const;
+  // The size a top-level window was given by move(), without what the window
+  // system has added around it since it was shown (a title bar, or a Wayland
+  // toolkit's own frame): the size to remember, since giving it back to a
+  // window not yet shown gives the same window.
+  int placedWidth() const;
+  int placedHeight() const;
   void show();
   void hide();
   // True only when this widget and every window holding it are shown.

@@ -67,8 +67,10 @@ void MainWindow::writeSettings() {
   // Through a temporary file: a crash or a full disk cannot leave the lists
   // cut short.
   if (!path.empty()) recentFiles_.write(path);
-  preferences_.set(WINDOW_PLACE, std::to_string(x()) + "," + std::to_string(y()) + "," + std::to_string(width()) +
-                                     "," + std::to_string(height()));
+  // The size as placed: the outer size would grow by the window system's
+  // frame at every run.
+  preferences_.set(WINDOW_PLACE, std::to_string(x()) + "," + std::to_string(y()) + "," +
+                                     std::to_string(placedWidth()) + "," + std::to_string(placedHeight()));
   const std::string more = preferencesFilePath();
   if (!more.empty() && !preferences_.empty()) preferences_.write(more);
 }

@@ -22,6 +22,7 @@
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "scripted_dialogs.h"
+#include "screen_shot.h"
 #include "platform/tab_control.h"
 #include "platform/tree_view.h"
 #include "testing.h"
@@ -105,8 +106,8 @@ private slots:
       QCOMPARE(w->x(), 20);
       QCOMPARE(w->y(), 20);
     }
-    QCOMPARE(w->width(), 690);
-    QCOMPARE(w->height(), 550);
+    QCOMPARE(w->placedWidth(), 690);
+    QCOMPARE(w->placedHeight(), 550);
     QVERIFY(w->isVisible());
     QCOMPARE(w->tabs->pageCount(), 6);
     QCOMPARE(w->tabs->pageTitle(0), std::string("View"));
@@ -354,13 +355,21 @@ private slots:
     QVERIFY(view.contains(hint));
     QVERIFY(std::abs(hint.center().y() - view.center().y()) <= 2);
     QVERIFY(QTest::qWaitForWindowExposed(w->viewHint->native()));
-    QTest::qWait(100);
-    const QImage shot = w->frame()->screen()->grabWindow(0).toImage();
-    const QPoint at = w->viewHint->native()->mapToGlobal(QPoint(0, 0));
+    // The view cleared to a colour nothing else has, found on the screen as
+    // the display server shows it; the hint's place follows from the view's.
+    const QColor background(26, 178, 77);
+    w->modelView->setBackgroundColor(background.redF(), background.greenF(), background.blueF());
+    w->modelView->redraw();
+    QTest::qWait(200);
+    const QImage shot = screen_shot();
+    QVERIFY(!shot.isNull());
+    const QRect onScreen = screen_area_of(shot, background);
+    QVERIFY(!onScreen.isEmpty());
+    const QPoint at = onScreen.topLeft() + (hint.topLeft() - view.topLeft());
     int light = 0;
     for (int y = 0; y < hint.height(); ++y)
       for (int x = 0; x < hint.width(); ++x)
-        light += qGray(shot.pixel(at.x() + x, at.y() + y)) > 150;
+        if (shot.valid(at.x() + x, at.y() + y)) light += qGray(shot.pixel(at.x() + x, at.y() + y)) > 150;
     QVERIFY2(light > 50, std::to_string(light).c_str());
 
     ui.answerFile(model_file("hint.mdx", 1));
@@ -380,7 +389,7 @@ private slots:
   void theWindowsPlaceAndSizeAreRemembered() {
     std::filesystem::remove(preferencesFilePath());
     MainWindow* w = start();
-    QCOMPARE(w->width(), 690);
+    QCOMPARE(w->placedWidth(), 690);
     w->move(60, 70, 800, 640);
     QTRY_COMPARE(w->width(), 800);
     widget_destroy_all();
@@ -398,14 +407,14 @@ private slots:
     widget_destroy_all();
     w = start();
     if (placesWindows()) QCOMPARE(w->x(), 60);
-    QCOMPARE(w->width(), 690);
-    QCOMPARE(w->height(), 550);
+    QCOMPARE(w->placedWidth(), 690);
+    QCOMPARE(w->placedHeight(), 550);
     // A damaged line is no place.
     widget_destroy_all();
     test_write_file(preferencesFilePath(), {'w', 'i', 'n', 'd', 'o', 'w', '=', '9', ',', 'x', '\n'});
     w = start();
     if (placesWindows()) QCOMPARE(w->x(), 20);
-    QCOMPARE(w->width(), 690);
+    QCOMPARE(w->placedWidth(), 690);
     widget_destroy_all();
     std::filesystem::remove(preferencesFilePath());
   }
